@@ -1,0 +1,74 @@
+// Text conversions between UTF-16, UTF-8 and the system code page, and the
+// platform's number text.
+//
+// The system code page is a process-wide setting, Windows-1252 by default.
+// Any code page glibc's iconv knows by name can be selected, UTF-8 included.
+// ASCII text takes a fast path and never reaches iconv. Converting to the
+// code page, a character it lacks becomes '?'; converting from it, a byte (or
+// UTF-8 sequence) that has no character becomes U+FFFD.
+//
+// Thread contract: conversions may run on several threads at once; changing
+// the code page while another thread converts is not supported.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// REQUIRES: iconv knows `name` (for instance "WINDOWS-1252", "UTF-8",
+// "ISO-8859-1"); otherwise raises EConvertError and keeps the current one.
+void SetSystemCodePage(const std::string& name);
+// The name given to the last successful SetSystemCodePage.
+std::string GetSystemCodePage();
+
+// UTF-16 to the system code page ('?' for what it lacks).
+std::string ToAnsi(std::u16string_view text);
+// The system code page to UTF-16.
+std::u16string FromAnsi(std::string_view text);
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string ToUtf8(std::u16string_view text);
+// UTF-8 to UTF-16; each malformed sequence becomes one U+FFFD.
+std::u16string FromUtf8(std::string_view text);
+
+// Widens ASCII (or Latin-1) bytes to UTF-16 unit by unit, without a code page.
+std::u16string Widen(std::string_view bytes);
+
+// Number text. Every conversion uses '.' as the decimal separator whatever
+// the C locale. The accepted grammar: optional blanks, an optional sign, then
+// decimal digits (integers also take "$" or "0x" followed by hex digits);
+// floats take a fraction and an exponent and "INF"/"NAN" in any case;
+// optional trailing blanks. A text that does not match as a whole fails:
+// there is no partial reading.
+bool TryStrToInt64(std::string_view text, int64_t& value);
+bool TryStrToFloat(std::string_view text, long double& value);
+bool TryStrToFloat(std::string_view text, double& value);
+bool TryStrToInt64(std::u16string_view text, int64_t& value);
+bool TryStrToFloat(std::u16string_view text, long double& value);
+bool TryStrToFloat(std::u16string_view text, double& value);
+// As the Try forms; raise EConvertError ("'x' is not a valid integer value",
+// "'x' is not a valid floating point value") on failure.
+int64_t StrToInt64(std::string_view text);
+long double StrToFloat(std::string_view text);
+
+// Decimal text of an integer.
+std::string IntToStr(int64_t value);
+// Upper-case hexadecimal text, padded with zeros to at least `digits`.
+std::string IntToHex(uint64_t value, int digits);
+
+// The general float format with at most `precision` significant digits:
+// fixed notation while the value has at most `precision` digits before the
+// point and a magnitude of at least 0.00001, without trailing zeros or a
+// point for whole values; otherwise scientific with a capital E, a sign on
+// the exponent only when negative and no leading zeros in it (1E20, 1.5E-7).
+// Zero is "0"; non-finite values are "NAN", "INF" and "-INF".
+std::string FloatToStrGeneral(long double value, int precision = 15);
+
+// The shortest text with `digits` significant digits in C's %g style
+// ("1.5", "1e+20", "0.0001"), locale-independent; valid JSON for finite
+// values. Non-finite values give "nan", "inf", "-inf".
+std::string FloatToTextG(double value, int digits = 15);
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what the build needs on Debian (root or sudo), skipping what is there.
+# Set ZOR_WITH_BENCH=1 to add the peer JSON libraries the benchmarks compare with.
+set -euo pipefail
+packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libcurl4-openssl-dev)
+if [ "${ZOR_WITH_BENCH:-0}" = 1 ]; then
+  packages+=(libbenchmark-dev nlohmann-json3-dev rapidjson-dev libboost-json1.81-dev libjsoncpp-dev libjson-c-dev)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" = 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+fi

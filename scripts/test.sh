@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the whole test suite through ctest.
+# ZOR_SANITIZE=1 builds with AddressSanitizer + UndefinedBehaviorSanitizer
+# (in build-asan unless BUILD_DIR says otherwise).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+extra=()
+if [ "${ZOR_SANITIZE:-0}" = 1 ]; then
+  export BUILD_DIR=${BUILD_DIR:-build-asan}
+  extra+=(-DZOR_SANITIZE=ON)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:halt_on_error=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+fi
+scripts/build.sh "${extra[@]}"
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"

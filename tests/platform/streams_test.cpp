@@ -1,0 +1,65 @@
+#include "platform/streams.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/exceptions.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace platform;
+
+TEST(MemoryStream, ReadWriteSeekAndSize) {
+  TMemoryStream s;
+  EXPECT_EQ(s.Write("hello", 5), 5);
+  EXPECT_EQ(s.GetPosition(), 5);
+  EXPECT_EQ(s.GetSize(), 5);
+  s.SetPosition(1);
+  char buf[8] = {};
+  EXPECT_EQ(s.Read(buf, 8), 4);
+  EXPECT_STREQ(buf, "ello");
+  EXPECT_EQ(s.Read(buf, 8), 0);
+  s.SetSize(2);
+  EXPECT_EQ(s.GetPosition(), 2);
+  EXPECT_EQ(s.DataString(), "he");
+  EXPECT_EQ(s.Seek(-1, TSeekOrigin::soEnd), 1);
+  EXPECT_THROW(s.Seek(-5, TSeekOrigin::soCurrent), EStreamError);
+  EXPECT_THROW(s.ReadBuffer(buf, 5), EReadError);
+}
+
+TEST(FileStream, CreateWriteReopenRead) {
+  zortest::TempDir dir;
+  std::string name = dir.File("a.bin");
+  {
+    TFileStream f(name, fmCreate);
+    f.WriteBuffer("abc", 3);
+    EXPECT_EQ(f.GetSize(), 3);
+  }
+  TFileStream r(name, fmOpenRead | fmShareDenyWrite);
+  char buf[4] = {};
+  EXPECT_EQ(r.Read(buf, 4), 3);
+  EXPECT_STREQ(buf, "abc");
+  // While read with writing denied, an open for writing is refused.
+  EXPECT_THROW(TFileStream(name, fmOpenWrite), EFOpenError);
+}
+
+TEST(FileStream, MissingFileRaisesWithTheName) {
+  zortest::TempDir dir;
+  std::string name = dir.File("missing.txt");
+  try {
+    TFileStream f(name, fmOpenRead);
+    FAIL();
+  } catch (const EFOpenError& e) {
+    EXPECT_NE(std::string(e.what()).find(name), std::string::npos);
+  }
+  EXPECT_THROW(TFileStream(dir.File("no/such/dir/x"), fmCreate), EFCreateError);
+}
+
+TEST(FileStream, CodePageNamesBecomeUtf8OnDisk) {
+  zortest::TempDir dir;
+  std::string name = dir.File("caf\xE9.txt");  // é in Windows-1252
+  { TFileStream f(name, fmCreate); }
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "caf\xC3\xA9.txt"));
+}
+
+}  // namespace
