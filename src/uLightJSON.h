@@ -1,0 +1,434 @@
+// uLightJSON: the light JSON model.
+//
+// Plainly owned value classes in a strict ownership tree, a balanced-tree
+// name index for objects, a lenient byte-level reader and compact and
+// indented writers with stream and file I/O. Independent of docjson.
+//
+// Ownership: a container owns every element in it, a member entry owns its
+// value, and deleting the root of a document deletes the whole document.
+// Values read out of a container (GetChild, OldGetField, GetField, ForEach)
+// stay owned by it. A value handed to Add, _Add, SetChild, a member entry's
+// Generate, OldSetField or SetFieldByIndex passes to the container; when the
+// call refuses it (Add gives -1, SetChild out of range) it stays with the
+// caller. A value must never be put into a second owner.
+//
+// Thread contract: no class locks anything or keeps global state; a tree is
+// used by one thread at a time, different trees may be used concurrently.
+//
+// Class-level operations are static members. SelfType and SelfTypeName are
+// both: the virtual SelfType()/SelfTypeName() answer for an instance, and the
+// static ClassSelfType()/ClassSelfTypeName() answer for a class without one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/streams.h"
+#include "platform/variant.h"
+
+namespace uLightJSON {
+
+// The kind of a light value, as SelfType reports it.
+enum TLightJSONtypes : uint8_t {
+  jsBase = 0,     // TLightJSONbase, TLightJSONcustomlist, TLightJSONobjectmethod
+  jsNumber = 1,   // TLightJSONnumber
+  jsString = 2,   // TLightJSONstring
+  jsBoolean = 3,  // TLightJSONboolean
+  jsNull = 4,     // TLightJSONnull
+  jsList = 5,     // TLightJSONlist
+  jsObject = 6,   // TLightJSONobject
+};
+
+// ---------------------------------------------------------------------------
+// The name index: an AA tree mapping member names (UTF-16, compared unit by
+// unit, case-sensitive) to member positions. Knows nothing of JSON values.
+
+// One node of the tree. Level is 1 for a new node and 0 only for the Sentinel.
+struct TLightBalNode {
+  TLightBalNode* LeftChild = nullptr;
+  TLightBalNode* RightChild = nullptr;
+  uint8_t Level = 0;
+  int32_t Position = 0;
+  std::u16string Key;
+};
+
+// Insert, IndexOf and the search of Delete take time proportional to the
+// height, which the AA invariants keep at most about 2*log2(count). Recursion
+// depth is bounded by the height. Not copyable.
+class TLightBalTree {
+ public:
+  TLightBalTree();
+  ~TLightBalTree();
+  TLightBalTree(const TLightBalTree&) = delete;
+  TLightBalTree& operator=(const TLightBalTree&) = delete;
+
+  // Frees every node but the Sentinel; the tree is then as new.
+  void Clear();
+  // Adds key -> position and returns true; returns false and keeps the stored
+  // position when the key is already present.
+  bool Insert(const std::u16string& key, int32_t position);
+  // Removes the key and returns true, or returns false when it is absent.
+  // Every stored position greater than the removed key's is lowered by one
+  // (as if the later members moved down by one); this visits every node.
+  bool Delete(const std::u16string& key);
+  // The stored position of the key, or -1.
+  int32_t IndexOf(const std::u16string& key) const;
+  // "Balanced tree root node level is N" (0 for an empty tree); diagnostic.
+  std::string counters() const;
+
+  // The two rebalancing steps; each may replace the node the link refers to.
+  void skew(TLightBalNode*& t);
+  void split(TLightBalNode*& t);
+
+  // During Delete: the node holding the key being removed, else the Sentinel.
+  TLightBalNode* DeletedNode;
+  // During Delete: the last real node on the search path.
+  TLightBalNode* LastNode;
+  // Stands for every empty subtree: level 0, both links to itself. Owned.
+  TLightBalNode* const Sentinel;
+  // The root, or the Sentinel when the tree is empty.
+  TLightBalNode* Root;
+
+ private:
+  friend class TLightJSONobject;
+  bool InsertAt(TLightBalNode*& t, const std::u16string& key, int32_t position);
+  bool RemoveAt(TLightBalNode*& t, const std::u16string& key, bool lowerPositions);
+  void LowerPositionsAbove(TLightBalNode* t, int32_t position);
+  void FreeSubtree(TLightBalNode* t);
+  TLightBalNode* Find(const std::u16string& key) const;
+  // Removes the key without touching other positions (the object's own
+  // upkeep after an unordered delete).
+  bool RemoveKeepingPositions(const std::u16string& key);
+  // Calls visit(node) for every real node.
+  void ForEachNode(const std::function<void(TLightBalNode&)>& visit);
+};
+
+// ---------------------------------------------------------------------------
+// Values.
+
+class TLightJSONbase;
+// Called by ForEach for each present element: its name (the index as decimal
+// text for lists, the member name in the system code page for objects), the
+// element (still owned by the container), the caller's data, and a flag that
+// the callback sets to false to stop the walk.
+using TLightJSONFuncEnum =
+    std::function<void(const std::string& ElName, TLightJSONbase* Elem, void* data, bool& Continue)>;
+
+// The root of the value classes. A plain TLightJSONbase holds nothing: its
+// value is Null, it has no children, and GetField gives the value itself.
+class TLightJSONbase {
+ public:
+  TLightJSONbase() = default;
+  virtual ~TLightJSONbase() = default;
+  TLightJSONbase(const TLightJSONbase&) = delete;
+  TLightJSONbase& operator=(const TLightJSONbase&) = delete;
+
+  // The value as a variant (Null unless a scalar overrides it).
+  virtual platform::Variant GetValue() const;
+  // Stores a variant's conversion (does nothing unless a scalar overrides
+  // it). A variant that does not convert raises platform::EConvertError and
+  // the value is left unchanged.
+  virtual void SetValue(const platform::Variant& value);
+  // The element at a position, or nullptr (also out of range). Still owned.
+  virtual TLightJSONbase* GetChild(int32_t index) const;
+  // Replaces (and frees) the element at a position; out of range does
+  // nothing and the caller keeps `value`.
+  virtual void SetChild(int32_t index, TLightJSONbase* value);
+  virtual int32_t GetCount() const;
+  // Containers look up by number (lists, objects) or name (objects); any
+  // other key gives the value itself.
+  virtual TLightJSONbase* GetField(const platform::Variant& key);
+  virtual TLightJSONtypes SelfType() const { return ClassSelfType(); }
+  virtual std::string SelfTypeName() const { return ClassSelfTypeName(); }
+
+  static TLightJSONtypes ClassSelfType() { return jsBase; }
+  static std::string ClassSelfTypeName() { return "jsBase"; }
+};
+
+// A number: an 80-bit extended float, 0 when new.
+class TLightJSONnumber : public TLightJSONbase {
+ public:
+  long double NumberValue = 0;
+
+  // A new number holding exactly `value`. Caller owns it.
+  static TLightJSONnumber* Generate(long double value);
+  // The value narrowed to a double variant.
+  platform::Variant GetValue() const override;
+  // Converts to a double by the variant rules, then widens.
+  void SetValue(const platform::Variant& value) override;
+  TLightJSONtypes SelfType() const override { return ClassSelfType(); }
+  std::string SelfTypeName() const override { return ClassSelfTypeName(); }
+  static TLightJSONtypes ClassSelfType() { return jsNumber; }
+  static std::string ClassSelfTypeName() { return "jsNumber"; }
+};
+
+// A string of UTF-16 text, empty when new.
+class TLightJSONstring : public TLightJSONbase {
+ public:
+  std::u16string TextValue;
+
+  static TLightJSONstring* Generate(const std::u16string& text);
+  platform::Variant GetValue() const override;
+  void SetValue(const platform::Variant& value) override;
+  TLightJSONtypes SelfType() const override { return ClassSelfType(); }
+  std::string SelfTypeName() const override { return ClassSelfTypeName(); }
+  static TLightJSONtypes ClassSelfType() { return jsString; }
+  static std::string ClassSelfTypeName() { return "jsString"; }
+};
+
+// true or false, false when new.
+class TLightJSONboolean : public TLightJSONbase {
+ public:
+  bool BoolValue = false;
+
+  static TLightJSONboolean* Generate(bool flag);
+  platform::Variant GetValue() const override;
+  void SetValue(const platform::Variant& value) override;
+  TLightJSONtypes SelfType() const override { return ClassSelfType(); }
+  std::string SelfTypeName() const override { return ClassSelfTypeName(); }
+  static TLightJSONtypes ClassSelfType() { return jsBoolean; }
+  static std::string ClassSelfTypeName() { return "jsBoolean"; }
+};
+
+// null. SetValue does nothing.
+class TLightJSONnull : public TLightJSONbase {
+ public:
+  static TLightJSONnull* Generate();
+  platform::Variant GetValue() const override;
+  TLightJSONtypes SelfType() const override { return ClassSelfType(); }
+  std::string SelfTypeName() const override { return ClassSelfTypeName(); }
+  static TLightJSONtypes ClassSelfType() { return jsNull; }
+  static std::string ClassSelfTypeName() { return "jsNull"; }
+};
+
+// One member of an object: a name and the value it owns (which may be
+// absent). Reports jsBase.
+class TLightJSONobjectmethod : public TLightJSONbase {
+ public:
+  TLightJSONbase* EntryValue = nullptr;  // owned
+  std::u16string EntryName;
+
+  ~TLightJSONobjectmethod() override;
+  // A new entry taking ownership of `value`. Caller owns the entry.
+  static TLightJSONobjectmethod* Generate(const std::u16string& name, TLightJSONbase* value);
+  // Renames the entry. An object's name index is not told: it keeps finding
+  // the entry under its old name.
+  void SetName(const std::u16string& name);
+};
+
+// The common part of lists and objects: an ordered array of owned elements.
+// Reports jsBase. Deleting a slot is unordered: the former last element takes
+// the deleted one's place.
+class TLightJSONcustomlist : public TLightJSONbase {
+ public:
+  TLightJSONcustomlist() = default;
+  // Frees the elements from the last position to the first.
+  ~TLightJSONcustomlist() override;
+
+  TLightJSONbase* GetChild(int32_t index) const override;
+  void SetChild(int32_t index, TLightJSONbase* value) override;
+  int32_t GetCount() const override;
+  // A numeric key gives GetChild(key as integer); any other key the container.
+  TLightJSONbase* GetField(const platform::Variant& key) override;
+
+  // The element at a position and its name (lists: the index in decimal).
+  virtual TLightJSONbase* ForEachElement(int32_t index, std::string& name);
+  // Appends a value the container then owns and returns its position;
+  // nullptr is refused with -1.
+  virtual int32_t _Add(TLightJSONbase* value);
+  // Frees the element at a position and moves the last element into its
+  // slot; out of range does nothing.
+  virtual void _Delete(int32_t index);
+  // The first position holding this very value, or -1.
+  virtual int32_t _IndexOf(const TLightJSONbase* value) const;
+
+  // Typed reads of one element: an absent element gives the default (0,
+  // empty, false); an element of the required class gives its value; an
+  // element of any other class (null included) raises platform::EInvalidCast.
+  virtual int32_t getInt(int32_t index);                // a number, cut toward zero
+  virtual std::string getString(int32_t index);         // a string, in the system code page
+  virtual std::u16string getWideString(int32_t index);  // a string
+  virtual double getDouble(int32_t index);              // a number
+  virtual bool getBoolean(int32_t index);               // a boolean
+
+  // Calls `callback` for each present element (see TLightJSONFuncEnum). The
+  // count is read once: elements added during the walk are not visited,
+  // positions that no longer exist are skipped.
+  void ForEach(const TLightJSONFuncEnum& callback, void* data);
+
+ protected:
+  // The element a typed getter reads at a position.
+  virtual TLightJSONbase* TypedElement(int32_t index);
+  std::vector<TLightJSONbase*> Elements;  // owned; a slot is null only after SetChild(i, nullptr)
+};
+
+// A list of values.
+class TLightJSONlist : public TLightJSONcustomlist {
+ public:
+  // A new empty list. Caller owns it.
+  static TLightJSONlist* Generate();
+
+  int32_t Add(TLightJSONbase* value);  // takes ownership unless it returns -1
+  int32_t Add(std::nullptr_t) { return -1; }
+  int32_t Add(double value);
+  int32_t Add(int32_t value);
+  int32_t Add(bool value);
+  int32_t Add(const std::u16string& value);
+  int32_t Add(const char16_t* value) { return Add(std::u16string(value)); }
+  int32_t Add(const std::string& value);  // 8-bit text in the system code page
+  int32_t Add(const char* value) { return Add(std::string(value)); }
+  void Delete(int32_t index) { _Delete(index); }
+  int32_t IndexOf(const TLightJSONbase* value) const { return _IndexOf(value); }
+
+  TLightJSONtypes SelfType() const override { return ClassSelfType(); }
+  std::string SelfTypeName() const override { return ClassSelfTypeName(); }
+  static TLightJSONtypes ClassSelfType() { return jsList; }
+  static std::string ClassSelfTypeName() { return "jsList"; }
+};
+
+// An object: member entries (TLightJSONobjectmethod) in the order they were
+// added, names not necessarily unique. With UseNameIndex the name lookups go
+// through a TLightBalTree holding each name with the position of its first
+// member; without it they scan the members from position 0. Either way
+// IndexOfName gives the first position holding the name (also after Delete),
+// except after SetName, which the index is not told of.
+class TLightJSONobject : public TLightJSONcustomlist {
+ public:
+  // An empty object; the name index is always created (and stays empty and
+  // unused when useNameIndex is false).
+  explicit TLightJSONobject(bool useNameIndex);
+  ~TLightJSONobject() override;
+  static TLightJSONobject* Generate(bool useNameIndex) { return new TLightJSONobject(useNameIndex); }
+
+  // Appends a member taking ownership of `value` and returns its position;
+  // nullptr is refused with -1 and nothing is created. A name already
+  // present gives a second member; lookups keep finding the first.
+  int32_t Add(const std::u16string& name, TLightJSONbase* value);
+  int32_t Add(const std::u16string&, std::nullptr_t) { return -1; }
+  int32_t Add(const std::u16string& name, double value);
+  int32_t Add(const std::u16string& name, int32_t value);
+  int32_t Add(const std::u16string& name, bool value);
+  int32_t Add(const std::u16string& name, const std::u16string& value);
+  int32_t Add(const std::u16string& name, const char16_t* value) { return Add(name, std::u16string(value)); }
+  int32_t Add(const std::u16string& name, const std::string& value);  // system code page
+  int32_t Add(const std::u16string& name, const char* value) { return Add(name, std::string(value)); }
+  // Frees the member at a position (the last member moves into its slot) and
+  // keeps the name index in step; out of range does nothing.
+  void Delete(int32_t index);
+
+  // The first position of a member with this exact name, or -1.
+  int32_t IndexOfName(const std::u16string& name) const;
+  // The position of the first member whose value is this very value, or -1.
+  int32_t IndexOfObject(const TLightJSONbase* value) const;
+  // The value of the member IndexOfName finds, or nullptr. Still owned.
+  TLightJSONbase* OldGetField(const std::u16string& name) const;
+  // Replaces the value of the member IndexOfName finds, which then owns
+  // `value`; the previous value is NOT freed and passes to the caller. A
+  // missing name does nothing (and the caller keeps `value`).
+  void OldSetField(const std::u16string& name, TLightJSONbase* value);
+  // The member name at a position, or empty out of range.
+  std::u16string GetNameOf(int32_t index) const;
+  // OldGetField of the name at a position; an empty name gives nullptr.
+  TLightJSONbase* GetFieldByIndex(int32_t index) const;
+  // OldSetField of the name at a position, unless that name is empty.
+  void SetFieldByIndex(int32_t index, TLightJSONbase* value);
+  // A string key gives OldGetField(key); other keys as for containers.
+  TLightJSONbase* GetField(const platform::Variant& key) override;
+  // Name = GetNameOf(index) in the system code page; element =
+  // GetFieldByIndex(index).
+  TLightJSONbase* ForEachElement(int32_t index, std::string& name) override;
+  // The name index (owned by the object).
+  TLightBalTree* GetHashTable() const { return NameIndex; }
+  bool GetUseNameIndex() const { return UseNameIndex; }
+
+  // By-index getters read GetFieldByIndex(index).
+  int32_t getInt(int32_t index) override { return TLightJSONcustomlist::getInt(index); }
+  std::string getString(int32_t index) override { return TLightJSONcustomlist::getString(index); }
+  std::u16string getWideString(int32_t index) override { return TLightJSONcustomlist::getWideString(index); }
+  double getDouble(int32_t index) override { return TLightJSONcustomlist::getDouble(index); }
+  bool getBoolean(int32_t index) override { return TLightJSONcustomlist::getBoolean(index); }
+  // By-name getters: the name (system code page) is looked up with
+  // IndexOfName; a missing name gives the default.
+  int32_t getInt(const std::string& name) { return getInt(PositionOfAnsiName(name)); }
+  std::string getString(const std::string& name) { return getString(PositionOfAnsiName(name)); }
+  std::u16string getWideString(const std::string& name) { return getWideString(PositionOfAnsiName(name)); }
+  double getDouble(const std::string& name) { return getDouble(PositionOfAnsiName(name)); }
+  bool getBoolean(const std::string& name) { return getBoolean(PositionOfAnsiName(name)); }
+  int32_t getInt(const char* name) { return getInt(std::string(name)); }
+  std::string getString(const char* name) { return getString(std::string(name)); }
+  std::u16string getWideString(const char* name) { return getWideString(std::string(name)); }
+  double getDouble(const char* name) { return getDouble(std::string(name)); }
+  bool getBoolean(const char* name) { return getBoolean(std::string(name)); }
+
+  TLightJSONtypes SelfType() const override { return ClassSelfType(); }
+  std::string SelfTypeName() const override { return ClassSelfTypeName(); }
+  static TLightJSONtypes ClassSelfType() { return jsObject; }
+  static std::string ClassSelfTypeName() { return "jsObject"; }
+
+ protected:
+  TLightJSONbase* TypedElement(int32_t index) override { return GetFieldByIndex(index); }
+
+ private:
+  int32_t PositionOfAnsiName(const std::string& name) const;
+  void ReindexAfterDelete(int32_t index, int32_t formerLast);
+
+  TLightBalTree* NameIndex;  // owned, never null
+  bool UseNameIndex;
+};
+
+// ---------------------------------------------------------------------------
+// Text.
+
+// The reader and the compact writer.
+class TLightJSON {
+ public:
+  // Nesting levels of lists and objects the reader accepts; deeper text is
+  // rejected (so the recursion of reading, writing and freeing stays bounded).
+  static constexpr int kMaxNestingDepth = 2000;
+
+  // Reads one value from the start of an 8-bit text (a UTF-8 byte-order mark
+  // is skipped) and ignores what follows it. Lenient: commas between elements
+  // are optional, a trailing comma is accepted, numbers may carry a '+'.
+  // String contents are decoded as UTF-8 (each malformed sequence becomes
+  // U+FFFD; encoded surrogates, as \u escapes produce, stay code units).
+  // Returns a new tree the caller owns, or nullptr for a text that does not
+  // start with a valid value; nothing of a failed parse survives.
+  static TLightJSONbase* ParseText(const std::string& text);
+
+  // Compact text with no white space; nullptr gives "". String contents are
+  // written in the system code page (characters it lacks as its conversion
+  // gives them), escaping only bytes below 20 hex, '"', '/' and '\'. Numbers
+  // use the general format with 15 significant digits ("2.5", "1E20",
+  // "1E-6"); not-a-number and the infinities are written as null, which the
+  // reader accepts. The value is not changed.
+  static std::string GenerateText(const TLightJSONbase* value);
+};
+
+// Document I/O through ParseText and GenerateText. Loaders return a new tree
+// the caller owns, or nullptr; savers neither change nor take the value.
+// Stream and file errors propagate as platform exceptions (files closed
+// first).
+class TLightJSONstreamed : public TLightJSON {
+ public:
+  // Parses the bytes from the stream's current position to its end; nullptr
+  // for no stream.
+  static TLightJSONbase* LoadFromStream(platform::TStream* stream);
+  // nullptr when no such file exists (no error).
+  static TLightJSONbase* LoadFromFile(const std::string& fileName);
+  // Writes GenerateText(value) at the stream's position; nothing when either
+  // is absent.
+  static void SaveToStream(const TLightJSONbase* value, platform::TStream* stream);
+  // Creates or truncates the file; with no value nothing is touched.
+  static void SaveToFile(const TLightJSONbase* value, const std::string& fileName);
+};
+
+// Indented text: members and elements one per line (CR LF), two spaces per
+// level, no line break after the last bracket; scalars as GenerateText.
+// `level` is the depth the value is written at (normally 0) and has its
+// previous value again on return.
+std::string GenerateReadableText(const TLightJSONbase* value, int32_t& level);
+
+}  // namespace uLightJSON

@@ -1,0 +1,184 @@
+// The name index: an AA tree from member names to member positions.
+#include <cstdio>
+
+#include "uLightJSON.h"
+
+namespace uLightJSON {
+
+namespace {
+
+// Code-unit order; a proper prefix sorts first. std::u16string's compare is
+// exactly this (char16_t is unsigned).
+int CompareKeys(const std::u16string& a, const std::u16string& b) { return a.compare(b); }
+
+}  // namespace
+
+TLightBalTree::TLightBalTree() : Sentinel(new TLightBalNode) {
+  Sentinel->LeftChild = Sentinel;
+  Sentinel->RightChild = Sentinel;
+  Sentinel->Level = 0;
+  Root = Sentinel;
+  DeletedNode = Sentinel;
+  LastNode = Sentinel;
+}
+
+TLightBalTree::~TLightBalTree() {
+  Clear();
+  delete Sentinel;
+}
+
+void TLightBalTree::FreeSubtree(TLightBalNode* t) {
+  if (t == Sentinel) return;
+  FreeSubtree(t->LeftChild);
+  FreeSubtree(t->RightChild);
+  delete t;
+}
+
+void TLightBalTree::Clear() {
+  FreeSubtree(Root);
+  Root = Sentinel;
+  DeletedNode = Sentinel;
+  LastNode = Sentinel;
+}
+
+void TLightBalTree::skew(TLightBalNode*& t) {
+  if (t == Sentinel) return;
+  if (t->LeftChild->Level == t->Level) {
+    TLightBalNode* left = t->LeftChild;
+    t->LeftChild = left->RightChild;
+    left->RightChild = t;
+    t = left;
+  }
+}
+
+void TLightBalTree::split(TLightBalNode*& t) {
+  // The Sentinel must keep level 0, so it is never rotated.
+  if (t == Sentinel || t->RightChild == Sentinel) return;
+  if (t->RightChild->RightChild->Level == t->Level) {
+    TLightBalNode* right = t->RightChild;
+    t->RightChild = right->LeftChild;
+    right->LeftChild = t;
+    ++right->Level;
+    t = right;
+  }
+}
+
+bool TLightBalTree::InsertAt(TLightBalNode*& t, const std::u16string& key, int32_t position) {
+  if (t == Sentinel) {
+    auto* node = new TLightBalNode;
+    node->LeftChild = Sentinel;
+    node->RightChild = Sentinel;
+    node->Level = 1;
+    node->Position = position;
+    node->Key = key;
+    t = node;
+    return true;
+  }
+  int order = CompareKeys(key, t->Key);
+  bool added = false;
+  if (order < 0)
+    added = InsertAt(t->LeftChild, key, position);
+  else if (order > 0)
+    added = InsertAt(t->RightChild, key, position);
+  skew(t);
+  split(t);
+  return added;
+}
+
+bool TLightBalTree::Insert(const std::u16string& key, int32_t position) { return InsertAt(Root, key, position); }
+
+TLightBalNode* TLightBalTree::Find(const std::u16string& key) const {
+  TLightBalNode* node = Root;
+  while (node != Sentinel) {
+    int order = CompareKeys(key, node->Key);
+    if (order == 0) return node;
+    node = order < 0 ? node->LeftChild : node->RightChild;
+  }
+  return nullptr;
+}
+
+int32_t TLightBalTree::IndexOf(const std::u16string& key) const {
+  const TLightBalNode* node = Find(key);
+  return node ? node->Position : -1;
+}
+
+void TLightBalTree::LowerPositionsAbove(TLightBalNode* t, int32_t position) {
+  if (t == Sentinel) return;
+  if (t->Position > position) --t->Position;
+  LowerPositionsAbove(t->LeftChild, position);
+  LowerPositionsAbove(t->RightChild, position);
+}
+
+bool TLightBalTree::RemoveAt(TLightBalNode*& t, const std::u16string& key, bool lowerPositions) {
+  if (t == Sentinel) return false;
+  LastNode = t;
+  bool removed;
+  if (CompareKeys(key, t->Key) < 0) {
+    removed = RemoveAt(t->LeftChild, key, lowerPositions);
+  } else {
+    DeletedNode = t;
+    removed = RemoveAt(t->RightChild, key, lowerPositions);
+  }
+  if (t == LastNode && DeletedNode != Sentinel && CompareKeys(key, DeletedNode->Key) == 0) {
+    if (lowerPositions) LowerPositionsAbove(Root, DeletedNode->Position);
+    DeletedNode->Position = t->Position;
+    DeletedNode->Key = t->Key;
+    TLightBalNode* gone = t;
+    t = t->RightChild;
+    delete gone;
+    // Later frames must not match again.
+    DeletedNode = Sentinel;
+    LastNode = Sentinel;
+    return true;
+  }
+  if (t->LeftChild->Level < t->Level - 1 || t->RightChild->Level < t->Level - 1) {
+    --t->Level;
+    if (t->RightChild->Level > t->Level) t->RightChild->Level = t->Level;
+    skew(t);
+    skew(t->RightChild);
+    skew(t->RightChild->RightChild);
+    split(t);
+    split(t->RightChild);
+  }
+  return removed;
+}
+
+bool TLightBalTree::Delete(const std::u16string& key) {
+  DeletedNode = Sentinel;
+  bool removed = RemoveAt(Root, key, true);
+  DeletedNode = Sentinel;
+  LastNode = Sentinel;
+  return removed;
+}
+
+bool TLightBalTree::RemoveKeepingPositions(const std::u16string& key) {
+  DeletedNode = Sentinel;
+  bool removed = RemoveAt(Root, key, false);
+  DeletedNode = Sentinel;
+  LastNode = Sentinel;
+  return removed;
+}
+
+void TLightBalTree::ForEachNode(const std::function<void(TLightBalNode&)>& visit) {
+  // Iterative in-order walk; the height bounds the stack.
+  std::vector<TLightBalNode*> pending;
+  TLightBalNode* node = Root;
+  while (node != Sentinel || !pending.empty()) {
+    while (node != Sentinel) {
+      pending.push_back(node);
+      node = node->LeftChild;
+    }
+    node = pending.back();
+    pending.pop_back();
+    visit(*node);
+    node = node->RightChild;
+  }
+}
+
+std::string TLightBalTree::counters() const {
+  char text[64];
+  std::snprintf(text, sizeof text, "Balanced tree root node level is %d", static_cast<int>(Root->Level));
+  return text;
+}
+
+}  // namespace uLightJSON
