@@ -46,6 +46,8 @@ ZOR_DECLARE_EXCEPTION(EInOutError, Exception);
 ZOR_DECLARE_EXCEPTION(EDatabaseError, Exception);
 // Misuse of a component (names, owners).
 ZOR_DECLARE_EXCEPTION(EComponentError, Exception);
+// A virtual operation that the object's class does not implement was called.
+ZOR_DECLARE_EXCEPTION(EAbstractError, Exception);
 
 // A COM call failed; ErrorCode is the HRESULT.
 class EOleSysError : public Exception {
