@@ -1,0 +1,75 @@
+// The time-zone record of the zone in force, calendar records, 100-ns ticks
+// and the thread's last-error code.
+//
+// TTimeZoneInformation mirrors the operating system's zone record: a bias in
+// minutes (UTC = local time + bias), and two transitions (to standard time
+// and to daylight time), each with its extra bias. A transition date with
+// month 0 means there is no such transition. Year 0 means a recurring rule:
+// day is the week of the month (1 to 4, 5 = the last) and dayOfWeek the
+// weekday (0 = Sunday); any other year means the transition falls on that
+// day of the month every year. Transition times are given in the local
+// clock in force just before the transition.
+//
+// GetTimeZoneInformation builds the record anew on every call from the
+// system's own time-zone data for the zone in force (the TZ variable, else
+// /etc/localtime): the transitions of the current year and their offsets.
+// Tests replace it through SetTimeZoneForTesting.
+//
+// Thread contract: GetTimeZoneInformation calls tzset(); do not change TZ
+// on another thread meanwhile. The test seam is guarded by a mutex.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/types.h"
+
+namespace platform {
+
+// A calendar record. dayOfWeek: 0 = Sunday … 6 = Saturday.
+struct TSystemTime {
+  uint16_t year = 0, month = 0, dayOfWeek = 0, day = 0;
+  uint16_t hour = 0, minute = 0, second = 0, milliseconds = 0;
+  friend bool operator==(const TSystemTime&, const TSystemTime&) = default;
+};
+
+struct TTimeZoneInformation {
+  int32_t bias = 0;  // minutes; UTC = local + bias
+  std::u16string standardName;
+  TSystemTime standardDate;  // month 0: no transition
+  int32_t standardBias = 0;
+  std::u16string daylightName;
+  TSystemTime daylightDate;  // month 0: no daylight rule
+  int32_t daylightBias = 0;
+};
+
+// Fills `info` with the record of the zone in force; false when it cannot
+// be read (then `info` is unspecified). Goes through the test seam when one
+// is installed.
+bool GetTimeZoneInformation(TTimeZoneInformation& info);
+// Builds the record from the system's time-zone data, bypassing the seam,
+// for the transitions of `year`.
+bool ReadSystemTimeZone(int year, TTimeZoneInformation& info);
+// The seam: `source` fills the record or returns false ("cannot be read").
+void SetTimeZoneForTesting(std::function<bool(TTimeZoneInformation&)> source);
+void ResetTimeZone();
+
+// 100-ns ticks since 1601-01-01 00:00 (the operating system's file time).
+// False for an invalid calendar time (year outside 1601..30827, a field out
+// of range, a day the month lacks); dayOfWeek is not checked.
+bool SystemTimeToFileTime(const TSystemTime& time, int64_t& ticks);
+// False for negative ticks; fills dayOfWeek.
+bool FileTimeToSystemTime(int64_t ticks, TSystemTime& time);
+
+// Day-count date-time <-> calendar record (proleptic Gregorian, the time
+// rounded to the millisecond). False when the value lies outside the years
+// 1 to 30827 or is not a number, or the record is not a valid date and time.
+bool DateTimeToSystemTime(TDateTime value, TSystemTime& time);
+bool SystemTimeToDateTime(const TSystemTime& time, TDateTime& value);
+
+// The calling thread's last-error code (0 at thread start).
+void SetLastError(uint32_t code);
+uint32_t GetLastError();
+
+}  // namespace platform
