@@ -8,6 +8,8 @@ namespace {
 
 using namespace platform;
 
+class Widget : public TObject {};
+
 struct FakeRef {
   int payload = 0;
 };
@@ -28,7 +30,7 @@ TEST(VarRec, ImplicitConstructorsPickTheTag) {
   std::string ansi = "x";
   std::u16string wide = u"y";
   Variant variant(int16_t{3});
-  TComponent component;
+  Widget widget;
   FakeRef ref;
   int local = 0;
   struct Case {
@@ -47,8 +49,8 @@ TEST(VarRec, ImplicitConstructorsPickTheTag) {
       {static_cast<const void*>(&local), vtPointer},
       {nullptr, vtPointer},
       {"abc", vtPChar},
-      {&component, vtObject},
-      {typeid(TComponent), vtClass},
+      {&widget, vtObject},
+      {typeid(Widget), vtClass},
       {u'w', vtWideChar},
       {u"abc", vtPWideChar},
       {ansi, vtAnsiString},
