@@ -1,0 +1,253 @@
+// UTF-8 decoding and number text for the light model.
+#include <cmath>
+#include <cstring>
+
+#include "platform/strings.h"
+#include "uLightJSON/internal/text.h"
+
+namespace uLightJSON::internal {
+
+void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto* end = p + bytes.size();
+  auto continuation = [&](const uint8_t* q, uint8_t lo, uint8_t hi) { return q < end && *q >= lo && *q <= hi; };
+  while (p < end) {
+    uint8_t b = *p;
+    if (b < 0x80) {
+      out.push_back(b);
+      ++p;
+      continue;
+    }
+    // Lead byte: how many continuation bytes, and the range of the first one
+    // (which excludes overlong forms and values above 10FFFF).
+    size_t need = 0;
+    uint8_t lo = 0x80, hi = 0xBF;
+    uint32_t cp = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+      need = 1;
+      cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      need = 2;
+      cp = b & 0x0F;
+      if (b == 0xE0) lo = 0xA0;  // ED keeps A0..BF: encoded surrogates are accepted
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      need = 3;
+      cp = b & 0x07;
+      if (b == 0xF0) lo = 0x90;
+      if (b == 0xF4) hi = 0x8F;
+    } else {
+      out.push_back(0xFFFD);
+      ++p;
+      continue;
+    }
+    const uint8_t* q = p + 1;
+    size_t got = 0;
+    while (got < need && continuation(q, got == 0 ? lo : 0x80, got == 0 ? hi : 0xBF)) {
+      cp = (cp << 6) | (*q & 0x3F);
+      ++q;
+      ++got;
+    }
+    if (got < need) {
+      out.push_back(0xFFFD);  // one replacement for the maximal valid prefix
+      p = q;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    p = q;
+  }
+}
+
+void AppendCodeUnitAsUtf8(uint32_t unit, std::string& out) {
+  if (unit < 0x80) {
+    out.push_back(static_cast<char>(unit));
+  } else if (unit < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+    out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | ((unit >> 12) & 0x0F)));
+    out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+  }
+}
+
+namespace {
+
+// Powers of ten that long double holds exactly (5^27 < 2^64).
+constexpr int kMaxExactPower = 27;
+const long double kPowersOfTen[kMaxExactPower + 1] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+    1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+}  // namespace
+
+bool ReadNumberText(std::string_view text, long double& value) {
+  // Fast path: up to 19 significant digits and a small decimal exponent give
+  // an exact integer and an exact power of ten, so one multiplication or
+  // division rounds correctly, as the platform's conversion does.
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  uint64_t mantissa = 0;
+  int digits = 0;
+  int exponent = 0;
+  bool exact = true;
+  auto take_digit = [&](char c, bool fraction) {
+    if (mantissa == 0 && c == '0') {
+      if (fraction) --exponent;
+      return;
+    }
+    if (digits == 19) {
+      exact = false;
+      return;
+    }
+    mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+    ++digits;
+    if (fraction) --exponent;
+  };
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') take_digit(text[i++], false);
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') take_digit(text[i++], true);
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool exp_negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) exp_negative = text[i++] == '-';
+    int written = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      if (written < 100000) written = written * 10 + (text[i] - '0');
+      ++i;
+    }
+    if (written >= 100000) exact = false;
+    exponent += exp_negative ? -written : written;
+  }
+  if (exact && i == text.size()) {
+    long double result = static_cast<long double>(mantissa);
+    if (mantissa == 0) {
+      value = negative ? -0.0L : 0.0L;
+      return true;
+    }
+    if (exponent >= 0 && exponent <= kMaxExactPower) {
+      result *= kPowersOfTen[exponent];
+      value = negative ? -result : result;
+      return true;
+    }
+    if (exponent < 0 && -exponent <= kMaxExactPower) {
+      result /= kPowersOfTen[-exponent];
+      value = negative ? -result : result;
+      return true;
+    }
+  }
+  return platform::TryStrToFloat(text, value);
+}
+
+namespace {
+
+// Lays out sign, significant digits (no trailing zeros) and the decimal
+// exponent of the first digit in the general format.
+size_t LayOutGeneral(bool negative, const char* digits, int count, int exponent, char* out) {
+  char* start = out;
+  if (negative) *out++ = '-';
+  if (exponent + 1 <= 15 && exponent >= -5) {
+    if (exponent >= 0) {
+      int whole = exponent + 1;
+      if (count <= whole) {
+        std::memcpy(out, digits, static_cast<size_t>(count));
+        out += count;
+        std::memset(out, '0', static_cast<size_t>(whole - count));
+        out += whole - count;
+      } else {
+        std::memcpy(out, digits, static_cast<size_t>(whole));
+        out += whole;
+        *out++ = '.';
+        std::memcpy(out, digits + whole, static_cast<size_t>(count - whole));
+        out += count - whole;
+      }
+    } else {
+      *out++ = '0';
+      *out++ = '.';
+      std::memset(out, '0', static_cast<size_t>(-exponent - 1));
+      out += -exponent - 1;
+      std::memcpy(out, digits, static_cast<size_t>(count));
+      out += count;
+    }
+  } else {
+    *out++ = digits[0];
+    if (count > 1) {
+      *out++ = '.';
+      std::memcpy(out, digits + 1, static_cast<size_t>(count - 1));
+      out += count - 1;
+    }
+    *out++ = 'E';
+    if (exponent < 0) *out++ = '-';
+    int magnitude = exponent < 0 ? -exponent : exponent;
+    char reversed[8];
+    int n = 0;
+    do {
+      reversed[n++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude > 0);
+    while (n > 0) *out++ = reversed[--n];
+  }
+  return static_cast<size_t>(out - start);
+}
+
+size_t CopyText(const std::string& text, char* out) {
+  std::memcpy(out, text.data(), text.size());
+  return text.size();
+}
+
+}  // namespace
+
+size_t FormatNumber15(long double value, char* out) {
+  if (value == 0) {
+    *out = '0';
+    return 1;
+  }
+  const bool negative = std::signbit(value);
+  const long double magnitude = negative ? -value : value;
+  int binary_exponent = 0;
+  std::frexp(magnitude, &binary_exponent);
+  // floor(log10) estimate, corrected below.
+  int exponent = static_cast<int>(std::floor((binary_exponent - 1) * 0.30102999566398120));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int scale = 14 - exponent;
+    if (scale > kMaxExactPower || scale < -kMaxExactPower) break;
+    long double scaled = scale >= 0 ? magnitude * kPowersOfTen[scale] : magnitude / kPowersOfTen[-scale];
+    if (scaled < 1e14L) {
+      --exponent;
+      continue;
+    }
+    if (scaled >= 1e15L) {
+      ++exponent;
+      continue;
+    }
+    // One rounding of relative size 2^-64 lies between `scaled` and the
+    // exact product; it decides the last digit only near a half.
+    long double whole = std::floor(scaled);
+    long double fraction = scaled - whole;
+    if (fraction > 0.4999L && fraction < 0.5001L) break;
+    uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+    if (rounded == 1000000000000000ULL) {
+      rounded = 100000000000000ULL;
+      ++exponent;
+    }
+    char digits[16];
+    for (int k = 14; k >= 0; --k) {
+      digits[k] = static_cast<char>('0' + rounded % 10);
+      rounded /= 10;
+    }
+    int count = 15;
+    while (count > 1 && digits[count - 1] == '0') --count;
+    return LayOutGeneral(negative, digits, count, exponent, out);
+  }
+  return CopyText(platform::FloatToStrGeneral(value, 15), out);
+}
+
+}  // namespace uLightJSON::internal
