@@ -1,0 +1,275 @@
+// TDocValue: creation, reference counting, typed read-outs, Clear and Pack.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "docjson.h"
+#include "platform/exceptions.h"
+#include "platform/strings.h"
+
+namespace docjson {
+
+// ---- IDocValue ----
+
+IDocValue::IDocValue(TDocValue* value) noexcept : value_(value) {
+  if (value_) value_->_AddRef();
+}
+
+IDocValue::IDocValue(const IDocValue& other) noexcept : value_(other.value_) {
+  if (value_) value_->_AddRef();
+}
+
+IDocValue& IDocValue::operator=(const IDocValue& other) noexcept {
+  // Add before dropping, so self-assignment and shared targets stay alive.
+  if (other.value_) other.value_->_AddRef();
+  TDocValue* old = value_;
+  value_ = other.value_;
+  if (old) old->_Release();
+  return *this;
+}
+
+IDocValue& IDocValue::operator=(IDocValue&& other) noexcept {
+  if (this != &other) {
+    TDocValue* old = value_;
+    value_ = other.value_;
+    other.value_ = nullptr;
+    if (old) old->_Release();
+  }
+  return *this;
+}
+
+IDocValue::~IDocValue() {
+  if (value_) value_->_Release();
+}
+
+void IDocValue::Reset() noexcept {
+  TDocValue* old = value_;
+  value_ = nullptr;
+  if (old) old->_Release();
+}
+
+// ---- Construction and destruction ----
+
+TDocValue::TDocValue(TDocType kind) : kind_(kind) {
+  switch (kind) {
+    case stObject: payload_.table = new TDocTableString(); break;
+    case stArray: payload_.array = new TDocArray(); break;
+    default: break;
+  }
+  FinishConstruction();
+}
+
+TDocValue::TDocValue(bool value) : kind_(stBoolean) {
+  payload_.boolean = value;
+  FinishConstruction();
+}
+
+TDocValue::TDocValue(int64_t value) : kind_(stInt) {
+  payload_.integer = value;
+  FinishConstruction();
+}
+
+TDocValue::TDocValue(double value) : kind_(stDouble) {
+  payload_.number = value;
+  FinishConstruction();
+}
+
+TDocValue::TDocValue(platform::Currency value) : kind_(stCurrency) {
+  payload_.integer = value.ticks;
+  FinishConstruction();
+}
+
+TDocValue::TDocValue(std::u16string text) : kind_(stString), text_(std::move(text)) { FinishConstruction(); }
+
+TDocValue::TDocValue(const char16_t* text) : kind_(stString), text_(text ? text : u"") { FinishConstruction(); }
+
+TDocValue::TDocValue(TDocMethodFunc method) : kind_(stMethod) {
+  payload_.method = method;
+  FinishConstruction();
+}
+
+TDocValue::~TDocValue() {
+  // Members and elements lose one reference each; no recursive clear.
+  if (kind_ == stObject) delete payload_.table;
+  if (kind_ == stArray) delete payload_.array;
+}
+
+void TDocValue::Destroy(TDocValue* value) {
+  if (!value) return;
+  if (value->refcount_.load(std::memory_order_acquire) != 0) throw platform::Exception("Invalid pointer");
+  delete value;
+}
+
+int32_t TDocValue::QueryInterface(const TGUID& iid, IDocValue& out) {
+  if (iid != IID_IDocValue) return E_NOINTERFACE_RESULT;
+  out = IDocValue(this);
+  return S_OK_RESULT;
+}
+
+int32_t TDocValue::_AddRef() noexcept { return refcount_.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+int32_t TDocValue::_Release() noexcept {
+  const int32_t count = refcount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (count == 0) delete this;
+  return count;
+}
+
+std::unique_ptr<TDocEnumerator> TDocValue::GetEnumerator() { return std::make_unique<TDocEnumerator>(IDocValue(this)); }
+
+// ---- Typed read-outs ----
+
+namespace {
+
+// Round half to even (the default floating-point rounding mode), saturating
+// instead of overflowing for magnitudes beyond 64 bits; NaN reads as 0.
+int64_t RoundToInt64(double value) {
+  if (std::isnan(value)) return 0;
+  const double rounded = std::nearbyint(value);
+  if (rounded >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+  if (rounded < -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(rounded);
+}
+
+bool TextToInt64(const std::u16string& text, int64_t& value) {
+  return platform::TryStrToInt64(platform::ToAnsi(text), value);
+}
+
+bool TextToDouble(const std::u16string& text, double& value) {
+  return platform::TryStrToFloat(platform::ToAnsi(text), value);
+}
+
+}  // namespace
+
+bool TDocValue::AsBoolean() const {
+  switch (kind_) {
+    case stBoolean: return payload_.boolean;
+    case stDouble: return payload_.number != 0.0;
+    case stCurrency:
+    case stInt: return payload_.integer != 0;
+    case stObject:
+    case stArray:
+    case stMethod: return true;
+    case stString: return !text_.empty();
+    case stNull: break;
+  }
+  return false;
+}
+
+int64_t TDocValue::AsInteger() const {
+  switch (kind_) {
+    case stBoolean: return payload_.boolean ? 1 : 0;
+    case stDouble: return RoundToInt64(payload_.number);
+    case stCurrency: return RoundToInt64(static_cast<double>(payload_.integer) / 10000.0);
+    case stInt: return payload_.integer;
+    case stString: {
+      int64_t value = 0;
+      return TextToInt64(text_, value) ? value : 0;
+    }
+    default: break;
+  }
+  return 0;
+}
+
+double TDocValue::AsDouble() const {
+  switch (kind_) {
+    case stBoolean: return payload_.boolean ? 1.0 : 0.0;
+    case stDouble: return payload_.number;
+    case stCurrency: return static_cast<double>(payload_.integer) / 10000.0;
+    case stInt: return static_cast<double>(payload_.integer);
+    case stString: {
+      double value = 0.0;
+      return TextToDouble(text_, value) ? value : 0.0;
+    }
+    default: break;
+  }
+  return 0.0;
+}
+
+platform::Currency TDocValue::AsCurrency() const {
+  switch (kind_) {
+    // True reads as the currency 1 (10000 ten-thousandths), like the integer 1.
+    case stBoolean: return platform::Currency::FromTicks(payload_.boolean ? 10000 : 0);
+    case stDouble: return platform::Currency::FromTicks(RoundToInt64(payload_.number * 10000.0));
+    case stCurrency: return platform::Currency::FromTicks(payload_.integer);
+    case stInt:
+      // Wraps like the 64-bit multiplication it is; beyond about 9.22e14 it is outside the contract.
+      return platform::Currency::FromTicks(
+          static_cast<int64_t>(static_cast<uint64_t>(payload_.integer) * static_cast<uint64_t>(10000)));
+    case stString: {
+      double value = 0.0;
+      if (!TextToDouble(text_, value)) return {};
+      return platform::Currency::FromTicks(RoundToInt64(value * 10000.0));
+    }
+    default: break;
+  }
+  return {};
+}
+
+std::u16string TDocValue::AsString() {
+  if (kind_ == stString) return text_;
+  return AsJSon(false, false);
+}
+
+TDocArray* TDocValue::AsArray() const noexcept { return kind_ == stArray ? payload_.array : nullptr; }
+
+TDocTableString* TDocValue::AsObject() const noexcept { return kind_ == stObject ? payload_.table : nullptr; }
+
+TDocMethodFunc TDocValue::AsMethod() const noexcept { return kind_ == stMethod ? payload_.method : nullptr; }
+
+// ---- Clear and Pack ----
+
+namespace {
+
+// Sets the processing flag for a scope and clears it on every exit.
+class ProcessingGuard {
+ public:
+  explicit ProcessingGuard(TDocValue& value) : value_(value) { value_.SetProcessing(true); }
+  ~ProcessingGuard() { value_.SetProcessing(false); }
+  ProcessingGuard(const ProcessingGuard&) = delete;
+  ProcessingGuard& operator=(const ProcessingGuard&) = delete;
+
+ private:
+  TDocValue& value_;
+};
+
+}  // namespace
+
+void TDocValue::Clear(bool all) {
+  if (processing_) return;
+  ProcessingGuard guard(*this);
+  switch (kind_) {
+    case stBoolean:
+    case stDouble:
+    case stCurrency:
+    case stInt:
+    case stMethod: payload_.integer = 0; break;
+    case stString: text_.clear(); break;
+    case stObject: payload_.table->Clear(all); break;
+    case stArray: payload_.array->Clear(all); break;
+    case stNull: break;
+  }
+}
+
+void TDocValue::Pack(bool all) {
+  if (processing_) return;
+  ProcessingGuard guard(*this);
+  if (kind_ == stObject) payload_.table->Pack(all);
+  if (kind_ == stArray) payload_.array->Pack(all);
+}
+
+// ---- Free functions ----
+
+bool ObjectIsError(const TDocValue* value) noexcept {
+  // The markers -1 .. -3999 read as addresses at the very top of the space.
+  const auto address = static_cast<intptr_t>(reinterpret_cast<uintptr_t>(value));
+  return address < 0 && address > -4000;
+}
+
+bool ObjectIsType(const IDocValue& value, TDocType kind) noexcept {
+  if (!value) return kind == stNull;
+  return value->GetDataType() == kind;
+}
+
+TDocType ObjectGetType(const IDocValue& value) noexcept { return value ? value->GetDataType() : stNull; }
+
+}  // namespace docjson
