@@ -1,0 +1,31 @@
+// The shared core of the six serializer modules: writing and reading the
+// dataset-list document with either JSON model, rebuilding through a dataset
+// factory. The modules are thin wrappers over these four functions.
+#pragma once
+
+#include <string>
+
+#include "platform/classes.h"
+#include "serializers/internal/dataset_factory.h"
+#include "serializers/internal/serializer_error.h"
+
+namespace zorSerializerCore {
+
+// The dataset-list document of `list` (items: data sources over open
+// datasets; may be null), 8-bit in the system code page; "" for a null or
+// empty list. Raises EzorSerializerError for an item that is not a data
+// source with a dataset; platform errors propagate. Either way no text is
+// returned and every temporary value is freed.
+std::string SerializeWithDocModel(platform::TObjectList* list);
+std::string SerializeWithLightModel(platform::TObjectList* list);
+
+// A new non-owning list of new data sources over new datasets (made by
+// `factory`) rebuilt from `text`; an empty list for "". The caller owns the
+// list, every data source in it and the dataset of each. Raises
+// EzorSerializerError for text that is not a dataset-list document of the
+// written shape; platform errors propagate. On any error nothing built
+// survives.
+platform::TObjectList* DeSerializeWithDocModel(const std::string& text, const TDataSetFactory& factory);
+platform::TObjectList* DeSerializeWithLightModel(const std::string& text, const TDataSetFactory& factory);
+
+}  // namespace zorSerializerCore

@@ -1,0 +1,257 @@
+// Reading the dataset-list document: the rebuild, once for both JSON models
+// and every dataset factory. A model supplies read access to a parsed tree
+// (see doc_model.cpp, light_model.cpp):
+//
+//   struct Model {
+//     using Document = ...;  // owns a parsed tree
+//     using Node = ...;      // cheap, non-owning handle to a value
+//     static bool Parse(const std::string& text, Document& document);  // false: not JSON
+//     static Node Root(const Document& document);
+//     static bool IsList(Node node);      // a JSON array
+//     static bool IsObject(Node node);
+//     static int Count(Node list);
+//     static Node Child(Node list, int index);
+//     // Members; std::nullopt where the model has no value to read.
+//     static std::optional<Node> FindList(Node object, std::u16string_view name);
+//     static std::optional<std::u16string> FindText(Node object, std::u16string_view name);
+//     static std::optional<int64_t> FindInteger(Node object, std::u16string_view name);
+//     static std::optional<bool> IsFieldEntry(Node object);  // "Type" is exactly "string"
+//   };
+//
+// Everything the rebuild creates is held by a TBuildArena until the whole
+// document has been read; an error on the way frees it all, newest first.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/classes.h"
+#include "platform/db/db.h"
+#include "platform/strings.h"
+#include "serializers/internal/dataset_factory.h"
+#include "serializers/internal/serializer_error.h"
+
+namespace zorSerializerCore {
+
+// Holds what one reading creates. Datasets are adopted as they are created;
+// data sources are created here and appended to the result list. Unless
+// Commit is called, the destructor empties the result list and frees every
+// data source and dataset in the reverse order of creation (details before
+// their masters, each data source before its dataset).
+class TBuildArena {
+ public:
+  explicit TBuildArena(platform::TObjectList& result);
+  ~TBuildArena();
+  TBuildArena(const TBuildArena&) = delete;
+  TBuildArena& operator=(const TBuildArena&) = delete;
+
+  // Takes ownership of a dataset just created.
+  void AdoptDataSet(platform::TDataSet* dataset);
+  // A new data source without owner over `dataset`, appended to the result list.
+  platform::TDataSource* AddDataSource(platform::TDataSet* dataset);
+  // Hands everything to the caller of the reading.
+  void Commit() { committed_ = true; }
+
+ private:
+  platform::TObjectList& result_;
+  std::vector<platform::TObject*> created_;
+  bool committed_ = false;
+};
+
+// Where in the document the reader is ("entry 1, record 0, element 2"), for
+// error messages; formatted only when an error is raised.
+class TDocumentPosition {
+ public:
+  void Push(const char* step, int index) { steps_.emplace_back(step, index); }
+  void Pop() { steps_.pop_back(); }
+  [[noreturn]] void Fail(const std::string& what) const;
+
+ private:
+  std::vector<std::pair<const char*, int>> steps_;
+};
+
+// Enters one step of a TDocumentPosition for the lifetime of the guard.
+class TPositionStep {
+ public:
+  TPositionStep(TDocumentPosition& position, const char* step, int index) : position_(position) {
+    position_.Push(step, index);
+  }
+  ~TPositionStep() { position_.Pop(); }
+  TPositionStep(const TPositionStep&) = delete;
+  TPositionStep& operator=(const TPositionStep&) = delete;
+
+ private:
+  TDocumentPosition& position_;
+};
+
+// A member name quoted for a message.
+std::string QuotedMember(std::u16string_view name);
+
+template <class Model>
+class TDataSetListReader {
+  using Node = typename Model::Node;
+
+ public:
+  explicit TDataSetListReader(const TDataSetFactory& factory) : factory_(factory) {}
+
+  platform::TObjectList* Read(const std::string& text) {
+    auto result = std::make_unique<platform::TObjectList>(false);
+    if (text.empty()) return result.release();
+    typename Model::Document document;
+    if (!Model::Parse(text, document)) position_.Fail("the text is not JSON");
+    const Node root = Model::Root(document);
+    if (!Model::IsList(root)) position_.Fail("the root is not an array");
+    TBuildArena arena(*result);
+    const int count = Model::Count(root);
+    for (int i = 0; i < count; ++i) {
+      TPositionStep step(position_, "entry", i);
+      const Node entry = Model::Child(root, i);
+      const TBuiltDataSet& built = Build(entry, nullptr, arena);
+      Fill(entry, built);
+    }
+    arena.Commit();
+    return result.release();
+  }
+
+ private:
+  // A rebuilt dataset and where its details stand in each of its records.
+  struct TBuiltDataSet {
+    platform::TClientDataSet* dataset = nullptr;
+    // (element index in every record, the detail built from that element of
+    // the first record), in document order.
+    std::vector<std::pair<int, const TBuiltDataSet*>> details;
+  };
+
+  // Creates the dataset and data source of `entry` (and, recursively, of the
+  // detail entries of its first record) and defines its fields: both in the
+  // reverse of the document order. `master` is null for a root entry.
+  const TBuiltDataSet& Build(Node entry, platform::TDataSource* master, TBuildArena& arena) {
+    RequireObject(entry);
+    const Node items = Items(entry);
+    if (Model::Count(items) == 0) position_.Fail("\"Items\" is empty");
+    const Node first = Model::Child(items, 0);
+    {
+      TPositionStep step(position_, "record", 0);
+      RequireList(first);
+    }
+    const std::u16string name = Text(entry, u"Name");
+
+    std::unique_ptr<TDataSetBuilder> builder = factory_.NewBuilder();
+    platform::TClientDataSet* dataset = builder->DataSet();
+    arena.AdoptDataSet(dataset);
+    builder->SetName(platform::ToAnsi(name));
+    platform::TDataSource* source = arena.AddDataSource(dataset);
+    if (master != nullptr) {
+      builder->LinkToMaster(master, Text(entry, u"IndexFieldNames"), Text(entry, u"MasterFields"));
+    }
+
+    TBuiltDataSet& built = built_.emplace_back();
+    built.dataset = dataset;
+    {
+      TPositionStep step(position_, "record", 0);
+      for (int k = Model::Count(first) - 1; k >= 0; --k) {
+        TPositionStep elementStep(position_, "element", k);
+        const Node element = Model::Child(first, k);
+        RequireObject(element);
+        if (IsFieldEntry(element)) {
+          DefineField(element, *dataset);
+        } else {
+          built.details.emplace_back(k, &Build(element, source, arena));
+        }
+      }
+    }
+    std::reverse(built.details.begin(), built.details.end());
+    builder->CreateDataSet();
+    return built;
+  }
+
+  // A new string field named by field entry `element`, attached to `dataset`
+  // after the fields already there.
+  void DefineField(Node element, platform::TClientDataSet& dataset) {
+    auto field = std::make_unique<platform::TStringField>(nullptr);
+    const int64_t size = Integer(element, u"Size");
+    if (size != 0) field->SetSize(static_cast<int32_t>(static_cast<uint32_t>(size)));  // the low 32 bits
+    field->SetDisplayWidth(20);
+    const std::u16string name = Text(element, u"Name");
+    field->SetName(platform::ToAnsi(name));
+    field->SetFieldName(name);
+    field->SetDisplayLabel(name);
+    field->SetDataSet(&dataset);
+    field.release();  // the dataset owns it now
+  }
+
+  // Appends one row per record of `entry` to the dataset of `built`: its
+  // field values first (the first FieldCount elements, matched by "Name"),
+  // then the rows of its details, then Post.
+  void Fill(Node entry, const TBuiltDataSet& built) {
+    RequireObject(entry);
+    const Node items = Items(entry);
+    platform::TClientDataSet& dataset = *built.dataset;
+    const int recordCount = Model::Count(items);
+    for (int r = 0; r < recordCount; ++r) {
+      TPositionStep step(position_, "record", r);
+      const Node record = Model::Child(items, r);
+      RequireList(record);
+      const int elementCount = Model::Count(record);
+      const int fieldCount = dataset.FieldCount();
+      if (elementCount < fieldCount) {
+        position_.Fail("the record has " + platform::IntToStr(elementCount) + " elements but the dataset has " +
+                       platform::IntToStr(fieldCount) + " fields");
+      }
+      dataset.Append();
+      for (int i = 0; i < fieldCount; ++i) {
+        TPositionStep elementStep(position_, "element", i);
+        const Node element = Model::Child(record, i);
+        RequireObject(element);
+        const std::string value = platform::ToAnsi(Text(element, u"Value"));
+        dataset.FieldByName(Text(element, u"Name"))->SetAsString(value);
+      }
+      for (const auto& [index, detail] : built.details) {
+        TPositionStep elementStep(position_, "element", index);
+        if (index >= elementCount) position_.Fail("the record has no detail entry here, unlike the first record");
+        Fill(Model::Child(record, index), *detail);
+      }
+      dataset.Post();
+    }
+  }
+
+  void RequireObject(Node node) const {
+    if (!Model::IsObject(node)) position_.Fail("not an object");
+  }
+  void RequireList(Node node) const {
+    if (!Model::IsList(node)) position_.Fail("not an array");
+  }
+  Node Items(Node entry) const {
+    const std::optional<Node> items = Model::FindList(entry, u"Items");
+    if (!items) position_.Fail("no array member \"Items\"");
+    return *items;
+  }
+  std::u16string Text(Node object, std::u16string_view name) const {
+    std::optional<std::u16string> text = Model::FindText(object, name);
+    if (!text) position_.Fail("no text member " + QuotedMember(name));
+    return std::move(*text);
+  }
+  int64_t Integer(Node object, std::u16string_view name) const {
+    const std::optional<int64_t> value = Model::FindInteger(object, name);
+    if (!value) position_.Fail("no integer member " + QuotedMember(name));
+    return *value;
+  }
+  bool IsFieldEntry(Node element) const {
+    const std::optional<bool> isField = Model::IsFieldEntry(element);
+    if (!isField) position_.Fail("no member \"Type\"");
+    return *isField;
+  }
+
+  const TDataSetFactory& factory_;
+  TDocumentPosition position_;
+  std::deque<TBuiltDataSet> built_;  // stable addresses for the detail links
+};
+
+}  // namespace zorSerializerCore

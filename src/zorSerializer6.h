@@ -1,0 +1,29 @@
+// zorSerializer6: identical to zorSerializer5 (the document model, rebuilt
+// into TzorDataSet client datasets of zorDataSet2).
+//
+// Writes and reads the dataset-list document described in zorSerializer2.h,
+// with the same contracts, except as stated here.
+//
+// Both modules share one implementation; see zorSerializer5.h.
+//
+// Thread contract: no state; each call uses only what it is given.
+#pragma once
+
+#include <string>
+
+#include "platform/classes.h"
+#include "serializers/internal/serializer_error.h"
+
+namespace zorSerializer6 {
+
+// Raised for a malformed document or input list; see serializer_error.h.
+using EzorSerializerError = zorSerializerCore::EzorSerializerError;
+
+// As zorSerializer2::SerializeTDataSourceList.
+std::string SerializeTDataSourceList(platform::TObjectList* list);
+
+// As zorSerializer2::DeSerializeTDataSourceList, as
+// zorSerializer5.
+platform::TObjectList* DeSerializeTDataSourceList(const std::string& text);
+
+}  // namespace zorSerializer6
