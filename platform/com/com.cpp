@@ -6,6 +6,7 @@ namespace platform::com {
 
 namespace {
 thread_local int com_init_count = 0;
+thread_local std::string error_info;
 }  // namespace
 
 std::string GUIDToString(const TGUID& guid) {
@@ -39,6 +40,8 @@ std::string SysErrorMessage(HRESULT hr) {
     case DISP_E_UNKNOWNNAME: return "Unknown name";
     case DISP_E_TYPEMISMATCH: return "Type mismatch";
     case DISP_E_BADPARAMCOUNT: return "Invalid number of parameters";
+    case CONNECT_E_NOCONNECTION: return "Not connected";
+    case CONNECT_E_CANNOTCONNECT: return "Cannot connect to this event interface";
     case RPC_E_SERVER_UNAVAILABLE: return "The RPC server is unavailable";
     default: break;
   }
@@ -47,9 +50,14 @@ std::string SysErrorMessage(HRESULT hr) {
   return text;
 }
 
+void SetErrorInfo(std::string description) { error_info = std::move(description); }
+
+std::string TakeErrorInfo() { return std::exchange(error_info, std::string()); }
+
 void OleCheck(HRESULT hr, const std::string& context) {
   if (Succeeded(hr)) return;
   std::string message = SysErrorMessage(hr);
+  if (std::string info = TakeErrorInfo(); !info.empty()) message += " (" + info + ")";
   throw EOleSysError(context.empty() ? message : context + ": " + message, hr);
 }
 

@@ -12,8 +12,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/exceptions.h"
+#include "platform/variant.h"
 
 namespace platform::com {
 
@@ -35,6 +37,8 @@ inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = MakeHResult(0x80020003u);
 inline constexpr HRESULT DISP_E_UNKNOWNNAME = MakeHResult(0x80020006u);
 inline constexpr HRESULT DISP_E_TYPEMISMATCH = MakeHResult(0x80020005u);
 inline constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeHResult(0x8002000Eu);
+inline constexpr HRESULT CONNECT_E_NOCONNECTION = MakeHResult(0x80040200u);
+inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = MakeHResult(0x80040202u);
 // "The RPC server is unavailable": what creation on another machine gives.
 inline constexpr HRESULT RPC_E_SERVER_UNAVAILABLE = MakeHResult(0x800706BAu);
 
@@ -163,6 +167,34 @@ class ComPtr {
   T* p_ = nullptr;
 };
 
+inline constexpr TGUID IID_IDispatch = StringToGUID("{00020400-0000-0000-C000-000000000046}");
+inline constexpr TGUID IID_IConnectionPointContainer = StringToGUID("{B196B284-BAB4-101A-B69C-00AA00341D07}");
+
+// What a late-bound call does with its member.
+enum class TInvokeKind { ikMethod, ikPropertyGet, ikPropertyPut };
+
+// Late binding: members are found by name and called by number with
+// variant arguments, given in their natural order (first argument first).
+class IDispatch : public IUnknown {
+ public:
+  // The member number of `name` (ASCII case ignored), or DISP_E_UNKNOWNNAME.
+  virtual HRESULT GetIDsOfNames(const std::u16string& name, int32_t& dispId) = 0;
+  // Calls member `dispId`; `result` may be null when the caller wants none.
+  // DISP_E_MEMBERNOTFOUND, DISP_E_BADPARAMCOUNT or DISP_E_TYPEMISMATCH for a
+  // call that does not fit; otherwise the member's own result.
+  virtual HRESULT Invoke(int32_t dispId, TInvokeKind kind, const std::vector<Variant>& args, Variant* result) = 0;
+};
+
+// Outgoing (event) interfaces of an object: a sink that implements the event
+// interface `iid` is connected with Advise, which adds a reference to it and
+// gives a cookie, and disconnected with Unadvise(cookie), which drops it.
+// (One call here stands for finding the connection point and advising it.)
+class IConnectionPointContainer : public IUnknown {
+ public:
+  virtual HRESULT Advise(const TGUID& iid, IUnknown* sink, uint32_t& cookie) = 0;
+  virtual HRESULT Unadvise(uint32_t cookie) = 0;
+};
+
 // Asks `object` for `iid`; an empty pointer when it is not offered.
 template <class T>
 ComPtr<T> QueryAs(IUnknown* object, const TGUID& iid) {
@@ -184,7 +216,15 @@ bool IsComInitialized();
 // code in hex for codes it does not know.
 std::string SysErrorMessage(HRESULT hr);
 
-// Raises EOleSysError(`context` + ": " + text, hr) when `hr` reports failure.
+// The calling thread's error information: the description a failing member
+// leaves for its caller, as COM error objects do. SetErrorInfo replaces it
+// ("" clears it); TakeErrorInfo returns it and clears it.
+void SetErrorInfo(std::string description);
+std::string TakeErrorInfo();
+
+// When `hr` reports failure, raises EOleSysError with the code and the
+// message `context` + ": " + SysErrorMessage(hr), followed by the thread's
+// error information in parentheses when there is some (taken and cleared).
 void OleCheck(HRESULT hr, const std::string& context = "");
 
 }  // namespace platform::com

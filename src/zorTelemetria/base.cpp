@@ -1,0 +1,65 @@
+#include <cmath>
+
+#include "platform/datetime.h"
+#include "platform/exceptions.h"
+#include "platform/files.h"
+#include "zorTelemetria.h"
+
+namespace zorTelemetria {
+
+namespace {
+// Day numbers of 0001-01-01 and of 10000-01-01.
+constexpr double kFirstDay = -693593.0;
+constexpr double kEndDay = 2958466.0;
+}  // namespace
+
+std::string TzorTelemetriaBase::EncodeBase64(const std::string& Texto) const {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((Texto.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 3 <= Texto.size(); i += 3) {
+    uint32_t group = (uint32_t{static_cast<unsigned char>(Texto[i])} << 16) |
+                     (uint32_t{static_cast<unsigned char>(Texto[i + 1])} << 8) |
+                     static_cast<unsigned char>(Texto[i + 2]);
+    out += kAlphabet[group >> 18];
+    out += kAlphabet[(group >> 12) & 63];
+    out += kAlphabet[(group >> 6) & 63];
+    out += kAlphabet[group & 63];
+  }
+  size_t rest = Texto.size() - i;
+  if (rest > 0) {
+    uint32_t group = uint32_t{static_cast<unsigned char>(Texto[i])} << 16;
+    if (rest == 2) group |= uint32_t{static_cast<unsigned char>(Texto[i + 1])} << 8;
+    out += kAlphabet[group >> 18];
+    out += kAlphabet[(group >> 12) & 63];
+    out += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+uint8_t TzorTelemetriaBase::SemanaDoMes(platform::TDateTime Data) const {
+  if (!std::isfinite(Data) || Data < kFirstDay || Data >= kEndDay)
+    throw platform::EConvertError("Invalid date for the week of the month");
+  platform::TDateFields fields = platform::DecodeDateTime(std::trunc(Data));
+  int firstWeekday = platform::DayOfWeek(platform::EncodeDate(fields.year, fields.month, 1));  // 1 = Sunday
+  // The nearest integer to (day + firstWeekday - 1) / 7 + 0.45 never falls on
+  // a tie and equals this ceiling: weeks run Sunday to Saturday.
+  return static_cast<uint8_t>((fields.day + firstWeekday - 1 + 6) / 7);
+}
+
+void TzorTelemetriaBase::ListarArquivosIni(const std::string& Diretorio, platform::TStringList& Lista) const {
+  Lista.Clear();
+  std::string directory = Diretorio;
+  if (directory.empty() || directory.back() != '/') directory += '/';
+  platform::TSearchRec entry;
+  int found = platform::FindFirst(directory + "*.ini", platform::faAnyFile, entry);
+  while (found == platform::kFindOk) {
+    if (entry.Attr != platform::faDirectory) Lista.Add(directory + entry.Name);
+    found = platform::FindNext(entry);
+  }
+  platform::FindClose(entry);
+}
+
+}  // namespace zorTelemetria
