@@ -91,7 +91,7 @@ class TList : public TObject {
   // Removes the first occurrence without ever freeing it; returns it or null.
   TObject* Extract(TObject* item);
   // Removes every item (frees them in an owning TObjectList).
-  void Clear();
+  virtual void Clear();
 
  protected:
   // Called for an item leaving the list through Delete, Remove or Clear.
@@ -107,6 +107,8 @@ class TObjectList : public TList {
   ~TObjectList() override;
   std::string ClassName() const override { return "TObjectList"; }
 
+  // An item listed more than once is freed once, when its last entry leaves.
+  void Clear() override;
   bool OwnsObjects() const { return owns_objects_; }
   void SetOwnsObjects(bool owns) { owns_objects_ = owns; }
 

@@ -44,6 +44,9 @@
 namespace platform {
 
 class TDataSource;
+namespace dbi {
+struct ImplAccess;
+}
 
 // The states of a dataset. This layer enters dsInactive, dsBrowse, dsEdit and
 // dsInsert (and dsOpening while opening); the others are the platform's
@@ -199,6 +202,7 @@ class TDataSet : public TComponent {
   friend class TField;
   friend class TDataSource;
   friend struct Impl;
+  friend struct dbi::ImplAccess;
 
   TFields fields_;
   TFieldDefs field_defs_;

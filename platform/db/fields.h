@@ -9,10 +9,12 @@
 //
 // Texts: FieldName and DisplayLabel are UTF-16; AsString is 8-bit text in the
 // system code page. Number text is locale-independent ('.' as separator).
-// Each field kind has one text form that reads back to the same value:
-//   string    the text itself (at most Size bytes; longer raises)
+// Each field kind has one text form, which it also reads:
+//   string    the text itself (at most Size bytes; longer raises
+//             EDatabaseError rather than losing the tail)
 //   integer   decimal digits ("-42")
-//   float     the general float format, 15 digits ("0.5", "1E20")
+//   float     the general float format, 15 significant digits ("0.5",
+//             "1E20"), so it reads back to 15 digits
 //   date-time "yyyy-mm-dd", "yyyy-mm-dd hh:nn:ss" or "yyyy-mm-dd hh:nn:ss.zzz"
 //             (the shortest of these that keeps the value to the millisecond)
 //   boolean   "True" / "False"
@@ -192,8 +194,8 @@ struct TFieldDef {
 // An ordered, copyable collection of field definitions.
 class TFieldDefs {
  public:
-  // Adds a definition; an empty or duplicate name (case-insensitive) raises
-  // EDatabaseError.
+  // Adds a definition. Any name is accepted (empty included); a duplicate
+  // (case-insensitive) or a negative size raises EDatabaseError.
   void Add(const std::u16string& name, TFieldType type, int size = 0, bool required = false);
   int Count() const { return static_cast<int>(defs_.size()); }
   // REQUIRES: 0 <= index < Count(); otherwise raises EListError.

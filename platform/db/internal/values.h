@@ -1,0 +1,63 @@
+// Private to the dataset layer: the stored form of field values and the
+// conversions between it, texts and variants.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/db/fields.h"
+#include "platform/variant.h"
+
+namespace platform::dbi {
+
+// A stored value: null, or the one kind its field's type holds (integers as
+// int64_t, floats and date-times as double, booleans, 8-bit text).
+using Value = std::variant<std::monostate, int64_t, double, bool, std::string>;
+
+inline bool IsNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+
+// Orders two values of one field: null first, numbers by value (NaN last),
+// false before true, text by unsigned byte. Returns <0, 0 or >0.
+int CompareValues(const Value& a, const Value& b);
+
+// What kind of value a field type stores.
+enum class ValueKind { kText, kInteger, kFloat, kDateTime, kBoolean };
+ValueKind KindOf(TFieldType type);
+
+// Conversions for field `f` (its type and name give the rules and the
+// messages). The *ToValue forms raise EConvertError for text or variants the
+// kind cannot read, EDatabaseError for values out of the field's range or size.
+std::string ValueToText(const TField& f, const Value& v);
+Value TextToValue(const TField& f, std::string_view text);
+Value VariantToValue(const TField& f, const Variant& v);
+Variant ValueToVariant(const TField& f, const Value& v);
+Value Int64ToValue(const TField& f, int64_t v);
+Value DoubleToValue(const TField& f, double v);
+Value BoolToValue(const TField& f, bool v);
+Value DateTimeToValue(const TField& f, double v);
+int64_t ValueToInt64(const TField& f, const Value& v);
+double ValueToDouble(const TField& f, const Value& v);
+bool ValueToBool(const TField& f, const Value& v);
+double ValueToDateTime(const TField& f, const Value& v);
+// `v` (a value of field `from`) as a value of field `to`, or nothing when it
+// does not convert.
+std::optional<Value> CoerceValue(const TField& from, const Value& v, const TField& to);
+
+// The date-time text form and its reader.
+std::string DateTimeToText(double value);
+bool TryTextToDateTime(std::string_view text, double& value);
+
+// Case folding for ASCII and Latin-1 letters, used for field names and
+// case-insensitive matching.
+std::u16string FoldCase(std::u16string_view text);
+bool SameName(std::u16string_view a, std::u16string_view b);
+// Splits "A; B;C" at semicolons, trimming blanks; empty parts are dropped.
+std::vector<std::u16string> SplitFieldNames(std::u16string_view names);
+// A UTF-16 name as 8-bit text for messages.
+std::string NameForMessage(std::u16string_view name);
+
+}  // namespace platform::dbi
