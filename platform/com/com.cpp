@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/com/http_request.h"
+
 namespace platform::com {
 
 namespace {
@@ -43,6 +45,16 @@ std::string SysErrorMessage(HRESULT hr) {
     case CONNECT_E_NOCONNECTION: return "Not connected";
     case CONNECT_E_CANNOTCONNECT: return "Cannot connect to this event interface";
     case RPC_E_SERVER_UNAVAILABLE: return "The RPC server is unavailable";
+    case kHttpTimeout: return "The operation timed out";
+    case kHttpInvalidUrl: return "The URL is invalid";
+    case kHttpUnrecognizedScheme: return "The URL does not use a recognized protocol";
+    case kHttpNameNotResolved: return "The server name or address could not be resolved";
+    case kHttpCannotConnect: return "A connection with the server could not be established";
+    case kHttpConnectionError: return "The connection with the server was terminated abnormally";
+    case kHttpNotOpened: return "The request has not been opened";
+    case kHttpHeaderNotFound: return "The requested header could not be located";
+    case kHttpResponseTooLarge: return "The server response is too large";
+    case kHttpNoResponse: return "No response has been received yet";
     default: break;
   }
   char text[32];
