@@ -111,8 +111,8 @@ class TWinHttpRequest final : public com::TRefCounted<IWinHttpRequest> {
         if (Body.IsArray() || Body.IsNull()) return com::DISP_E_TYPEMISMATCH;
         bytes = platform::ToUtf8(Body.ToU16String());
       }
-      sent_ = true;
       HRESULT hr = http_.Send(bytes);
+      sent_ = hr != com::kHttpNotOpened;
       FireEvents(hr);
       return Check(hr);
     });
