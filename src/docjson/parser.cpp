@@ -1,0 +1,720 @@
+// The tokenizer, the parser's main loop and its plain-parsing states.
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string>
+
+#include "docjson.h"
+#include "docjson/internal/parse_machine.h"
+#include "platform/strings.h"
+
+namespace docjson {
+
+using internal::Step;
+
+// ---- TDocTokenizer ----
+
+TDocTokenizer::TDocTokenizer() { Reset(); }
+
+TDocTokenizer::~TDocTokenizer() { Reset(); }
+
+void TDocTokenizer::Reset() {
+  for (int32_t level = std::min(LevelIndex, kLevelCount - 1); level >= 0; --level) ResetLevel(level);
+  LevelIndex = 0;
+  Error = teSuccess;
+}
+
+void TDocTokenizer::ResetLevel(int32_t level) {
+  TDocTokenerSrec& rec = LevelStack[level];
+  rec.CurrentState = tsEatws;
+  rec.ResumeState = tsStart;
+  rec.Argument.Reset();
+  rec.Node.Reset();
+  rec.MemberName.clear();
+  rec.Container.Reset();
+  rec.Owner.Reset();
+}
+
+const char* TokenizerErrorMessage(TDocTokenizerError code) noexcept {
+  switch (code) {
+    case teSuccess: return "a complete value was parsed";
+    case teContinue: return "the text ended before the value was complete";
+    case teDepth: return "values are nested too deeply";
+    case teParseEof: return "the text ended inside a value, string or comment";
+    case teParseUnexpected: return "unexpected character";
+    case teParseNull: return "malformed null";
+    case teParseBoolean: return "malformed boolean";
+    case teParseNumber: return "malformed number";
+    case teParseArray: return "',' or ']' expected after an array element";
+    case teParseObjectKeyName: return "a member name cannot start here";
+    case teParseObjectKeySep: return "':' expected after a member name";
+    case teParseObjectValueSep: return "',' or '}' expected after a member value";
+    case teParseString: return "bad escape digit, or unquoted text in strict mode";
+    case teParseComment: return "'*' or '/' expected after '/'";
+    case teEvalObject: return "path: an object was expected before '.'";
+    case teEvalArray: return "path: an array was expected before '[', or ']' is missing";
+    case teEvalMethod: return "path: a method value or argument list was expected";
+    case teEvalInt: return "path: an index must be a non-negative integer";
+  }
+  return "unknown result code";
+}
+
+namespace internal {
+
+namespace {
+
+// Bit n of word n / 64 set for the separators below U+0080.
+constexpr uint64_t SeparatorBits(int word) {
+  uint64_t bits = 0;
+  for (char16_t c : u"\b\t\n\f\r \"(),.:[]{}") {  // the trailing NUL is U+0000
+    if (c / 64 == word) bits |= uint64_t{1} << (c % 64);
+  }
+  return bits;
+}
+constexpr uint64_t kSeparatorLow = SeparatorBits(0);
+constexpr uint64_t kSeparatorHigh = SeparatorBits(1);
+
+bool IsNumberChar(char16_t c) noexcept {
+  return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+int HexValue(char16_t c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Number text narrowed to 8-bit characters; numbers are short, so a small
+// buffer avoids the heap for all but pathological tokens.
+class NarrowText {
+ public:
+  explicit NarrowText(std::u16string_view text) {
+    if (text.size() > sizeof small_) {
+      large_.resize(text.size());
+      data_ = large_.data();
+    }
+    for (size_t i = 0; i < text.size(); ++i) data_[i] = static_cast<char>(text[i]);
+    size_ = text.size();
+  }
+  const char* begin() const noexcept { return data_; }
+  const char* end() const noexcept { return data_ + size_; }
+  std::string_view view() const noexcept { return {data_, size_}; }
+
+ private:
+  char small_[64];
+  std::string large_;
+  char* data_ = small_;
+  size_t size_ = 0;
+};
+
+// A signed decimal integer. Overflowing digit runs saturate; text that is
+// not an optional '-' followed by digits reads as 0.
+int64_t DecimalToInt64(std::u16string_view text) noexcept {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) i = 1;
+  if (i == text.size()) return 0;
+  uint64_t magnitude = 0;
+  bool overflow = false;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (!IsDigit(c)) return 0;
+    const uint64_t digit = c - '0';
+    if (magnitude > (UINT64_MAX - digit) / 10) {
+      overflow = true;
+    } else {
+      magnitude = magnitude * 10 + digit;
+    }
+  }
+  const uint64_t limit = negative ? uint64_t{1} << 63 : static_cast<uint64_t>(INT64_MAX);
+  if (overflow || magnitude > limit) return negative ? INT64_MIN : INT64_MAX;
+  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+}
+
+double TextToDouble(std::u16string_view text) {
+  NarrowText narrow(text);
+  double value = 0;
+  auto [end, ec] = std::from_chars(narrow.begin(), narrow.end(), value);
+  if (ec == std::errc() && end == narrow.end()) return value;
+  // Out of range or not well formed: the platform's conversion decides
+  // (underflow reads as 0); its failure reads as 0.
+  long double wide = 0;
+  if (!platform::TryStrToFloat(narrow.view(), wide)) return 0.0;
+  return static_cast<double>(wide);
+}
+
+}  // namespace
+
+bool IsSeparator(char16_t c) noexcept {
+  if (c < 64) return (kSeparatorLow >> c) & 1u;
+  if (c < 128) return (kSeparatorHigh >> (c - 64)) & 1u;
+  return false;
+}
+
+std::u16string_view ParseMachine::TokenToNul() const noexcept {
+  std::u16string_view token = tok_.TokenText.View();
+  return token.substr(0, token.find(u'\0'));
+}
+
+// ---- The main loop ----
+
+IDocValue ParseMachine::Run(const char16_t* text, int32_t length) {
+  static constexpr char16_t kEmpty[1] = {0};
+  if (!text) {
+    text = kEmpty;
+    if (length > 0) length = 0;
+  }
+  tok_.Consumed = 0;
+  tok_.Error = teSuccess;
+  finished_.Reset();
+  cur_ = text;
+  end_ = length < 0 ? nullptr : text + length;
+  for (;;) {
+    if (cur_ == end_) {
+      const TDocTokenerSrec& level = Level();
+      const bool complete = tok_.LevelIndex == 0 && level.CurrentState == tsEatws && level.ResumeState == tsFinish;
+      tok_.Error = complete ? teSuccess : teContinue;
+      break;
+    }
+    const char16_t c = *cur_;
+    CountPosition(c);
+    Step step;
+    do {
+      step = Dispatch(c);
+    } while (step == Step::kReexamine);
+    if (step == Step::kStop) break;
+    ++cur_;
+    if (c == 0) {
+      const TDocTokenerSrec& level = Level();
+      if (!(tok_.LevelIndex == 0 && (level.CurrentState == tsFinish || level.ResumeState == tsFinish)))
+        tok_.Error = teParseEof;
+      break;
+    }
+  }
+  tok_.Consumed = static_cast<int32_t>(cur_ - text);
+  finished_.Reset();
+  if (tok_.Error != teSuccess) return nullptr;
+  IDocValue result = Level().Node;
+  if (HasOption(foCallMethod)) CallEndMethod(result);
+  return result;
+}
+
+void ParseMachine::CallEndMethod(IDocValue& result) {
+  if (!result || !result->IsType(stMethod)) return;
+  TDocMethodFunc method = result->AsMethod();
+  if (!method) return;
+  const IDocValue container = Level().Container;
+  IDocValue slot;
+  method(container, payload_, slot);
+  result = std::move(slot);
+}
+
+Step ParseMachine::Dispatch(char16_t c) {
+  switch (Level().CurrentState) {
+    case tsEatws: return Eatws(c);
+    case tsStart: return Start(c);
+    case tsFinish: return Finish();
+    case tsNull: return Literal(c, false);
+    case tsBoolean: return Literal(c, true);
+    case tsCommentStart: return CommentStart(c);
+    case tsComment: return Comment(c);
+    case tsCommentEol: return CommentEol(c);
+    case tsCommentEnd: return CommentEnd(c);
+    case tsString: return String(c);
+    case tsStringEscape: return StringEscape(c);
+    case tsIdentifier: return HasTarget() ? PathName(c) : UnquotedText(c);
+    case tsEscapeUnicode: return EscapeDigit(c, 4);
+    case tsEscapeHexadecimal: return EscapeDigit(c, 2);
+    case tsNumber: return Number(c);
+    case tsArray: return ArrayStart(c);
+    case tsArrayAdd: return ArrayAdd();
+    case tsArraySep: return ArraySep(c);
+    case tsObjectFieldStart: return ObjectFieldStart(c);
+    case tsObjectField: return ObjectField(c);
+    case tsObjectUnquotedField: return ObjectUnquotedField(c);
+    case tsObjectFieldEnd: return ObjectFieldEnd(c);
+    case tsObjectValue: return OpenChild(tsObjectValueAdd);
+    case tsObjectValueAdd: return ObjectValueAdd();
+    case tsObjectSep: return ObjectSep(c);
+    case tsEvalProperty: return EvalContainer(false);
+    case tsEvalArray: return EvalContainer(true);
+    case tsEvalMethod: return EvalMethod();
+    case tsParamValue: return ParamValue(c);
+    case tsParamPut: return ParamPut(c);
+    case tsMethodValue: return MethodValue(c);
+    case tsMethodPut: return MethodPut(c);
+  }
+  // A state outside the enumeration (a host wrote one into the stack).
+  return Fail(teParseUnexpected);
+}
+
+Step ParseMachine::OpenChild(TDocTokenerState parentState) {
+  if (tok_.LevelIndex >= TDocTokenizer::kLevelCount - 1) return Fail(teDepth);
+  Level().CurrentState = parentState;
+  ++tok_.LevelIndex;
+  tok_.ResetLevel(tok_.LevelIndex);
+  return Step::kReexamine;
+}
+
+// ---- Whitespace and comments ----
+
+Step ParseMachine::Eatws(char16_t c) {
+  if (IsWhitespace(c)) {
+    const char16_t* q = cur_ + 1;
+    while (HasNext(q) && IsWhitespace(*q)) CountPosition(*q++);
+    cur_ = q - 1;
+    return Step::kConsume;
+  }
+  if (c == '/') {
+    tok_.TokenText.Reset();
+    tok_.TokenText.AppendUnit(c);
+    Level().CurrentState = tsCommentStart;
+    return Step::kConsume;
+  }
+  TDocTokenerSrec& level = Level();
+  level.CurrentState = level.ResumeState;
+  return Step::kReexamine;
+}
+
+Step ParseMachine::CommentStart(char16_t c) {
+  if (c != '*' && c != '/') return Fail(teParseComment);
+  tok_.TokenText.AppendUnit(c);
+  Level().CurrentState = c == '*' ? tsComment : tsCommentEol;
+  return Step::kConsume;
+}
+
+Step ParseMachine::Comment(char16_t c) {
+  if (c == '*') {
+    Level().CurrentState = tsCommentEnd;
+    tok_.TokenText.AppendUnit(c);
+    return Step::kConsume;
+  }
+  // The comment text up to the next '*' (or NUL) in one piece.
+  const char16_t* q = cur_ + 1;
+  while (HasNext(q) && *q != '*' && *q != 0) CountPosition(*q++);
+  if (c == 0) q = cur_ + 1;
+  tok_.TokenText.Append(cur_, static_cast<int32_t>(q - cur_));
+  cur_ = q - 1;
+  return Step::kConsume;
+}
+
+Step ParseMachine::CommentEnd(char16_t c) {
+  tok_.TokenText.AppendUnit(c);
+  Level().CurrentState = c == '/' ? tsEatws : tsComment;
+  return Step::kConsume;
+}
+
+Step ParseMachine::CommentEol(char16_t c) {
+  if (c == 0x0A) {
+    Level().CurrentState = tsEatws;
+  } else {
+    tok_.TokenText.AppendUnit(c);
+  }
+  return Step::kConsume;
+}
+
+// ---- Value starts and ends ----
+
+Step ParseMachine::Start(char16_t c) {
+  TDocTokenerSrec& level = Level();
+  switch (c) {
+    case '"':
+    case '\'':
+      level.CurrentState = tsString;
+      tok_.TokenText.Reset();
+      tok_.QuoteChar = c;
+      return Step::kConsume;
+    case '(':
+      // A method target is called directly with the argument list that follows.
+      if (HasTarget() && tok_.LevelIndex == 0 && target_->IsType(stMethod)) {
+        level.Node = target_;
+        level.CurrentState = tsEvalMethod;
+      }
+      return Step::kConsume;
+    case '[':
+      level.Node = IDocValue(new TDocValue(stArray));
+      SkipTo(tsArray);
+      return Step::kConsume;
+    case '{':
+      level.Node = IDocValue(new TDocValue(stObject));
+      SkipTo(tsObjectFieldStart);
+      return Step::kConsume;
+    case 'N':
+    case 'n':
+      level.CurrentState = tsNull;
+      tok_.TokenText.Reset();
+      tok_.MatchCount = 0;
+      return Step::kReexamine;
+    case 'T':
+    case 't':
+    case 'F':
+    case 'f':
+      level.CurrentState = tsBoolean;
+      tok_.TokenText.Reset();
+      tok_.MatchCount = 0;
+      return Step::kReexamine;
+    default: break;
+  }
+  if (c == '-' || IsDigit(c)) {
+    // On an object target the path 12 names the member "12".
+    if (IsDigit(c) && HasTarget() && tok_.LevelIndex == 0 && target_->IsType(stObject)) {
+      level.CurrentState = tsIdentifier;
+      tok_.TokenText.Reset();
+      level.Node = target_;
+      return Step::kReexamine;
+    }
+    level.CurrentState = tsNumber;
+    tok_.TokenText.Reset();
+    tok_.DecimalSeen = 0;
+    tok_.FractionDigits = -1;
+    return Step::kReexamine;
+  }
+  level.CurrentState = tsIdentifier;
+  tok_.TokenText.Reset();
+  return Step::kReexamine;
+}
+
+Step ParseMachine::Finish() {
+  if (tok_.LevelIndex == 0) return Step::kStop;
+  finished_ = std::move(Level().Node);
+  tok_.ResetLevel(tok_.LevelIndex);
+  --tok_.LevelIndex;
+  return Step::kReexamine;
+}
+
+// ---- Literals ----
+
+Step ParseMachine::Literal(char16_t c, bool boolean) {
+  TDocWriterString& token = tok_.TokenText;
+  token.AppendUnit(c);
+  const std::u16string_view read = token.View();
+  const auto matches = [&](std::u16string_view literal) {
+    const size_t n = std::min<size_t>(static_cast<size_t>(tok_.MatchCount) + 1, literal.size());
+    return read.substr(0, n) == literal.substr(0, n);
+  };
+  std::u16string_view literal = boolean ? u"true" : u"null";
+  bool ok = matches(literal);
+  if (!ok && boolean) {
+    literal = u"false";
+    ok = matches(literal);
+  }
+  if (!ok) {
+    // The text read so far goes on as unquoted text (or a path name).
+    char16_t kept[8];
+    const size_t n = std::min<size_t>(read.size() - 1, std::size(kept));
+    std::copy_n(read.data(), n, kept);
+    token.Reset();
+    token.Append(kept, static_cast<int32_t>(n));
+    Level().CurrentState = tsIdentifier;
+    return Step::kReexamine;
+  }
+  if (tok_.MatchCount == static_cast<int32_t>(literal.size())) {
+    if (IsNameContinuation(c)) {
+      Level().CurrentState = tsIdentifier;
+      ++tok_.MatchCount;
+      return Step::kConsume;
+    }
+    if (literal[0] == 'n') {
+      FinishWith(IDocValue(new TDocValue(stNull)));
+    } else {
+      FinishWith(IDocValue(new TDocValue(literal[0] == 't')));
+    }
+    return Step::kReexamine;
+  }
+  ++tok_.MatchCount;
+  return Step::kConsume;
+}
+
+// ---- Strings and escapes ----
+
+void ParseMachine::AppendQuotedRun(char16_t quote) {
+  const char16_t* q = cur_ + 1;
+  while (HasNext(q)) {
+    const char16_t u = *q;
+    if (u == quote || u == '\\' || u == 0) break;
+    CountPosition(u);
+    ++q;
+  }
+  tok_.TokenText.Append(cur_, static_cast<int32_t>(q - cur_));
+  cur_ = q - 1;
+}
+
+Step ParseMachine::String(char16_t c) {
+  if (c == tok_.QuoteChar) {
+    FinishWith(IDocValue(new TDocValue(std::u16string(tok_.TokenText.View()))));
+    return Step::kConsume;
+  }
+  if (c == '\\') {
+    TDocTokenerSrec& level = Level();
+    level.ResumeState = tsString;
+    level.CurrentState = tsStringEscape;
+    return Step::kConsume;
+  }
+  if (c == 0) {
+    tok_.TokenText.AppendUnit(c);
+  } else {
+    AppendQuotedRun(tok_.QuoteChar);
+  }
+  return Step::kConsume;
+}
+
+Step ParseMachine::StringEscape(char16_t c) {
+  TDocTokenerSrec& level = Level();
+  char16_t unit = c;
+  switch (c) {
+    case 'b': unit = 0x08; break;
+    case 'f': unit = 0x0C; break;
+    case 'n': unit = 0x0A; break;
+    case 'r': unit = 0x0D; break;
+    case 't': unit = 0x09; break;
+    case 'u':
+    case 'x':
+      tok_.EscapeUnit = 0;
+      tok_.MatchCount = 0;
+      level.CurrentState = c == 'u' ? tsEscapeUnicode : tsEscapeHexadecimal;
+      return Step::kConsume;
+    default: break;
+  }
+  tok_.TokenText.AppendUnit(unit);
+  level.CurrentState = level.ResumeState;
+  return Step::kConsume;
+}
+
+Step ParseMachine::EscapeDigit(char16_t c, int32_t digits) {
+  const int value = HexValue(c);
+  if (value < 0) return Fail(teParseString);
+  const int shift = 4 * (digits - 1 - tok_.MatchCount);
+  tok_.EscapeUnit = static_cast<uint16_t>(tok_.EscapeUnit + (value << shift));
+  if (++tok_.MatchCount == digits) {
+    tok_.TokenText.AppendUnit(static_cast<char16_t>(tok_.EscapeUnit));
+    TDocTokenerSrec& level = Level();
+    level.CurrentState = level.ResumeState;
+  }
+  return Step::kConsume;
+}
+
+// ---- Unquoted text ----
+
+bool ParseMachine::EndsUnquotedText(char16_t c) const noexcept {
+  if (c == 0) return true;
+  if (tok_.LevelIndex == 0) return false;
+  switch (tok_.LevelStack[tok_.LevelIndex - 1].CurrentState) {
+    case tsArrayAdd: return c == ',' || c == ']';
+    case tsObjectValueAdd: return c == ',' || c == '}';
+    default: return false;
+  }
+}
+
+Step ParseMachine::UnquotedText(char16_t c) {
+  if (c < 0x100 && EndsUnquotedText(c)) {
+    if (strict_) return Fail(teParseString);
+    tok_.TokenText.TrimRight();
+    FinishWith(IDocValue(new TDocValue(std::u16string(TokenToNul()))));
+    return Step::kReexamine;
+  }
+  if (c == '\\') {
+    TDocTokenerSrec& level = Level();
+    level.ResumeState = tsIdentifier;
+    level.CurrentState = tsStringEscape;
+    return Step::kConsume;
+  }
+  tok_.TokenText.AppendUnit(c);
+  return Step::kConsume;
+}
+
+// ---- Numbers ----
+
+Step ParseMachine::Number(char16_t c) {
+  if (IsDigit(c)) {
+    // The whole run of digits at once.
+    const char16_t* q = cur_ + 1;
+    while (HasNext(q) && IsDigit(*q)) CountPosition(*q++);
+    const int32_t run = static_cast<int32_t>(q - cur_);
+    tok_.TokenText.Append(cur_, run);
+    cur_ = q - 1;
+    if (tok_.DecimalSeen == 1 && tok_.FractionDigits >= 0) {
+      tok_.FractionDigits = tok_.FractionDigits + run > 4 ? -1 : tok_.FractionDigits + run;
+    }
+    return Step::kConsume;
+  }
+  if (IsNumberChar(c)) {
+    tok_.TokenText.AppendUnit(c);
+    if (c == '.') {
+      tok_.DecimalSeen = 1;
+      tok_.FractionDigits = 0;
+    } else if (c == 'e' || c == 'E') {
+      tok_.DecimalSeen = 1;
+      tok_.FractionDigits = -1;
+    }
+    return Step::kConsume;
+  }
+  if (tok_.DecimalSeen == 0 && HasTarget() && target_->IsType(stArray)) {
+    const Step step = IndexIntoTarget(DecimalToInt64(tok_.TokenText.View()));
+    return step == Step::kStop ? step : Step::kReexamine;
+  }
+  FinishWith(NumberValue());
+  return Step::kReexamine;
+}
+
+IDocValue ParseMachine::NumberValue() {
+  const std::u16string_view token = tok_.TokenText.View();
+  if (tok_.DecimalSeen == 0) return IDocValue(new TDocValue(DecimalToInt64(token)));
+  const int32_t fraction = tok_.FractionDigits;
+  if (fraction >= 0 && fraction <= 4) {
+    // The digits with the first '.' taken out, scaled to ten-thousandths.
+    const size_t point = token.find(u'.');
+    std::u16string digits(token.substr(0, point));
+    digits.append(token.substr(point + 1, static_cast<size_t>(fraction)));
+    static constexpr int64_t kScale[5] = {10000, 1000, 100, 10, 1};
+    const int64_t units = DecimalToInt64(digits);
+    const int64_t scale = kScale[fraction];
+    int64_t ticks = 0;
+    if (__builtin_mul_overflow(units, scale, &ticks)) ticks = units < 0 ? INT64_MIN : INT64_MAX;
+    return IDocValue(new TDocValue(platform::Currency::FromTicks(ticks)));
+  }
+  return IDocValue(new TDocValue(TextToDouble(token)));
+}
+
+// ---- Arrays ----
+
+Step ParseMachine::ArrayStart(char16_t c) {
+  if (c == ']') {
+    SkipTo(tsFinish);
+    return Step::kConsume;
+  }
+  return OpenChild(tsArrayAdd);
+}
+
+Step ParseMachine::ArrayAdd() {
+  Level().Node->AsArray()->Add(finished_);
+  finished_.Reset();
+  SkipTo(tsArraySep);
+  return Step::kReexamine;
+}
+
+Step ParseMachine::ArraySep(char16_t c) {
+  if (c == ']') {
+    SkipTo(tsFinish);
+    return Step::kConsume;
+  }
+  if (c == ',') {
+    SkipTo(tsArray);
+    return Step::kConsume;
+  }
+  return Fail(teParseArray);
+}
+
+// ---- Objects ----
+
+Step ParseMachine::ObjectFieldStart(char16_t c) {
+  if (c == '}') {
+    SkipTo(tsFinish);
+    return Step::kConsume;
+  }
+  if (c == '"' || c == '\'') {
+    tok_.QuoteChar = c;
+    tok_.TokenText.Reset();
+    Level().CurrentState = tsObjectField;
+    return Step::kConsume;
+  }
+  if (c < 0x100 && (strict_ || IsSeparator(c))) return Fail(teParseObjectKeyName);
+  Level().CurrentState = tsObjectUnquotedField;
+  tok_.TokenText.Reset();
+  return Step::kReexamine;
+}
+
+Step ParseMachine::ObjectField(char16_t c) {
+  if (c == tok_.QuoteChar) {
+    // A quoted name keeps every code unit, an escaped NUL included.
+    Level().MemberName.assign(tok_.TokenText.View());
+    SkipTo(tsObjectFieldEnd);
+    return Step::kConsume;
+  }
+  if (c == '\\') {
+    TDocTokenerSrec& level = Level();
+    level.ResumeState = tsObjectField;
+    level.CurrentState = tsStringEscape;
+    return Step::kConsume;
+  }
+  if (c == 0) {
+    tok_.TokenText.AppendUnit(c);
+  } else {
+    AppendQuotedRun(tok_.QuoteChar);
+  }
+  return Step::kConsume;
+}
+
+Step ParseMachine::ObjectUnquotedField(char16_t c) {
+  if (c == ':' || c == 0) {
+    Level().MemberName.assign(TokenToNul());
+    SkipTo(tsObjectFieldEnd);
+    return Step::kReexamine;
+  }
+  if (c == '\\') {
+    TDocTokenerSrec& level = Level();
+    level.ResumeState = tsObjectUnquotedField;
+    level.CurrentState = tsStringEscape;
+    return Step::kConsume;
+  }
+  tok_.TokenText.AppendUnit(c);
+  return Step::kConsume;
+}
+
+Step ParseMachine::ObjectFieldEnd(char16_t c) {
+  if (c != ':') return Fail(teParseObjectKeySep);
+  SkipTo(tsObjectValue);
+  return Step::kConsume;
+}
+
+Step ParseMachine::ObjectValueAdd() {
+  TDocTokenerSrec& level = Level();
+  level.Node->AsObject()->PutO(level.MemberName, finished_);
+  finished_.Reset();
+  level.MemberName.clear();
+  SkipTo(tsObjectSep);
+  return Step::kReexamine;
+}
+
+Step ParseMachine::ObjectSep(char16_t c) {
+  if (c == '}') {
+    SkipTo(tsFinish);
+    return Step::kConsume;
+  }
+  if (c == ',') {
+    SkipTo(tsObjectFieldStart);
+    return Step::kConsume;
+  }
+  return Fail(teParseObjectValueSep);
+}
+
+}  // namespace internal
+
+// ---- Entry points ----
+
+IDocValue TDocValue::ParseEx(TDocTokenizer& tok, const char16_t* text, int32_t length, bool strict,
+                             const IDocValue& target, TDocFindOptions options, const IDocValue& payload,
+                             TDocType leafKind) {
+  internal::ParseMachine machine(tok, strict, target, options, payload, leafKind);
+  return machine.Run(text, length);
+}
+
+IDocValue TDocValue::ParseString(const char16_t* text, bool strict, bool partial, const IDocValue& target,
+                                 TDocFindOptions options, const IDocValue& payload, TDocType leafKind) {
+  static constexpr char16_t kEmpty[1] = {0};
+  if (!text) text = kEmpty;
+  TDocTokenizer tok;
+  IDocValue value = ParseEx(tok, text, -1, strict, target, options, payload, leafKind);
+  if (tok.Error != teSuccess) return nullptr;
+  if (partial) return value;
+  // Only whitespace and comments may follow: parsing stopped at the NUL, or
+  // consumed it (the text ended in a line comment after the value).
+  const bool atEnd = text[tok.Consumed] == 0 || (tok.Consumed > 0 && text[tok.Consumed - 1] == 0);
+  return atEnd ? value : nullptr;
+}
+
+IDocValue DV(const std::u16string& text) {
+  return TDocValue::ParseString(text.c_str(), false, true, nullptr, {}, nullptr, stNull);
+}
+
+}  // namespace docjson
