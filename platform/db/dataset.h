@@ -171,6 +171,8 @@ class TDataSet : public TComponent {
   //               | operand IS [NOT] NULL
   //   operand    := field name | [field name with any characters]
   //               | 'string literal' ('' for a quote) | [-]number
+  //               | TRUE | FALSE (the texts 'True' and 'False')
+  // Field names may also stand in double quotes.
   // A field compared with a number compares numerically (a string field whose
   // text is not a number matches nothing); with a string literal it compares
   // its text, case-sensitively. A null field satisfies only IS NULL.

@@ -201,6 +201,11 @@ class Parser {
     o.position = token_.position;
     switch (token_.kind) {
       case TokenKind::kName: {
+        if (IsKeyword(u"true") || IsKeyword(u"false")) {
+          o.kind = Operand::kText;
+          o.text = IsKeyword(u"true") ? "True" : "False";
+          break;
+        }
         if (!token_quoted_ &&
             (IsKeyword(u"and") || IsKeyword(u"or") || IsKeyword(u"not") || IsKeyword(u"is") || IsKeyword(u"null"))) {
           Error(token_.position, "expected a field name or a literal");

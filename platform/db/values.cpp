@@ -174,9 +174,9 @@ std::string ValueToText(const TField& f, const Value& v) {
 }
 
 Value TextToValue(const TField& f, std::string_view text) {
+  if (text.empty()) return Value();
   ValueKind kind = KindOf(f.DataType());
   if (kind == ValueKind::kText) return CheckedText(f, text);
-  if (text.empty()) return Value();
   switch (kind) {
     case ValueKind::kInteger: {
       int64_t n;
