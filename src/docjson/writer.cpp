@@ -1,0 +1,261 @@
+// Writing values as JSON text: the recursive walk, escaping, number texts
+// and the entry points AsJSon, SaveTo and CalcSize.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "docjson.h"
+#include "platform/strings.h"
+
+namespace docjson {
+
+namespace {
+
+constexpr char16_t kHexDigits[] = u"0123456789abcdef";
+
+// CR LF followed by up to 255 spaces: one line break with its indentation.
+struct LineBreaks {
+  char16_t text[2 + 255];
+  constexpr LineBreaks() : text{} {
+    text[0] = u'\r';
+    text[1] = u'\n';
+    for (int i = 2; i < 2 + 255; ++i) text[i] = u' ';
+  }
+};
+constexpr LineBreaks kLineBreaks;
+
+int32_t AppendLiteral(TDocWriter& writer, std::u16string_view text) {
+  return writer.Append(text.data(), static_cast<int32_t>(text.size()));
+}
+
+// Only the level's lowest 8 bits drive the space count.
+int32_t AppendLineBreak(TDocWriter& writer, int32_t level) {
+  return writer.Append(kLineBreaks.text, 2 + (level & 0xFF));
+}
+
+// Units that full escaping writes as something else.
+bool NeedsFullEscape(char16_t c) { return c < 0x20 || c >= 0x80 || c == u'"' || c == u'\\' || c == u'/'; }
+// Units that minimal escaping writes as something else: controls (so the
+// text stays standard JSON), the quote, the slash and the backslash.
+bool NeedsMinimalEscape(char16_t c) { return c < 0x20 || c == u'"' || c == u'\\' || c == u'/'; }
+
+// The escape sequence for one unit; returns its length.
+int32_t EscapeUnit(char16_t c, char16_t out[6]) {
+  char16_t shorthand = 0;
+  switch (c) {
+    case 0x08: shorthand = u'b'; break;
+    case 0x09: shorthand = u't'; break;
+    case 0x0A: shorthand = u'n'; break;
+    case 0x0C: shorthand = u'f'; break;
+    case 0x0D: shorthand = u'r'; break;
+    case u'"': shorthand = u'"'; break;
+    case u'\\': shorthand = u'\\'; break;
+    case u'/': shorthand = u'/'; break;
+    default: break;
+  }
+  out[0] = u'\\';
+  if (shorthand) {
+    out[1] = shorthand;
+    return 2;
+  }
+  out[1] = u'u';
+  out[2] = kHexDigits[(c >> 12) & 0xF];
+  out[3] = kHexDigits[(c >> 8) & 0xF];
+  out[4] = kHexDigits[(c >> 4) & 0xF];
+  out[5] = kHexDigits[c & 0xF];
+  return 6;
+}
+
+// Appends the text escaped in the chosen mode, runs of plain units in one call.
+void AppendEscaped(TDocWriter& writer, std::u16string_view text, bool escape) {
+  const char16_t* data = text.data();
+  const size_t size = text.size();
+  size_t run = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const char16_t c = data[i];
+    if (escape ? !NeedsFullEscape(c) : !NeedsMinimalEscape(c)) continue;
+    if (i > run) writer.Append(data + run, static_cast<int32_t>(i - run));
+    char16_t sequence[6];
+    writer.Append(sequence, EscapeUnit(c, sequence));
+    run = i + 1;
+  }
+  if (size > run) writer.Append(data + run, static_cast<int32_t>(size - run));
+}
+
+int32_t AppendAscii(TDocWriter& writer, const char* text, size_t length) {
+  char16_t wide[64];
+  for (size_t i = 0; i < length; ++i) wide[i] = static_cast<unsigned char>(text[i]);
+  return writer.Append(wide, static_cast<int32_t>(length));
+}
+
+int32_t AppendInteger(TDocWriter& writer, int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return AppendAscii(writer, digits, static_cast<size_t>(end - digits));
+}
+
+// The text of a double: 15 significant digits in C's %g style, independent
+// of the locale ("1.5", "1e+20", "-0.0001"). Non-finite doubles have no JSON
+// form and are written as null.
+std::string DoubleText(double value) {
+  if (!std::isfinite(value)) return "null";
+  return platform::FloatToTextG(value, 15);
+}
+
+// The text of a currency: the integer part, a point and the fraction without
+// its trailing zeros; a whole amount keeps one zero after the point ("1.0"),
+// so the text is standard JSON and still reads back as the same currency.
+std::string CurrencyText(int64_t ticks) {
+  if (ticks == 0) return "0";
+  const bool negative = ticks < 0;
+  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(ticks) : static_cast<uint64_t>(ticks);
+  // Digits from the right: four fraction digits, then at least one more.
+  char digits[24];
+  int count = 0;
+  while (magnitude > 0 || count < 5) {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  }
+  int fraction_end = 0;  // fraction digits digits[0..3] are kept from here on
+  while (fraction_end < 3 && digits[fraction_end] == '0') ++fraction_end;
+  std::string text;
+  text.reserve(26);
+  if (negative) text += '-';
+  for (int i = count - 1; i >= 4; --i) text += digits[i];
+  text += '.';
+  for (int i = 3; i >= fraction_end; --i) text += digits[i];
+  return text;
+}
+
+// Sets the processing flag for the walk over one value, cleared on every exit.
+class WriteGuard {
+ public:
+  explicit WriteGuard(TDocValue& value) : value_(value) { value_.SetProcessing(true); }
+  ~WriteGuard() { value_.SetProcessing(false); }
+  WriteGuard(const WriteGuard&) = delete;
+  WriteGuard& operator=(const WriteGuard&) = delete;
+
+ private:
+  TDocValue& value_;
+};
+
+// A member or element that the container's walk leaves out.
+bool IsSkipped(const TDocValue* value) { return value && (value->IsType(stMethod) || value->GetProcessing()); }
+
+int32_t WriteObject(TDocTableString& table, TDocWriter& writer, bool indent, bool escape, int32_t level) {
+  if (table.IsEmpty()) return AppendLiteral(writer, u"{}");
+  AppendLiteral(writer, u"{");
+  if (indent) ++level;
+  bool first = true;
+  TDocAvlIterator cursor(table);
+  for (cursor.First(); TDocAvlEntry* entry = cursor.GetIter(); cursor.Next()) {
+    TDocValue* value = entry->GetValue().Get();
+    if (IsSkipped(value)) continue;
+    if (!first) AppendLiteral(writer, u",");
+    first = false;
+    if (indent) AppendLineBreak(writer, level);
+    AppendLiteral(writer, u"\"");
+    AppendEscaped(writer, entry->GetName(), escape);
+    AppendLiteral(writer, indent ? std::u16string_view(u"\": ") : std::u16string_view(u"\":"));
+    if (value) {
+      value->Write(writer, indent, escape, level);
+    } else {
+      AppendLiteral(writer, u"null");
+    }
+  }
+  if (indent) {
+    --level;
+    AppendLineBreak(writer, level);
+  }
+  return AppendLiteral(writer, u"}");
+}
+
+int32_t WriteArray(TDocArray& array, TDocWriter& writer, bool indent, bool escape, int32_t level) {
+  if (array.Length() == 0) return AppendLiteral(writer, u"[]");
+  AppendLiteral(writer, u"[");
+  if (indent) {
+    ++level;
+    AppendLineBreak(writer, level);
+  }
+  bool first = true;
+  for (int32_t i = 0; i < array.Length(); ++i) {
+    // The array holds the reference; the walk does not change the document.
+    IDocValue element = array.GetO(i);
+    if (IsSkipped(element.Get())) continue;
+    if (!first) AppendLiteral(writer, u",");
+    first = false;
+    if (element) {
+      element->Write(writer, indent, escape, level);
+    } else {
+      AppendLiteral(writer, u"null");
+    }
+  }
+  return AppendLiteral(writer, u"]");
+}
+
+}  // namespace
+
+int32_t TDocValue::Write(TDocWriter& writer, bool indent, bool escape, int32_t level) {
+  if (processing_) return AppendLiteral(writer, u"null");
+  WriteGuard guard(*this);
+  switch (kind_) {
+    case stNull: return AppendLiteral(writer, u"null");
+    case stBoolean: return AppendLiteral(writer, payload_.boolean ? u"true" : u"false");
+    case stInt: return AppendInteger(writer, payload_.integer);
+    case stDouble: {
+      const std::string text = DoubleText(payload_.number);
+      return AppendAscii(writer, text.data(), text.size());
+    }
+    case stCurrency: {
+      const std::string text = CurrencyText(payload_.integer);
+      return AppendAscii(writer, text.data(), text.size());
+    }
+    case stString:
+      AppendLiteral(writer, u"\"");
+      AppendEscaped(writer, text_, escape);
+      AppendLiteral(writer, u"\"");
+      return 0;
+    case stMethod: return 0;
+    case stObject: return WriteObject(*payload_.table, writer, indent, escape, level);
+    case stArray: return WriteArray(*payload_.array, writer, indent, escape, level);
+  }
+  return 0;
+}
+
+std::u16string TDocValue::AsJSon(bool indent, bool escape) {
+  TDocWriterString writer;
+  if (Write(writer, indent, escape, 0) < 0 || writer.GetPosition() <= 0) return std::u16string();
+  return writer.GetString();
+}
+
+int32_t TDocValue::SaveTo(platform::TStream& stream, bool indent, bool escape) {
+  // With full escaping every unit is ASCII, so one byte per unit loses nothing.
+  TDocAnsiWriterStream ansi(stream);
+  TDocUnicodeWriterStream unicode(stream);
+  TDocWriterStream& writer = escape ? static_cast<TDocWriterStream&>(ansi) : unicode;
+  if (Write(writer, indent, escape, 0) < 0) {
+    writer.Reset();
+    return 0;
+  }
+  return static_cast<int32_t>(stream.GetSize());
+}
+
+int32_t TDocValue::SaveTo(const std::string& fileName, bool indent, bool escape) {
+  platform::TFileStream file(fileName, platform::fmCreate);
+  return SaveTo(file, indent, escape);
+}
+
+int32_t TDocValue::SaveTo(int socket, bool indent, bool escape) {
+  TDocWriterSock writer(socket);
+  if (Write(writer, indent, escape, 0) < 0) return 0;
+  return writer.GetCount();
+}
+
+int32_t TDocValue::CalcSize(bool indent, bool escape) {
+  TDocWriterFake writer;
+  if (Write(writer, indent, escape, 0) < 0) return 0;
+  return writer.GetCount();
+}
+
+}  // namespace docjson

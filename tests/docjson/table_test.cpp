@@ -1,0 +1,346 @@
+// The member table: hash order, replace and delete, the AVL balance under
+// random work, cursors, search relations and the find functions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "doc_test_util.h"
+
+using namespace docjson;
+using docjson_test::NewObject;
+using docjson_test::RefCount;
+using docjson_test::Utf8;
+
+namespace {
+
+std::vector<std::string> Names(const TDocTableString& table) {
+  std::vector<std::string> names;
+  TDocAvlIterator cursor(table);
+  for (cursor.First(); TDocAvlEntry* e = cursor.GetIter(); cursor.Next()) names.push_back(Utf8(e->GetName()));
+  return names;
+}
+
+std::vector<std::string> NamesBackwards(const TDocTableString& table) {
+  std::vector<std::string> names;
+  TDocAvlIterator cursor(table);
+  for (cursor.Last(); TDocAvlEntry* e = cursor.GetIter(); cursor.Prior()) names.push_back(Utf8(e->GetName()));
+  return names;
+}
+
+// Checks ordering, balance factors and heights; returns the height.
+int CheckSubtree(const TDocAvlEntry* e, int& count) {
+  if (!e) return 0;
+  ++count;
+  if (e->GetLess()) {
+    EXPECT_LT(TDocAvlTree::CompareNodeNode(*e->GetLess(), *e), 0);
+  }
+  if (e->GetGreater()) {
+    EXPECT_GT(TDocAvlTree::CompareNodeNode(*e->GetGreater(), *e), 0);
+  }
+  const int less = CheckSubtree(e->GetLess(), count);
+  const int greater = CheckSubtree(e->GetGreater(), count);
+  EXPECT_EQ(e->GetBalance(), greater - less) << Utf8(e->GetName());
+  EXPECT_LE(std::abs(greater - less), 1);
+  return 1 + std::max(less, greater);
+}
+
+void CheckTree(const TDocTableString& table) {
+  int count = 0;
+  CheckSubtree(table.GetRoot(), count);
+  EXPECT_EQ(count, table.Count());
+}
+
+TEST(DocNameHash, MatchesTheDocumentedFormula) {
+  EXPECT_EQ(TDocAvlEntry::Hash(u""), 0u);
+  EXPECT_EQ(TDocAvlEntry::Hash(u"a"), 0x9E370062u);
+  EXPECT_EQ(TDocAvlEntry::Hash(u"b"), 0x9E370063u);
+  EXPECT_EQ(TDocAvlEntry::Hash(u"ab"), 0x9E370062u * 129u + u'b' + 0x9E370001u);
+  // Every unit counts, a NUL included.
+  EXPECT_NE(TDocAvlEntry::Hash(std::u16string(u"a\0b", 3)), TDocAvlEntry::Hash(u"a"));
+}
+
+TEST(DocTableOrder, MembersComeOutByDescendingHash) {
+  struct Case {
+    std::vector<std::u16string> inserted;
+    std::vector<std::string> visited;
+  };
+  const Case cases[] = {
+      {{u"a", u"b", u"c"}, {"c", "b", "a"}},
+      {{u"c", u"a", u"b"}, {"c", "b", "a"}},
+      {{u"Name", u"Size", u"Type"}, {"Type", "Size", "Name"}},
+      {{u"Name", u"Type", u"Items", u"Size", u"MasterFields", u"Value", u"IndexFieldNames"},
+       {"Items", "Value", "IndexFieldNames", "MasterFields", "Type", "Size", "Name"}},
+  };
+  for (const Case& c : cases) {
+    IDocValue o = NewObject();
+    for (const auto& name : c.inserted) o->AsObject()->PutI(name, 1);
+    EXPECT_EQ(Names(*o->AsObject()), c.visited);
+    std::vector<std::string> backwards = c.visited;
+    std::reverse(backwards.begin(), backwards.end());
+    EXPECT_EQ(NamesBackwards(*o->AsObject()), backwards);
+  }
+}
+
+TEST(DocTableOrder, NamesWithNulUnitsStayDistinct) {
+  IDocValue o = NewObject();
+  TDocTableString& t = *o->AsObject();
+  const std::u16string with_nul(u"a\0b", 3);
+  t.PutI(u"a", 1);
+  t.PutI(with_nul, 2);
+  t.PutI(std::u16string(u"a\0", 2), 3);
+  EXPECT_EQ(t.Count(), 3);
+  EXPECT_EQ(t.GetI(u"a"), 1);
+  EXPECT_EQ(t.GetI(with_nul), 2);
+  EXPECT_EQ(t.GetI(std::u16string(u"a\0", 2)), 3);
+  // Equal hashes that differ only after a NUL unit are still two members.
+  const std::u16string first(u"a\0\x01\x81", 4);
+  const std::u16string second(u"a\0\x02\x00", 4);
+  ASSERT_EQ(TDocAvlEntry::Hash(first), TDocAvlEntry::Hash(second));
+  t.PutI(first, 4);
+  t.PutI(second, 5);
+  EXPECT_EQ(t.Count(), 5);
+  EXPECT_EQ(t.GetI(first), 4);
+  EXPECT_EQ(t.GetI(second), 5);
+  CheckTree(t);
+}
+
+TEST(DocTableOrder, EqualHashesAreOrderedByNameWithAPrefixFirst) {
+  TDocAvlEntry shorter(u"ab", nullptr);
+  TDocAvlEntry longer(u"abc", nullptr);
+  // Same hash forced through the comparison: the name decides.
+  EXPECT_LT(TDocAvlTree::CompareKeyNode(u"ab", longer.GetHash(), longer), 0);
+  EXPECT_GT(TDocAvlTree::CompareKeyNode(u"abd", longer.GetHash(), longer), 0);
+  EXPECT_EQ(TDocAvlTree::CompareKeyNode(u"abc", longer.GetHash(), longer), 0);
+  EXPECT_LT(TDocAvlTree::CompareKeyNode(u"x", shorter.GetHash() + 1, shorter), 0);  // higher hash first
+}
+
+TEST(DocTable, ReplacingKeepsCountAndPlaceAndDropsOneReference) {
+  IDocValue o = NewObject();
+  TDocTableString& t = *o->AsObject();
+  IDocValue old_value = new TDocValue(int64_t{1});
+  t.PutO(u"a", old_value);
+  t.PutI(u"b", 2);
+  t.PutI(u"c", 3);
+  EXPECT_EQ(RefCount(old_value), 2);
+  t.PutI(u"a", 9);
+  EXPECT_EQ(t.Count(), 3);
+  EXPECT_EQ(RefCount(old_value), 1);
+  EXPECT_EQ(old_value->AsInteger(), 1);  // replaced, not cleared
+  EXPECT_EQ(t.GetI(u"a"), 9);
+  EXPECT_EQ(Names(t), (std::vector<std::string>{"c", "b", "a"}));
+  t.PutO(u"a", t.GetO(u"a"));  // storing the same value again keeps it alive
+  EXPECT_EQ(t.GetI(u"a"), 9);
+}
+
+TEST(DocTable, DeleteReturnsTheValueOrNone) {
+  IDocValue o = NewObject();
+  TDocTableString& t = *o->AsObject();
+  t.PutI(u"a", 1);
+  t.PutS(u"b", u"x");
+  EXPECT_FALSE(t.Delete(u"missing"));
+  EXPECT_EQ(t.Count(), 2);
+  IDocValue removed = t.Delete(u"b");
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(RefCount(removed), 1);
+  EXPECT_EQ(Utf8(removed->AsString()), "x");
+  EXPECT_EQ(t.Count(), 1);
+  EXPECT_FALSE(t.GetO(u"b"));
+}
+
+TEST(DocTable, ValuelessMembersReadAsDefaultsAndPackRemovesThem) {
+  IDocValue o = NewObject();
+  TDocTableString& t = *o->AsObject();
+  for (const char16_t* name : {u"a", u"b", u"c", u"d", u"e"}) t.PutI(name, 1);
+  t.PutO(u"b", nullptr);
+  t.PutO(u"d", nullptr);
+  EXPECT_FALSE(t.GetO(u"b"));
+  EXPECT_EQ(t.GetN(u"b")->GetDataType(), stNull);
+  EXPECT_EQ(Utf8(t.GetS(u"b")), "");
+  EXPECT_EQ(t.GetI(u"b"), 0);
+  EXPECT_FALSE(t.GetB(u"b"));
+  EXPECT_EQ(t.GetM(u"b"), nullptr);
+  IDocValue values = t.GetValues();
+  ASSERT_EQ(values->AsArray()->Length(), 5);
+  EXPECT_FALSE(values->AsArray()->GetO(1));  // "d" is second in member order
+  EXPECT_FALSE(values->AsArray()->GetO(3));
+  t.Pack();
+  EXPECT_EQ(Names(t), (std::vector<std::string>{"e", "c", "a"}));
+  EXPECT_EQ(t.GetI(u"c"), 1);
+  CheckTree(t);
+}
+
+TEST(DocTable, PutNStoresNullForNoneAndGetNamesListsMembers) {
+  IDocValue o = NewObject();
+  TDocTableString& t = *o->AsObject();
+  IDocValue v = new TDocValue(true);
+  t.PutN(u"x", v);
+  t.PutN(u"y", nullptr);
+  t.PutS(u"", u"empty name");  // the empty name is valid (hash 0, last)
+  EXPECT_EQ(t.GetO(u"x"), v);
+  ASSERT_TRUE(t.GetO(u"y"));
+  EXPECT_EQ(t.GetO(u"y")->GetDataType(), stNull);
+  EXPECT_EQ(Utf8(t.GetS(u"")), "empty name");
+  IDocValue names = t.GetNames();
+  EXPECT_EQ(docjson_test::Compact(names), "[\"y\",\"x\",\"\"]");
+}
+
+TEST(DocTable, TypedPuttersCreateTheirKinds) {
+  IDocValue o = NewObject();
+  TDocTableString& t = *o->AsObject();
+  t.PutB(u"b", true);
+  t.PutI(u"i", -3);
+  t.PutD(u"d", 0.25);
+  t.PutC(u"c", platform::Currency::FromTicks(5));
+  t.PutS(u"s", u"txt");
+  t.PutM(u"m", [](const IDocValue&, const IDocValue&, IDocValue&) {});
+  EXPECT_EQ(t.GetO(u"b")->GetDataType(), stBoolean);
+  EXPECT_EQ(t.GetI(u"i"), -3);
+  EXPECT_EQ(t.GetD(u"d"), 0.25);
+  EXPECT_EQ(t.GetC(u"c").ticks, 5);
+  EXPECT_EQ(Utf8(t.GetS(u"s")), "txt");
+  EXPECT_NE(t.GetM(u"m"), nullptr);
+  EXPECT_TRUE(t.GetB(u"b"));
+}
+
+TEST(DocTableSearch, RelationsPickTheNeighbours) {
+  IDocValue o = NewObject();
+  TDocTableString& t = *o->AsObject();
+  for (const char16_t* name : {u"a", u"b", u"c"}) t.PutI(name, 1);  // order c, b, a
+  auto name_of = [](TDocAvlEntry* e) { return e ? Utf8(e->GetName()) : std::string("none"); };
+  struct Case {
+    const char16_t* name;
+    TDocAvlSearchTypes relations;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {u"b", {stEQual}, "b"},      {u"x", {stEQual}, "none"},        {u"b", {stLess}, "c"},
+      {u"b", {stGreater}, "a"},    {u"b", {stEQual, stLess}, "b"},   {u"b", {stEQual, stGreater}, "b"},
+      {u"c", {stLess}, "none"},                                       // nothing before the first member
+      {u"a", {stGreater}, "none"}, {u"b", {stLess, stGreater}, "c"},  // stLess wins
+      {u"d", {stLess}, "none"},                                       // "d" hashes above every member
+      {u"d", {stGreater}, "c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.name));
+    EXPECT_EQ(name_of(t.Search(c.name, c.relations)), c.expected);
+    TDocAvlIterator cursor(t);
+    cursor.Search(c.name, c.relations);
+    EXPECT_EQ(name_of(cursor.GetIter()), c.expected);
+  }
+  TDocAvlIterator cursor(t);
+  cursor.Search(u"b", {stEQual});
+  cursor.Next();
+  EXPECT_EQ(name_of(cursor.GetIter()), "a");
+  cursor.Search(u"b", {stEQual});
+  cursor.Prior();
+  EXPECT_EQ(name_of(cursor.GetIter()), "c");
+}
+
+TEST(DocTableCursor, MoveNextStartsOverAfterTheEnd) {
+  IDocValue o = NewObject();
+  TDocAvlIterator empty(*o->AsObject());
+  EXPECT_FALSE(empty.MoveNext());
+  o->AsObject()->PutI(u"only", 1);
+  TDocAvlIterator one(*o->AsObject());
+  EXPECT_TRUE(one.MoveNext());
+  EXPECT_FALSE(one.MoveNext());
+  EXPECT_TRUE(one.MoveNext());
+  one.Next();
+  one.Next();  // past the end and beyond: nothing happens
+  EXPECT_EQ(one.GetIter(), nullptr);
+}
+
+// Random inserts, replacements and deletes against a sorted model: order,
+// balance factors and counts stay right, and no reference is lost.
+TEST(DocTableBalance, RandomWorkKeepsTheTreeBalancedAndOrdered) {
+  std::mt19937 random(12345);
+  IDocValue o = NewObject();
+  TDocTableString& t = *o->AsObject();
+  std::map<std::u16string, int64_t> model;
+  for (int step = 0; step < 6000; ++step) {
+    std::u16string name = u"k" + std::u16string(1, static_cast<char16_t>(u'a' + random() % 26)) +
+                          std::u16string(1, static_cast<char16_t>(u'a' + random() % 26));
+    if (random() % 3 == 0) {
+      const bool present = model.erase(name) > 0;
+      EXPECT_EQ(static_cast<bool>(t.Delete(name)), present);
+    } else {
+      const int64_t value = step;
+      model[name] = value;
+      t.PutI(name, value);
+    }
+    if (step % 500 == 0) CheckTree(t);
+  }
+  CheckTree(t);
+  ASSERT_EQ(t.Count(), static_cast<int32_t>(model.size()));
+  for (const auto& [name, value] : model) EXPECT_EQ(t.GetI(name), value);
+  // Member order is descending hash, then ascending name.
+  std::vector<std::pair<uint32_t, std::u16string>> expected;
+  for (const auto& [name, value] : model) expected.emplace_back(TDocAvlEntry::Hash(name), name);
+  std::sort(expected.begin(), expected.end(),
+            [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+  std::vector<std::string> expected_names;
+  for (const auto& e : expected) expected_names.push_back(Utf8(e.second));
+  EXPECT_EQ(Names(t), expected_names);
+  t.Clear();
+  EXPECT_TRUE(t.IsEmpty());
+  EXPECT_EQ(t.Count(), 0);
+}
+
+TEST(DocTableBalance, AscendingAndDescendingInsertsStayLogarithmic) {
+  IDocValue o = NewObject();
+  TDocTableString& t = *o->AsObject();
+  for (int i = 0; i < 20000; ++i) t.PutI(u"m" + std::u16string(1, static_cast<char16_t>(0x100 + i)), i);
+  CheckTree(t);
+  int count = 0;
+  EXPECT_LE(CheckSubtree(t.GetRoot(), count), 21);  // 1.44 * log2(20000) is about 20.6
+  for (int i = 0; i < 20000; i += 2) t.Delete(u"m" + std::u16string(1, static_cast<char16_t>(0x100 + i)));
+  CheckTree(t);
+  EXPECT_EQ(t.Count(), 10000);
+}
+
+TEST(DocFind, WalksMembersAndRefusesNonObjects) {
+  IDocValue o = NewObject();
+  o->AsObject()->PutI(u"a", 1);
+  o->AsObject()->PutI(u"b", 2);
+  TDocValueIter record;
+  std::vector<std::string> seen;
+  if (ObjectFindFirst(o, record)) {
+    do {
+      seen.push_back(Utf8(record.Name) + "=" + std::to_string(record.Value->AsInteger()));
+    } while (ObjectFindNext(record));
+  }
+  ObjectFindClose(record);
+  EXPECT_EQ(seen, (std::vector<std::string>{"b=2", "a=1"}));
+  EXPECT_FALSE(record.Value);
+  EXPECT_FALSE(record.Cursor);
+
+  TDocValueIter untouched;
+  EXPECT_FALSE(ObjectFindFirst(docjson_test::NewArray(), untouched));
+  EXPECT_FALSE(ObjectFindFirst(nullptr, untouched));
+  EXPECT_FALSE(untouched.Cursor);
+
+  IDocValue empty = NewObject();
+  TDocValueIter none;
+  EXPECT_FALSE(ObjectFindFirst(empty, none));
+  EXPECT_TRUE(none.Cursor);  // stored: ObjectFindClose is still due
+  ObjectFindClose(none);
+}
+
+TEST(DocTable, ClearAllClearsMemberValuesFirst) {
+  IDocValue o = NewObject();
+  IDocValue child = NewObject();
+  child->AsObject()->PutI(u"x", 1);
+  o->AsObject()->PutO(u"child", child);
+  o->AsObject()->Clear(false);
+  EXPECT_EQ(child->AsObject()->Count(), 1);
+  o->AsObject()->PutO(u"child", child);
+  o->AsObject()->Clear(true);
+  EXPECT_EQ(child->AsObject()->Count(), 0);
+  EXPECT_EQ(RefCount(child), 1);
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+// Values: kinds, construction, typed read-outs, Clear/Pack, lifetime.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "doc_test_util.h"
+#include "platform/exceptions.h"
+
+using namespace docjson;
+using docjson_test::Compact;
+using docjson_test::NewArray;
+using docjson_test::NewObject;
+using docjson_test::RefCount;
+using docjson_test::Utf8;
+using platform::Currency;
+
+namespace {
+
+void SampleMethod(const IDocValue&, const IDocValue&, IDocValue& result) { result = new TDocValue(int64_t{42}); }
+
+TEST(DocValueConstruction, EachConstructorGivesItsKindAndPayload) {
+  IDocValue n = new TDocValue(stNull);
+  IDocValue b = new TDocValue(true);
+  IDocValue i = new TDocValue(int64_t{-7});
+  IDocValue small = new TDocValue(5);  // int literal: an integer, not ambiguous
+  IDocValue d = new TDocValue(2.25);
+  IDocValue c = new TDocValue(Currency::FromTicks(15000));
+  IDocValue s = new TDocValue(u"text");  // a UTF-16 literal is a string, not a boolean
+  IDocValue m = new TDocValue(&SampleMethod);
+  EXPECT_EQ(n->GetDataType(), stNull);
+  EXPECT_EQ(b->GetDataType(), stBoolean);
+  EXPECT_EQ(i->GetDataType(), stInt);
+  EXPECT_EQ(small->GetDataType(), stInt);
+  EXPECT_EQ(small->AsInteger(), 5);
+  EXPECT_EQ(d->GetDataType(), stDouble);
+  EXPECT_EQ(c->GetDataType(), stCurrency);
+  EXPECT_EQ(s->GetDataType(), stString);
+  EXPECT_EQ(Utf8(s->AsString()), "text");
+  EXPECT_EQ(m->GetDataType(), stMethod);
+  EXPECT_EQ(m->AsMethod(), &SampleMethod);
+  EXPECT_TRUE(i->IsType(stInt));
+  EXPECT_FALSE(i->IsType(stDouble));
+  EXPECT_FALSE(i->GetProcessing());
+  EXPECT_EQ(i->GetDataPtr(), nullptr);
+  EXPECT_EQ(RefCount(i), 1);
+}
+
+TEST(DocValueConstruction, ObjectKindIsAnEmptyObject) {
+  IDocValue o = NewObject();
+  ASSERT_NE(o->AsObject(), nullptr);
+  EXPECT_TRUE(o->AsObject()->IsEmpty());
+  EXPECT_EQ(o->AsArray(), nullptr);
+  EXPECT_EQ(Utf8(o->AsString()), "{}");
+  IDocValue a = NewArray();
+  ASSERT_NE(a->AsArray(), nullptr);
+  EXPECT_EQ(a->AsObject(), nullptr);
+  EXPECT_EQ(Utf8(a->AsString()), "[]");
+}
+
+TEST(DocValueConstruction, DataPointerAndProcessingFlagAreTheHosts) {
+  IDocValue v = new TDocValue(int64_t{1});
+  int marker = 0;
+  v->SetDataPtr(&marker);
+  EXPECT_EQ(v->GetDataPtr(), &marker);
+  v->SetProcessing(true);
+  EXPECT_TRUE(v->GetProcessing());
+  v->SetProcessing(false);
+}
+
+// One row of the conversion table: a value and its five read-outs.
+struct ReadOutCase {
+  const char* label;
+  IDocValue (*make)();
+  bool boolean;
+  int64_t integer;
+  double number;
+  int64_t ticks;
+  const char* text;  // UTF-8
+};
+
+IDocValue Str(const char16_t* s) { return new TDocValue(s); }
+
+const ReadOutCase kReadOuts[] = {
+    {"null", [] { return IDocValue(new TDocValue(stNull)); }, false, 0, 0.0, 0, "null"},
+    {"true", [] { return IDocValue(new TDocValue(true)); }, true, 1, 1.0, 10000, "true"},
+    {"false", [] { return IDocValue(new TDocValue(false)); }, false, 0, 0.0, 0, "false"},
+    {"double 2.5", [] { return IDocValue(new TDocValue(2.5)); }, true, 2, 2.5, 25000, "2.5"},
+    {"double 3.5", [] { return IDocValue(new TDocValue(3.5)); }, true, 4, 3.5, 35000, "3.5"},
+    {"double -2.5", [] { return IDocValue(new TDocValue(-2.5)); }, true, -2, -2.5, -25000, "-2.5"},
+    {"double 0.0", [] { return IDocValue(new TDocValue(0.0)); }, false, 0, 0.0, 0, "0"},
+    {"double 1.23456", [] { return IDocValue(new TDocValue(1.23456)); }, true, 1, 1.23456, 12346, "1.23456"},
+    {"currency 2.5", [] { return IDocValue(new TDocValue(Currency::FromTicks(25000))); }, true, 2, 2.5, 25000, "2.5"},
+    {"currency 3.5", [] { return IDocValue(new TDocValue(Currency::FromTicks(35000))); }, true, 4, 3.5, 35000, "3.5"},
+    {"currency 0", [] { return IDocValue(new TDocValue(Currency::FromTicks(0))); }, false, 0, 0.0, 0, "0"},
+    {"int 7", [] { return IDocValue(new TDocValue(int64_t{7})); }, true, 7, 7.0, 70000, "7"},
+    {"int -5", [] { return IDocValue(new TDocValue(int64_t{-5})); }, true, -5, -5.0, -50000, "-5"},
+    {"int 0", [] { return IDocValue(new TDocValue(int64_t{0})); }, false, 0, 0.0, 0, "0"},
+    {"empty object", [] { return NewObject(); }, true, 0, 0.0, 0, "{}"},
+    {"empty array", [] { return NewArray(); }, true, 0, 0.0, 0, "[]"},
+    {"text 12", [] { return Str(u"12"); }, true, 12, 12.0, 120000, "12"},
+    {"text 12ab", [] { return Str(u"12ab"); }, true, 0, 0.0, 0, "12ab"},
+    {"text false", [] { return Str(u"false"); }, true, 0, 0.0, 0, "false"},
+    {"empty text", [] { return Str(u""); }, false, 0, 0.0, 0, ""},
+    {"text 1.23456", [] { return Str(u"1.23456"); }, true, 0, 1.23456, 12346, "1.23456"},
+    {"text -0.5", [] { return Str(u"-0.5"); }, true, 0, -0.5, -5000, "-0.5"},
+    {"method", [] { return IDocValue(new TDocValue(&SampleMethod)); }, true, 0, 0.0, 0, ""},
+};
+
+TEST(DocValueReadOut, FollowsTheConversionTable) {
+  for (const ReadOutCase& c : kReadOuts) {
+    SCOPED_TRACE(c.label);
+    IDocValue v = c.make();
+    EXPECT_EQ(v->AsBoolean(), c.boolean);
+    EXPECT_EQ(v->AsInteger(), c.integer);
+    EXPECT_DOUBLE_EQ(v->AsDouble(), c.number);
+    EXPECT_EQ(v->AsCurrency().ticks, c.ticks);
+    EXPECT_EQ(Utf8(v->AsString()), c.text);
+  }
+}
+
+TEST(DocValueReadOut, TextNumbersIgnoreTheLocaleAndNeverPartlyRead) {
+  EXPECT_EQ(Str(u" 12 ")->AsInteger(), 12);  // the platform trims blanks
+  EXPECT_EQ(Str(u"1,5")->AsDouble(), 0.0);
+  EXPECT_EQ(Str(u"1.5.2")->AsCurrency().ticks, 0);
+  EXPECT_EQ(Str(u"-9223372036854775808")->AsInteger(), std::numeric_limits<int64_t>::min());
+}
+
+TEST(DocValueReadOut, OutOfRangeDoublesSaturateInsteadOfOverflowing) {
+  IDocValue huge = new TDocValue(1e300);
+  IDocValue nan = new TDocValue(std::nan(""));
+  EXPECT_EQ(huge->AsInteger(), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(IDocValue(new TDocValue(-1e300))->AsInteger(), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(nan->AsInteger(), 0);
+  EXPECT_EQ(nan->AsCurrency().ticks, 0);
+}
+
+TEST(DocValueReadOut, ContainerTextKeepsNonAsciiRawButEscapesControls) {
+  IDocValue o = NewObject();
+  o->AsObject()->PutS(u"k", u"a\nb\u00e9");
+  // Minimal escaping: non-ASCII stays raw; a line feed is escaped so the
+  // text is standard JSON.
+  EXPECT_EQ(Utf8(o->AsString()), "{\"k\":\"a\\nb\xC3\xA9\"}");
+}
+
+TEST(DocValueClear, KeepsTheKindAndEmptiesThePayload) {
+  IDocValue i = new TDocValue(int64_t{9});
+  IDocValue s = Str(u"abc");
+  IDocValue b = new TDocValue(true);
+  IDocValue m = new TDocValue(&SampleMethod);
+  IDocValue o = NewObject();
+  o->AsObject()->PutI(u"a", 1);
+  o->AsObject()->PutI(u"b", 2);
+  for (const IDocValue& v : {i, s, b, m, o}) v->Clear();
+  EXPECT_TRUE(i->IsType(stInt));
+  EXPECT_EQ(i->AsInteger(), 0);
+  EXPECT_EQ(Utf8(s->AsString()), "");
+  EXPECT_FALSE(b->AsBoolean());
+  EXPECT_EQ(m->AsMethod(), nullptr);
+  EXPECT_TRUE(o->IsType(stObject));
+  EXPECT_TRUE(o->AsObject()->IsEmpty());
+  EXPECT_FALSE(o->GetProcessing());
+}
+
+TEST(DocValueClear, IsSkippedWhileTheProcessingFlagIsSet) {
+  IDocValue i = new TDocValue(int64_t{9});
+  i->SetProcessing(true);
+  i->Clear();
+  i->SetProcessing(false);
+  EXPECT_EQ(i->AsInteger(), 9);
+}
+
+TEST(DocValueClear, ClearAllBreaksCyclesSoEverythingIsFreed) {
+  IDocValue sentinel = Str(u"kept alive by the cycle");
+  {
+    IDocValue outer = NewObject();
+    IDocValue inner = NewArray();
+    outer->AsObject()->PutO(u"inner", inner);
+    outer->AsObject()->PutO(u"me", outer);  // direct self reference
+    inner->AsArray()->Add(outer);           // and one through a child
+    inner->AsArray()->Add(sentinel);
+    EXPECT_EQ(RefCount(sentinel), 2);
+    outer->Clear(true);
+    EXPECT_TRUE(outer->AsObject()->IsEmpty());
+    EXPECT_EQ(inner->AsArray()->Length(), 0);
+    EXPECT_EQ(RefCount(outer), 1);
+  }
+  // The graph is gone: only our own reference to the sentinel remains (and
+  // the leak checker sees no lost values).
+  EXPECT_EQ(RefCount(sentinel), 1);
+}
+
+TEST(DocValuePack, RemovesValuelessMembersAndEmptySlotsRecursively) {
+  IDocValue root = NewObject();
+  IDocValue list = NewArray();
+  list->AsArray()->Add(nullptr);
+  list->AsArray()->PutI(2, 5);
+  root->AsObject()->PutO(u"list", list);
+  root->AsObject()->PutO(u"gone", nullptr);
+  root->Pack(false);
+  EXPECT_EQ(root->AsObject()->Count(), 1);
+  EXPECT_EQ(list->AsArray()->Length(), 3);  // not packed without `all`
+  root->Pack(true);
+  EXPECT_EQ(list->AsArray()->Length(), 1);
+  EXPECT_EQ(list->AsArray()->GetI(0), 5);
+}
+
+TEST(DocValueLifetime, DestroyRefusesAReferencedValueAndKeepsItAlive) {
+  IDocValue held = new TDocValue(int64_t{3});
+  try {
+    TDocValue::Destroy(held.Get());
+    FAIL() << "Destroy of a referenced value must raise";
+  } catch (const platform::Exception& e) {
+    EXPECT_STREQ(e.what(), "Invalid pointer");
+  }
+  EXPECT_EQ(held->AsInteger(), 3);
+  EXPECT_EQ(RefCount(held), 1);
+  TDocValue::Destroy(new TDocValue(stObject));  // unreferenced: freed at once
+  TDocValue::Destroy(nullptr);
+}
+
+TEST(DocValueLifetime, AddRefAndReleaseReportTheNewCount) {
+  TDocValue* raw = new TDocValue(stNull);
+  EXPECT_EQ(raw->_AddRef(), 1);
+  EXPECT_EQ(raw->_AddRef(), 2);
+  EXPECT_EQ(raw->_Release(), 1);
+  EXPECT_EQ(raw->_Release(), 0);  // freed here
+}
+
+TEST(DocValueLifetime, QueryInterfaceKnowsOnlyTheValueInterface) {
+  IDocValue v = new TDocValue(int64_t{1});
+  IDocValue out;
+  EXPECT_EQ(v->QueryInterface(IID_IDocValue, out), 0);
+  EXPECT_EQ(out, v);
+  EXPECT_EQ(RefCount(v), 2);
+  IDocValue other;
+  TGUID unknown = IID_IDocValue;
+  unknown.D1 ^= 1;
+  EXPECT_EQ(v->QueryInterface(unknown, other), static_cast<int32_t>(0x80004002u));
+  EXPECT_FALSE(other);
+}
+
+TEST(DocValueLifetime, CountedReferenceCopiesMovesAndSelfAssigns) {
+  IDocValue a = new TDocValue(int64_t{1});
+  IDocValue b = a;
+  EXPECT_EQ(RefCount(a), 2);
+  IDocValue c = std::move(b);
+  EXPECT_FALSE(b);
+  EXPECT_EQ(RefCount(a), 2);
+  c = c;
+  EXPECT_EQ(RefCount(a), 2);
+  c = nullptr;
+  EXPECT_EQ(RefCount(a), 1);
+  a.Reset();
+  EXPECT_FALSE(a);
+}
+
+// A count that is not atomic loses updates here; freeing twice shows in the
+// sentinel's count and under the sanitizers.
+TEST(DocValueLifetime, ReferencesTakenOnEightThreadsKeepTheCountRight) {
+  IDocValue sentinel = Str(u"member");
+  IDocValue shared = NewObject();
+  shared->AsObject()->PutO(u"m", sentinel);
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 200000;
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      while (!go.load()) std::this_thread::yield();
+      for (int r = 0; r < kRounds; ++r) {
+        IDocValue copy = shared;
+        IDocValue second = copy;
+      }
+    });
+  }
+  go = true;
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(RefCount(shared), 1);
+  EXPECT_EQ(RefCount(sentinel), 2);
+  shared.Reset();
+  EXPECT_EQ(RefCount(sentinel), 1);
+}
+
+TEST(DocValueFreeFunctions, AbsentAndNullAreAlike) {
+  EXPECT_TRUE(ObjectIsType(nullptr, stNull));
+  EXPECT_FALSE(ObjectIsType(nullptr, stObject));
+  EXPECT_EQ(ObjectGetType(nullptr), stNull);
+  IDocValue o = NewObject();
+  EXPECT_TRUE(ObjectIsType(o, stObject));
+  EXPECT_EQ(ObjectGetType(o), stObject);
+}
+
+TEST(DocValueFreeFunctions, ErrorMarkersAreTheTopFourThousandAddresses) {
+  auto marker = [](intptr_t v) { return reinterpret_cast<const TDocValue*>(v); };
+  EXPECT_TRUE(ObjectIsError(marker(-1)));
+  EXPECT_TRUE(ObjectIsError(marker(-3999)));
+  EXPECT_FALSE(ObjectIsError(marker(-4000)));
+  EXPECT_FALSE(ObjectIsError(nullptr));
+  IDocValue real = NewObject();
+  EXPECT_FALSE(ObjectIsError(real.Get()));
+}
+
+TEST(DocValueEnumerator, WalksMembersElementsOrTheValueItself) {
+  IDocValue o = NewObject();
+  o->AsObject()->PutI(u"a", 1);
+  o->AsObject()->PutI(u"b", 2);
+  std::vector<int64_t> seen;
+  auto e = o->GetEnumerator();
+  while (e->MoveNext()) seen.push_back(e->GetCurrent()->AsInteger());
+  EXPECT_EQ(seen, (std::vector<int64_t>{2, 1}));  // member values in member order
+
+  IDocValue a = NewArray();
+  a->AsArray()->PutI(0, 10);
+  a->AsArray()->PutI(2, 30);
+  auto ea = a->GetEnumerator();
+  std::vector<bool> present;
+  while (ea->MoveNext()) present.push_back(static_cast<bool>(ea->GetCurrent()));
+  EXPECT_EQ(present, (std::vector<bool>{true, false, true}));
+
+  IDocValue i = new TDocValue(int64_t{4});
+  auto ei = i->GetEnumerator();
+  EXPECT_FALSE(ei->MoveNext());
+  EXPECT_EQ(ei->GetCurrent(), i);
+}
+
+}  // namespace
