@@ -23,6 +23,8 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -113,7 +115,7 @@ class TDataSetListReader {
     for (int i = 0; i < count; ++i) {
       TPositionStep step(position_, "entry", i);
       const Node entry = Model::Child(root, i);
-      const TBuiltDataSet& built = Build(entry, nullptr, arena);
+      const TBuiltDataSet& built = Build({entry}, nullptr, arena);
       Fill(entry, built);
     }
     arena.Commit();
@@ -129,10 +131,14 @@ class TDataSetListReader {
     std::vector<std::pair<int, const TBuiltDataSet*>> details;
   };
 
-  // Creates the dataset and data source of `entry` (and, recursively, of the
-  // detail entries of its first record) and defines its fields: both in the
-  // reverse of the document order. `master` is null for a root entry.
-  const TBuiltDataSet& Build(Node entry, platform::TDataSource* master, TBuildArena& arena) {
+  // Creates the dataset and data source of a dataset entry (and,
+  // recursively, of the detail entries of its first record) and defines its
+  // fields: both in the reverse of the document order. `occurrences` are all
+  // the entries the dataset is built for: the root entry itself, or a detail
+  // entry in every record of its master's occurrences; the first one gives
+  // the structure. `master` is null for a root entry.
+  const TBuiltDataSet& Build(const std::vector<Node>& occurrences, platform::TDataSource* master, TBuildArena& arena) {
+    const Node entry = occurrences.front();
     RequireObject(entry);
     const Node items = Items(entry);
     if (Model::Count(items) == 0) position_.Fail("\"Items\" is empty");
@@ -156,14 +162,15 @@ class TDataSetListReader {
     built.dataset = dataset;
     {
       TPositionStep step(position_, "record", 0);
+      std::optional<TValueWidths> widths;  // measured when a field first needs it
       for (int k = Model::Count(first) - 1; k >= 0; --k) {
         TPositionStep elementStep(position_, "element", k);
         const Node element = Model::Child(first, k);
         RequireObject(element);
         if (IsFieldEntry(element)) {
-          DefineField(element, *dataset);
+          DefineField(element, *dataset, occurrences, widths);
         } else {
-          built.details.emplace_back(k, &Build(element, source, arena));
+          built.details.emplace_back(k, &Build(DetailOccurrences(occurrences, k), source, arena));
         }
       }
     }
@@ -172,14 +179,90 @@ class TDataSetListReader {
     return built;
   }
 
+  // The detail entries at element `index` of every record of `occurrences`,
+  // in document order; what is not there or not an object is left out here
+  // (filling reports it).
+  static std::vector<Node> DetailOccurrences(const std::vector<Node>& occurrences, int index) {
+    std::vector<Node> details;
+    for (const Node entry : occurrences) {
+      if (!Model::IsObject(entry)) continue;
+      const std::optional<Node> items = Model::FindList(entry, u"Items");
+      if (!items) continue;
+      for (int r = 0; r < Model::Count(*items); ++r) {
+        const Node record = Model::Child(*items, r);
+        if (!Model::IsList(record) || index >= Model::Count(record)) continue;
+        const Node element = Model::Child(record, index);
+        if (Model::IsObject(element)) details.push_back(element);
+      }
+    }
+    return details;
+  }
+
+  // The longest value (in code-page bytes) each field name is given in the
+  // leading field entries of the records.
+  using TValueWidths = std::vector<std::pair<std::u16string, std::size_t>>;
+
+  TValueWidths MeasureValues(const std::vector<Node>& occurrences, int fieldEntries) const {
+    TValueWidths widths;
+    for (const Node entry : occurrences) {
+      if (!Model::IsObject(entry)) continue;
+      const std::optional<Node> items = Model::FindList(entry, u"Items");
+      if (!items) continue;
+      for (int r = 0; r < Model::Count(*items); ++r) {
+        const Node record = Model::Child(*items, r);
+        if (!Model::IsList(record)) continue;
+        const int count = std::min(fieldEntries, Model::Count(record));
+        for (int i = 0; i < count; ++i) {
+          const Node element = Model::Child(record, i);
+          if (!Model::IsObject(element)) continue;
+          const std::optional<std::u16string> name = Model::FindText(element, u"Name");
+          const std::optional<std::u16string> value = Model::FindText(element, u"Value");
+          if (!name || !value) continue;
+          const std::size_t width = platform::ToAnsi(*value).size();
+          auto it = std::find_if(widths.begin(), widths.end(), [&](const auto& w) { return w.first == *name; });
+          if (it == widths.end()) {
+            widths.emplace_back(*name, width);
+          } else if (width > it->second) {
+            it->second = width;
+          }
+        }
+      }
+    }
+    return widths;
+  }
+
+  // The number of field entries in the first record of an entry.
+  int FieldEntryCount(Node entry) const {
+    const Node first = Model::Child(*Model::FindList(entry, u"Items"), 0);
+    int count = 0;
+    for (int k = 0; k < Model::Count(first); ++k) {
+      const Node element = Model::Child(first, k);
+      const std::optional<bool> isField = Model::IsObject(element) ? Model::IsFieldEntry(element) : std::nullopt;
+      if (isField && *isField) ++count;
+    }
+    return count;
+  }
+
   // A new string field named by field entry `element`, attached to `dataset`
-  // after the fields already there.
-  void DefineField(Node element, platform::TClientDataSet& dataset) {
+  // after the fields already there. A "Size" of 0 (written for fields that
+  // are not strings) gives the default string size, widened to the longest
+  // value the document holds for the field, so that every such value fits.
+  void DefineField(Node element, platform::TClientDataSet& dataset, const std::vector<Node>& occurrences,
+                   std::optional<TValueWidths>& widths) {
     auto field = std::make_unique<platform::TStringField>(nullptr);
     const int64_t size = Integer(element, u"Size");
-    if (size != 0) field->SetSize(static_cast<int32_t>(static_cast<uint32_t>(size)));  // the low 32 bits
-    field->SetDisplayWidth(20);
     const std::u16string name = Text(element, u"Name");
+    if (size != 0) {
+      field->SetSize(static_cast<int32_t>(static_cast<uint32_t>(size)));  // the low 32 bits
+    } else {
+      if (!widths) widths = MeasureValues(occurrences, FieldEntryCount(occurrences.front()));
+      for (const auto& [widthName, width] : *widths) {
+        if (widthName == name && width > static_cast<std::size_t>(field->Size())) {
+          field->SetSize(static_cast<int>(std::min<std::size_t>(width, INT32_MAX)));
+        }
+      }
+    }
+    field->SetDisplayWidth(20);
     field->SetName(platform::ToAnsi(name));
     field->SetFieldName(name);
     field->SetDisplayLabel(name);

@@ -1,0 +1,160 @@
+// Text that is not a dataset-list document of the written shape is rejected
+// with EzorSerializerError naming what and where, and nothing built survives
+// (the sanitizer build checks that nothing leaks).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "serializers/fixtures.h"
+#include "serializers/modules.h"
+
+namespace zorserialtest {
+namespace {
+
+// A field entry and a detail entry in the light order (both models read any order).
+std::string F(const std::string& name, const std::string& value = "v") {
+  return R"({"Name":")" + name + R"(","Value":")" + value + R"(","Size":5,"Type":"string"})";
+}
+std::string Detail(const std::string& records) {
+  return R"({"Name":"d","Items":[)" + records + R"(],"Type":"dataset","IndexFieldNames":"A","MasterFields":"A"})";
+}
+std::string Entry(const std::string& name, const std::string& records) {
+  return R"({"Name":")" + name + R"(","Items":[)" + records + "]}";
+}
+
+struct BadDocument {
+  const char* what;
+  std::string text;
+  std::string message;
+  // For the light-only cases: the data sources the document model rebuilds
+  // (it reads a missing text as "" and a missing "Size" as 0), or -1 when it
+  // rejects the text too.
+  int docModelCount = -1;
+};
+
+const std::string kPrefix = "Invalid dataset list";
+
+// Rejected the same way by both models.
+std::vector<BadDocument> CommonCases() {
+  const std::string good = Entry("ok", "[" + F("A") + "]");
+  return {
+      {"unterminated", "[{\"Name\":", kPrefix + ": the text is not JSON"},
+      {"root object", "{\"Items\":[]}", kPrefix + ": the root is not an array"},
+      {"entry not object", "[5]", kPrefix + " at entry 0: not an object"},
+      {"no Items", R"([{"Name":"a"}])", kPrefix + " at entry 0: no array member \"Items\""},
+      {"Items not array", R"([{"Name":"a","Items":"x"}])", kPrefix + " at entry 0: no array member \"Items\""},
+      {"empty Items", R"([{"Name":"a","Items":[]}])", kPrefix + " at entry 0: \"Items\" is empty"},
+      {"record not array", R"([{"Name":"a","Items":[5]}])", kPrefix + " at entry 0, record 0: not an array"},
+      {"element not object", R"([{"Name":"a","Items":[[5]]}])",
+       kPrefix + " at entry 0, record 0, element 0: not an object"},
+      {"short record", "[" + Entry("a", "[" + F("A") + "," + F("B") + "],[" + F("A") + "]") + "]",
+       kPrefix + " at entry 0, record 1: the record has 1 elements but the dataset has 2 fields"},
+      {"later element not object", "[" + Entry("a", "[" + F("A") + "],[7]") + "]",
+       kPrefix + " at entry 0, record 1, element 0: not an object"},
+      {"detail without Items", "[" + Entry("m", "[" + F("A") + R"(,{"Type":"dataset","Name":"d"}])") + "]",
+       kPrefix + " at entry 0, record 0, element 1: no array member \"Items\""},
+      {"detail with empty Items", "[" + Entry("m", "[" + F("A") + "," + Detail("") + "]") + "]",
+       kPrefix + " at entry 0, record 0, element 1: \"Items\" is empty"},
+      {"later record without detail",
+       "[" + Entry("m", "[" + F("A", "1") + "," + Detail("[" + F("A", "1") + "]") + "],[" + F("A", "2") + "]") + "]",
+       kPrefix + " at entry 0, record 1, element 1: the record has no detail entry here, unlike the first record"},
+      {"bad nested record",
+       "[" +
+           Entry("m", "[" + F("A", "1") + "," + Detail("[" + F("A", "1") + "]") + "],[" + F("A", "2") + "," +
+                          Detail("[true]") + "]") +
+           "]",
+       kPrefix + " at entry 0, record 1, element 1, record 0, element 0: not an object"},
+      {"second entry bad", "[" + good + ",[]]", kPrefix + " at entry 1: not an object"},
+  };
+}
+
+// Only the light model has no value to read for a missing member; the
+// document model reads "" and 0 instead.
+std::vector<BadDocument> LightOnlyCases() {
+  return {
+      {"entry without Name", R"([{"Items":[[)" + F("A") + "]]}]", kPrefix + " at entry 0: no text member \"Name\"", 1},
+      {"field without Size", R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Type":"string"}]]}])",
+       kPrefix + " at entry 0, record 0, element 0: no integer member \"Size\"", 1},
+      {"Size not a number", R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":"big","Type":"string"}]]}])",
+       kPrefix + " at entry 0, record 0, element 0: no integer member \"Size\"", 1},
+      {"field without Type", R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":5}]]}])",
+       kPrefix + " at entry 0, record 0, element 0: no member \"Type\""},
+      {"field without Value", R"([{"Name":"a","Items":[[{"Name":"A","Size":5,"Type":"string"}]]}])",
+       kPrefix + " at entry 0, record 0, element 0: no text member \"Value\"", 1},
+      {"Name is a list", R"([{"Name":[],"Items":[[)" + F("A") + "]]}]",
+       kPrefix + " at entry 0: no text member \"Name\"", 1},
+      {"detail without MasterFields",
+       "[" +
+           Entry("m",
+                 "[" + F("A") + R"(,{"Name":"d","Items":[[)" + F("A") + R"(]],"Type":"x","IndexFieldNames":"A"}])") +
+           "]",
+       kPrefix + " at entry 0, record 0, element 1: no text member \"MasterFields\"", 2},
+  };
+}
+
+void ExpectRejected(const Module& module, const BadDocument& bad) {
+  try {
+    Result result(module.DeSerialize(bad.text));
+    ADD_FAILURE() << module.name << " accepted " << bad.what << ": " << bad.text;
+  } catch (const zorSerializerCore::EzorSerializerError& error) {
+    EXPECT_EQ(error.Message(), bad.message) << module.name << ", " << bad.what;
+  }
+}
+
+class MalformedTest : public testing::TestWithParam<Module> {};
+
+TEST_P(MalformedTest, RejectsWhatIsNotTheWrittenShape) {
+  for (const BadDocument& bad : CommonCases()) ExpectRejected(GetParam(), bad);
+}
+
+TEST_P(MalformedTest, MissingMembersAreRejectedByTheLightModelAndReadAsEmptyByTheDocumentModel) {
+  for (const BadDocument& bad : LightOnlyCases()) {
+    if (GetParam().light) {
+      ExpectRejected(GetParam(), bad);
+    } else if (bad.docModelCount < 0) {
+      EXPECT_THROW(Result(GetParam().DeSerialize(bad.text)), zorSerializerCore::EzorSerializerError) << bad.what;
+    } else {
+      Result result(GetParam().DeSerialize(bad.text));
+      EXPECT_EQ(result->Count(), bad.docModelCount) << bad.what;
+    }
+  }
+}
+
+// A record that names a field the first record did not define: the dataset
+// layer's error passes through unchanged, and everything built is freed.
+TEST_P(MalformedTest, PlatformErrorsPassThroughAndFreeWhatWasBuilt) {
+  const std::string text = "[" + Entry("a", "[" + F("A") + "],[" + F("Z") + "]") + "]";
+  EXPECT_THROW(Result(GetParam().DeSerialize(text)), platform::EDatabaseError);
+  const std::string tooLong = "[" + Entry("a", "[" + F("A", "abcdef") + "]") + "]";  // longer than Size 5
+  EXPECT_THROW(Result(GetParam().DeSerialize(tooLong)), platform::Exception);
+}
+
+TEST_P(MalformedTest, ListItemsThatAreNotDataSourcesOverDatasetsAreRejected) {
+  platform::TObjectList list(false);
+  platform::TList notASource;
+  list.Add(&notASource);
+  try {
+    GetParam().Serialize(&list);
+    ADD_FAILURE() << "accepted a list item that is not a data source";
+  } catch (const zorSerializerCore::EzorSerializerError& error) {
+    EXPECT_EQ(error.Message(), "Cannot serialize the list: item 0 is not a data source");
+  }
+  platform::TObjectList empty(false);
+  platform::TDataSource source(nullptr);
+  empty.Add(&source);
+  EXPECT_THROW(GetParam().Serialize(&empty), zorSerializerCore::EzorSerializerError);
+}
+
+TEST_P(MalformedTest, ClosedDatasetRaisesThePlatformError) {
+  DataSetPool pool;
+  platform::TClientDataSet* dataset = pool.NewDataSet("c", {{u"A", platform::ftString, 2}});
+  dataset->Close();
+  EXPECT_THROW(GetParam().Serialize(pool.ListOf({dataset}).get()), platform::EDatabaseError);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModules, MalformedTest, testing::ValuesIn(AllModules()), ModuleName);
+
+}  // namespace
+}  // namespace zorserialtest

@@ -1,0 +1,94 @@
+// Byte-exact dataset-list texts: member orders of both models, escapes, and
+// the empty cases.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "serializers/fixtures.h"
+#include "serializers/modules.h"
+
+namespace zorserialtest {
+namespace {
+
+// cdsA: NAME (size 30) = Ann, one row, no details.
+struct SingleRow {
+  explicit SingleRow(DataSetPool& pool) {
+    dataset = pool.NewDataSet("cdsA", {{u"NAME", platform::ftString, 30}});
+    DataSetPool::AddRow(dataset, {"Ann"});
+  }
+  platform::TClientDataSet* dataset;
+};
+
+// cdsM (ID) with one row 1; cdsD (ID, X) linked on ID with the row 1/a.
+struct OneDetail {
+  explicit OneDetail(DataSetPool& pool) {
+    master = pool.NewDataSet("cdsM", {{u"ID", platform::ftString, 4}});
+    detail = pool.NewDataSet("cdsD", {{u"ID", platform::ftString, 4}, {u"X", platform::ftString, 5}});
+    DataSetPool::AddRow(master, {"1"});
+    DataSetPool::AddRow(detail, {"1", "a"});
+    pool.Link(detail, master, u"ID", u"ID");
+  }
+  platform::TClientDataSet* master;
+  platform::TClientDataSet* detail;
+};
+
+const char kDocSingleRow[] = R"([{"Items":[[{"Value":"Ann","Type":"string","Size":30,"Name":"NAME"}]],"Name":"cdsA"}])";
+const char kLightSingleRow[] =
+    R"([{"Name":"cdsA","Items":[[{"Name":"NAME","Value":"Ann","Size":30,"Type":"string"}]]}])";
+const char kDocOneDetail[] =
+    R"([{"Items":[[{"Value":"1","Type":"string","Size":4,"Name":"ID"},)"
+    R"({"Items":[[{"Value":"1","Type":"string","Size":4,"Name":"ID"},{"Value":"a","Type":"string","Size":5,"Name":"X"}]],)"
+    R"("IndexFieldNames":"ID","MasterFields":"ID","Type":"dataset","Name":"cdsD"}]],"Name":"cdsM"}])";
+const char kLightOneDetail[] =
+    R"([{"Name":"cdsM","Items":[[{"Name":"ID","Value":"1","Size":4,"Type":"string"},)"
+    R"({"Name":"cdsD","Items":[[{"Name":"ID","Value":"1","Size":4,"Type":"string"},{"Name":"X","Value":"a","Size":5,"Type":"string"}]],)"
+    R"("Type":"dataset","IndexFieldNames":"ID","MasterFields":"ID"}]]}])";
+
+class TextTest : public testing::TestWithParam<Module> {};
+
+TEST_P(TextTest, WritesTheMembersInTheOrderOfItsModel) {
+  DataSetPool pool;
+  SingleRow single(pool);
+  OneDetail linked(pool);
+  const Module& module = GetParam();
+  EXPECT_EQ(module.Serialize(pool.ListOf({single.dataset}).get()), module.light ? kLightSingleRow : kDocSingleRow);
+  EXPECT_EQ(module.Serialize(pool.ListOf({linked.master, linked.detail}).get()),
+            module.light ? kLightOneDetail : kDocOneDetail);
+}
+
+TEST_P(TextTest, AbsentOrEmptyListGivesEmptyTextAndEmptyTextGivesEmptyList) {
+  const Module& module = GetParam();
+  EXPECT_EQ(module.Serialize(nullptr), "");
+  platform::TObjectList empty(false);
+  EXPECT_EQ(module.Serialize(&empty), "");
+  Result result(module.DeSerialize(""));
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->Count(), 0);
+  EXPECT_FALSE(result->OwnsObjects());
+}
+
+TEST_P(TextTest, EmptyDatasetWritesOneRecordOfEmptyValues) {
+  DataSetPool pool;
+  platform::TClientDataSet* empty = pool.NewDataSet("cdsE", {{u"A", platform::ftString, 3}});
+  const std::string text = GetParam().Serialize(pool.ListOf({empty}).get());
+  EXPECT_EQ(text, GetParam().light
+                      ? R"([{"Name":"cdsE","Items":[[{"Name":"A","Value":"","Size":3,"Type":"string"}]]}])"
+                      : R"([{"Items":[[{"Value":"","Type":"string","Size":3,"Name":"A"}]],"Name":"cdsE"}])");
+  EXPECT_TRUE(empty->Eof());
+}
+
+// Both models escape the quote, the reverse solidus, the solidus and the
+// control bytes (the document model's minimal escaping keeps its text
+// standard JSON), and leave everything else as it is.
+TEST_P(TextTest, EscapesQuotesSolidiAndControlBytes) {
+  DataSetPool pool;
+  platform::TClientDataSet* dataset = pool.NewDataSet("e", {{u"V", platform::ftString, 20}});
+  DataSetPool::AddRow(dataset, {std::string("a\tb/c\x01\"d\\~")});
+  const std::string text = GetParam().Serialize(pool.ListOf({dataset}).get());
+  EXPECT_NE(text.find(R"("Value":"a\tb\/c\u0001\"d\\~")"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModules, TextTest, testing::ValuesIn(AllModules()), ModuleName);
+
+}  // namespace
+}  // namespace zorserialtest
