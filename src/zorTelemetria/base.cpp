@@ -15,26 +15,23 @@ constexpr double kEndDay = 2958466.0;
 
 std::string TzorTelemetriaBase::EncodeBase64(const std::string& Texto) const {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((Texto.size() + 2) / 3 * 4);
+  const auto* in = reinterpret_cast<const unsigned char*>(Texto.data());
+  const size_t size = Texto.size();
+  std::string out((size + 2) / 3 * 4, '=');
+  char* o = out.data();
   size_t i = 0;
-  for (; i + 3 <= Texto.size(); i += 3) {
-    uint32_t group = (uint32_t{static_cast<unsigned char>(Texto[i])} << 16) |
-                     (uint32_t{static_cast<unsigned char>(Texto[i + 1])} << 8) |
-                     static_cast<unsigned char>(Texto[i + 2]);
-    out += kAlphabet[group >> 18];
-    out += kAlphabet[(group >> 12) & 63];
-    out += kAlphabet[(group >> 6) & 63];
-    out += kAlphabet[group & 63];
+  for (; i + 3 <= size; i += 3, o += 4) {
+    const uint32_t group = (uint32_t{in[i]} << 16) | (uint32_t{in[i + 1]} << 8) | in[i + 2];
+    o[0] = kAlphabet[group >> 18];
+    o[1] = kAlphabet[(group >> 12) & 63];
+    o[2] = kAlphabet[(group >> 6) & 63];
+    o[3] = kAlphabet[group & 63];
   }
-  size_t rest = Texto.size() - i;
-  if (rest > 0) {
-    uint32_t group = uint32_t{static_cast<unsigned char>(Texto[i])} << 16;
-    if (rest == 2) group |= uint32_t{static_cast<unsigned char>(Texto[i + 1])} << 8;
-    out += kAlphabet[group >> 18];
-    out += kAlphabet[(group >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
-    out += '=';
+  if (const size_t rest = size - i; rest > 0) {  // one or two bytes: the "=" padding stays
+    const uint32_t group = (uint32_t{in[i]} << 16) | (rest == 2 ? uint32_t{in[i + 1]} << 8 : 0);
+    o[0] = kAlphabet[group >> 18];
+    o[1] = kAlphabet[(group >> 12) & 63];
+    if (rest == 2) o[2] = kAlphabet[(group >> 6) & 63];
   }
   return out;
 }

@@ -6,11 +6,11 @@ namespace zorTelemetria {
 
 namespace {
 
-// `value` as a JSON string, quotation marks included. Bytes from 0x80 up are
-// copied: the document is text in the system code page.
-std::string JsonString(const std::string& value) {
+// Appends `value` as a JSON string, quotation marks included. Bytes from 0x80
+// up are copied: the document is text in the system code page.
+void AppendJsonString(std::string& out, std::string_view value) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
+  out += '"';
   for (char ch : value) {
     unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
@@ -32,7 +32,6 @@ std::string JsonString(const std::string& value) {
     }
   }
   out += '"';
-  return out;
 }
 
 bool IsDecimalInteger(std::string_view text, int64_t& value) {
@@ -54,18 +53,35 @@ std::string MontarLote(const std::string& TextoArquivo, const std::string& Compo
   platform::TStringList lines;
   lines.SetText(TextoArquivo);
   std::string actions;
+  actions.reserve(TextoArquivo.size() * 2);
   for (int i = 0; i < lines.Count(); ++i) {
-    const std::string& line = lines[i];
-    size_t eq = line.find('=');
+    const std::string_view line = lines[i];
+    const size_t eq = line.find('=');
     int64_t count = 0;
-    if (eq == std::string::npos || !IsDecimalInteger(std::string_view(line).substr(eq + 1), count)) continue;
+    if (eq == std::string_view::npos || !IsDecimalInteger(line.substr(eq + 1), count)) continue;
     if (!actions.empty()) actions += ',';
-    actions += "{ \"descricao\":" + JsonString(line.substr(0, eq)) + ", \"total\":" + platform::IntToStr(count) + " }";
+    actions += "{ \"descricao\":";
+    AppendJsonString(actions, line.substr(0, eq));
+    actions += ", \"total\":";
+    actions += platform::IntToStr(count);
+    actions += " }";
   }
   if (actions.empty()) return {};
-  return "{\"componente\":" + JsonString(Componente) + ",\"instalacao\":" + JsonString(Instalacao) +
-         ",\"versao\":" + JsonString(Versao) + ",\"cnpjSoftwareHouse\":" + JsonString(CnpjSoftwareHouse) +
-         ",\"cnpjEmitente\":" + JsonString(CnpjEmitente) + ",\"acoes\":[" + actions + "]}";
+  std::string batch;
+  batch.reserve(actions.size() + 128);
+  const std::pair<const char*, const std::string*> members[] = {{"{\"componente\":", &Componente},
+                                                                {",\"instalacao\":", &Instalacao},
+                                                                {",\"versao\":", &Versao},
+                                                                {",\"cnpjSoftwareHouse\":", &CnpjSoftwareHouse},
+                                                                {",\"cnpjEmitente\":", &CnpjEmitente}};
+  for (const auto& [prefix, value] : members) {
+    batch += prefix;
+    AppendJsonString(batch, *value);
+  }
+  batch += ",\"acoes\":[";
+  batch += actions;
+  batch += "]}";
+  return batch;
 }
 
 }  // namespace zorTelemetria
