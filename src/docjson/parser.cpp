@@ -139,9 +139,8 @@ double TextToDouble(std::u16string_view text) {
   if (ec == std::errc() && end == narrow.end()) return value;
   // Out of range or not well formed: the platform's conversion decides
   // (underflow reads as 0); its failure reads as 0.
-  long double wide = 0;
-  if (!platform::TryStrToFloat(narrow.view(), wide)) return 0.0;
-  return static_cast<double>(wide);
+  double platformValue = 0;
+  return platform::TryStrToFloat(narrow.view(), platformValue) ? platformValue : 0.0;
 }
 
 }  // namespace
