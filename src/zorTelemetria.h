@@ -115,7 +115,8 @@ TzorTelemetria* GetTelemetria();
 // Identity values and names are written as JSON strings (quotation mark,
 // reverse solidus and control characters escaped; other bytes as they are,
 // in the system code page). A count that is not a decimal integer (blanks
-// around it allowed) drops its line. No action gives the empty text.
+// around it allowed) drops its line; a count is written in plain decimal
+// form ("+07" as 7). No action gives the empty text.
 // Example: {"componente":"C","instalacao":"I","versao":"V",
 // "cnpjSoftwareHouse":"S","cnpjEmitente":"E","acoes":[{ "descricao":"A", "total":3 }]}
 // (on one line).

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/com/http_request.h"
 #include "platform/datetime.h"
@@ -250,6 +252,42 @@ TEST_F(EventoTest, RefusesEventNamesThatWouldCorruptTheFile) {
   EXPECT_EQ(Names(dir_), (std::vector<std::string>{"2020-09-3.ini", "old.ini"}));
   EXPECT_EQ(ReadFile(dir_ + "2020-09-3.ini"), before);
   EXPECT_FALSE(fs::exists(temp_.File("never")));
+}
+
+TEST_F(EventoTest, PlatformErrorsReachTheCaller) {
+  WriteFile(temp_.File("plain"), "x");
+  EXPECT_THROW(Event("Abrir", temp_.File("plain") + "/"), platform::EInOutError);
+  EXPECT_THROW(Event("Abrir", temp_.File("plain/sub")), platform::EInOutError);
+  EXPECT_EQ(ReadFile(temp_.File("plain")), "x");
+}
+
+// One thread per directory: threads counting and uploading in their own
+// directories at the same time do not disturb each other.
+TEST_F(EventoTest, ThreadsWithTheirOwnDirectoriesCountIndependently) {
+  constexpr int kThreads = 4, kEvents = 25;
+  std::vector<std::string> dirs;
+  for (int t = 0; t < kThreads; ++t) {
+    dirs.push_back(temp_.File("thread" + std::to_string(t)) + "/");
+    fs::create_directory(dirs.back());
+    WriteFile(dirs.back() + "old.ini", "[DIAGNOSTIC]\r\nT" + std::to_string(t) + "=1\r\n");
+  }
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      try {
+        for (int i = 0; i < kEvents; ++i) tel_.Evento(dirs[t], "SH", "EM", "Comp", "Inst", i % 2 ? "A" : "B", "9.1");
+      } catch (...) {
+        ++failures;
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(server_.Requests().size(), static_cast<size_t>(kThreads));
+  for (const std::string& dir : dirs) {
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"2020-09-3.ini"});
+    EXPECT_EQ(ReadFile(dir + "2020-09-3.ini"), "[DIAGNOSTIC]\r\nB=13\r\nA=12\r\n");
+  }
 }
 
 TEST(ListarArquivosIni, ListsIniEntriesSortedAndSkipsPlainDirectories) {
