@@ -70,16 +70,16 @@ void TClientDataSet::SetIndexFieldNames(const std::u16string& names) {
 void TClientDataSet::SetMasterFields(const std::u16string& names) {
   Impl& m = impl();
   if (!Active()) {
-    m.master_fields = names;
+    m.SetMasterFieldsText(names);
     return;
   }
   m.CheckBrowseMode();
   std::u16string old = m.master_fields;
-  m.master_fields = names;
+  m.SetMasterFieldsText(names);
   try {
     m.ResolveKeyFields();
   } catch (...) {
-    m.master_fields = old;
+    m.SetMasterFieldsText(old);
     throw;
   }
   m.Relink();

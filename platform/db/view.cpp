@@ -164,7 +164,7 @@ void TDataSet::Impl::RemapTable() {
 
 std::vector<int> TDataSet::Impl::ResolveKeyFields() const {
   std::vector<std::u16string> names = dbi::SplitFieldNames(index_field_names);
-  if (names.empty() && master_source != nullptr) names = dbi::SplitFieldNames(master_fields);
+  if (names.empty() && master_source != nullptr) names = master_field_list;
   std::vector<int> keys;
   for (const std::u16string& name : names) {
     TField* f = ds.FindField(name);
@@ -200,7 +200,7 @@ void TDataSet::Impl::ComputeRange() {
   if (master_source == nullptr) return;
   TDataSet* master = master_source->dataset_;
   if (master == nullptr || !master->Active()) return;
-  std::vector<std::u16string> names = dbi::SplitFieldNames(master_fields);
+  const std::vector<std::u16string>& names = master_field_list;
   if (names.empty()) return;
   ranged = true;
   range_empty = true;  // until every master value is in hand
@@ -317,7 +317,7 @@ void TDataSet::Impl::MasterChanged(bool mayThrow) {
 void TDataSet::Impl::FillLinkFields() {
   if (master_source == nullptr || master_source->dataset_ == nullptr || !master_source->dataset_->Active()) return;
   TDataSet* master = master_source->dataset_;
-  std::vector<std::u16string> names = dbi::SplitFieldNames(master_fields);
+  const std::vector<std::u16string>& names = master_field_list;
   for (size_t i = 0; i < names.size() && i < key_fields.size(); ++i) {
     TField* mf = master->FindField(names[i]);
     if (mf == nullptr) continue;
@@ -327,6 +327,11 @@ void TDataSet::Impl::FillLinkFields() {
     std::optional<Value> v = dbi::CoerceValue(*mf, *mv, *ds.fields_.fields_[target]);
     if (v) buffer[target] = std::move(*v);
   }
+}
+
+void TDataSet::Impl::SetMasterFieldsText(const std::u16string& names) {
+  master_field_list = dbi::SplitFieldNames(names);
+  master_fields = names;
 }
 
 void TDataSet::Impl::Relink() {

@@ -84,6 +84,7 @@ struct TDataSet::Impl {
   // --- Index and master link (set through TClientDataSet) -------------------
   std::u16string index_field_names;
   std::u16string master_fields;
+  std::vector<std::u16string> master_field_list;  // master_fields split, kept in step
   TDataSource* master_source = nullptr;
   std::vector<int> key_fields;        // resolved index (or link) fields, when open
   std::unique_ptr<dbi::Index> index;  // present while open with key fields
@@ -143,6 +144,7 @@ struct TDataSet::Impl {
   // Re-ranges after a change of the master (mayThrow false: cancel, never raise).
   void MasterChanged(bool mayThrow);
   void FillLinkFields();
+  void SetMasterFieldsText(const std::u16string& names);
   // Re-resolves the key fields and rebuilds index, range and view after a
   // change of IndexFieldNames, MasterFields or the master source (open only).
   void Relink();
