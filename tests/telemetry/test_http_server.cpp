@@ -54,6 +54,11 @@ TestHttpServer::~TestHttpServer() {
 void TestHttpServer::AnswerWith(int status) { status_ = status; }
 void TestHttpServer::Stall(bool stall) { stall_ = stall; }
 
+void TestHttpServer::AnswerBody(std::string body) {
+  std::lock_guard<std::mutex> guard(lock_);
+  ok_body_ = std::move(body);
+}
+
 std::vector<RecordedRequest> TestHttpServer::Requests() const {
   std::lock_guard<std::mutex> guard(lock_);
   return requests_;
@@ -127,12 +132,20 @@ void TestHttpServer::Serve(int fd) {
   }
   int status = status_;
   std::string reason = status >= 200 && status < 300 ? "OK" : "Internal Server Error";
-  std::string body = status >= 200 && status < 300 ? "accepted" : "failed";
+  std::string body = "failed";
+  if (status >= 200 && status < 300) {
+    std::lock_guard<std::mutex> guard(lock_);
+    body = ok_body_;
+  }
   std::string answer =
       "HTTP/1.1 " + std::to_string(status) + " " + reason +
       "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
       "\r\n\r\n" + body;
-  send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+  for (size_t sent = 0; sent < answer.size();) {
+    ssize_t n = send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) break;  // the client hung up
+    sent += static_cast<size_t>(n);
+  }
 }
 
 }  // namespace zortest

@@ -29,6 +29,8 @@ class TestHttpServer {
   uint16_t port() const { return port_; }
   // The status of the following answers (200 at first).
   void AnswerWith(int status);
+  // The body of the following 2xx answers ("accepted" at first).
+  void AnswerBody(std::string body);
   // Whether to hold each connection open without answering.
   void Stall(bool stall);
   std::vector<RecordedRequest> Requests() const;
@@ -46,6 +48,7 @@ class TestHttpServer {
   std::atomic<int> status_{200};
   std::atomic<bool> stall_{false};
   mutable std::mutex lock_;
+  std::string ok_body_ = "accepted";
   std::vector<RecordedRequest> requests_;
   std::thread thread_;
 };

@@ -158,6 +158,19 @@ TEST_F(WinHttpTest, TransportFailuresGiveCodesAndDescriptions) {
   EXPECT_EQ(request->Send(platform::Variant(u"x")), com::kHttpTimeout);
 }
 
+TEST_F(WinHttpTest, OversizedResponseIsRefused) {
+  server_.AnswerBody(std::string(9u << 20, 'x'));
+  auto request = CoWinHttpRequest::Create();
+  ASSERT_EQ(request->Open(u"GET", Url(), false), com::S_OK);
+  EXPECT_EQ(request->Send({}), com::kHttpResponseTooLarge);
+  server_.AnswerBody(std::string(1u << 20, 'y'));
+  ASSERT_EQ(request->Open(u"GET", Url(), false), com::S_OK);
+  ASSERT_EQ(request->Send({}), com::S_OK);
+  std::string body;
+  EXPECT_EQ(request->Get_ResponseBody(body), com::S_OK);
+  EXPECT_EQ(body.size(), 1u << 20);
+}
+
 TEST_F(WinHttpTest, LateBoundFormCallsByNameAndNumber) {
   auto request = CoWinHttpRequest::Create();
   int32_t id = 0;
