@@ -380,15 +380,16 @@ TDocAvlEntry* TDocAvlIterator::GetIter() const noexcept {
 // Stores the chain of less (or greater) children below `from`, the current
 // entry. Trees deeper than the fixed path are outside the cursor's reach.
 void TDocAvlIterator::WalkDown(TDocAvlEntry* from, bool greater) noexcept {
-  for (TDocAvlEntry* next = greater ? from->greater_ : from->less_; next && depth_ < kPathSlots;
-       next = greater ? next->greater_ : next->less_) {
-    if (greater) {
+  if (greater) {
+    for (TDocAvlEntry* next = from->greater_; next && depth_ < kPathSlots; next = next->greater_) {
       branch_mask_ |= 1u << depth_;
-    } else {
-      branch_mask_ &= ~(1u << depth_);
+      path_[depth_++] = next;
     }
-    path_[depth_] = next;
-    ++depth_;
+  } else {
+    for (TDocAvlEntry* next = from->less_; next && depth_ < kPathSlots; next = next->less_) {
+      branch_mask_ &= ~(1u << depth_);
+      path_[depth_++] = next;
+    }
   }
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "docjson.h"
-#include "platform/strings.h"
 
 namespace docjson {
 
@@ -95,19 +94,21 @@ int32_t AppendInteger(TDocWriter& writer, int64_t value) {
   return AppendAscii(writer, digits, static_cast<size_t>(end - digits));
 }
 
-// The text of a double: 15 significant digits in C's %g style, independent
-// of the locale ("1.5", "1e+20", "-0.0001"). Non-finite doubles have no JSON
-// form and are written as null.
-std::string DoubleText(double value) {
-  if (!std::isfinite(value)) return "null";
-  return platform::FloatToTextG(value, 15);
+// The text of a double: 15 significant digits in C's %g style, as
+// platform::FloatToTextG gives it, independent of the locale ("1.5",
+// "1e+20", "-0.0001"). Non-finite doubles have no JSON form: they write null.
+int32_t AppendDouble(TDocWriter& writer, double value) {
+  if (!std::isfinite(value)) return AppendLiteral(writer, u"null");
+  char text[40];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr;
+  return AppendAscii(writer, text, static_cast<size_t>(end - text));
 }
 
 // The text of a currency: the integer part, a point and the fraction without
 // its trailing zeros; a whole amount keeps one zero after the point ("1.0"),
 // so the text is standard JSON and still reads back as the same currency.
-std::string CurrencyText(int64_t ticks) {
-  if (ticks == 0) return "0";
+int32_t AppendCurrency(TDocWriter& writer, int64_t ticks) {
+  if (ticks == 0) return AppendLiteral(writer, u"0");
   const bool negative = ticks < 0;
   uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(ticks) : static_cast<uint64_t>(ticks);
   // Digits from the right: four fraction digits, then at least one more.
@@ -119,13 +120,13 @@ std::string CurrencyText(int64_t ticks) {
   }
   int fraction_end = 0;  // fraction digits digits[0..3] are kept from here on
   while (fraction_end < 3 && digits[fraction_end] == '0') ++fraction_end;
-  std::string text;
-  text.reserve(26);
-  if (negative) text += '-';
-  for (int i = count - 1; i >= 4; --i) text += digits[i];
-  text += '.';
-  for (int i = 3; i >= fraction_end; --i) text += digits[i];
-  return text;
+  char text[32];
+  size_t length = 0;
+  if (negative) text[length++] = '-';
+  for (int i = count - 1; i >= 4; --i) text[length++] = digits[i];
+  text[length++] = '.';
+  for (int i = 3; i >= fraction_end; --i) text[length++] = digits[i];
+  return AppendAscii(writer, text, length);
 }
 
 // Sets the processing flag for the walk over one value, cleared on every exit.
@@ -203,14 +204,8 @@ int32_t TDocValue::Write(TDocWriter& writer, bool indent, bool escape, int32_t l
     case stNull: return AppendLiteral(writer, u"null");
     case stBoolean: return AppendLiteral(writer, payload_.boolean ? u"true" : u"false");
     case stInt: return AppendInteger(writer, payload_.integer);
-    case stDouble: {
-      const std::string text = DoubleText(payload_.number);
-      return AppendAscii(writer, text.data(), text.size());
-    }
-    case stCurrency: {
-      const std::string text = CurrencyText(payload_.integer);
-      return AppendAscii(writer, text.data(), text.size());
-    }
+    case stDouble: return AppendDouble(writer, payload_.number);
+    case stCurrency: return AppendCurrency(writer, payload_.integer);
     case stString:
       AppendLiteral(writer, u"\"");
       AppendEscaped(writer, text_, escape);

@@ -140,9 +140,7 @@ TEST(DocWriteEscaping, FollowsBothTables) {
     SCOPED_TRACE(static_cast<int>(c.unit));
     IDocValue v = new TDocValue(u"a" + std::u16string(1, c.unit) + u"b");
     EXPECT_EQ(Utf8(v->AsJSon(false, true)), std::string("\"a") + c.full + "b\"");
-    if (c.unit != 0xFFFF) {  // U+FFFF has no unit-exact UTF-8 round trip issue, but compare as units below
-      EXPECT_EQ(Utf8(v->AsJSon(false, false)), std::string("\"a") + c.minimal + "b\"");
-    }
+    EXPECT_EQ(Utf8(v->AsJSon(false, false)), std::string("\"a") + c.minimal + "b\"");
   }
 }
 
