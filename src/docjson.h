@@ -873,13 +873,12 @@ IDocValue DV(const std::u16string& text);
 inline IDocValue DV(const char16_t* text) { return DV(std::u16string(text ? text : u"")); }
 
 // ---- Values from host values ----
-// An IDocValue in a tagged-argument list (platform/varrec.h) is an interface
-// reference (tag 14) to the value interface: DA and DV add the value itself.
+// Argument lists are lists of platform::TVarRec. An IDocValue in one is an
+// interface reference (tag 14) to the value interface: DA and DV add the
+// value itself.
 }  // namespace docjson
+#include "platform/varrec.h"
 namespace platform {
-struct TInterfaceRef;
-template <class T>
-struct InterfaceOf;
 template <>
 struct InterfaceOf<docjson::IDocValue> {
   static TInterfaceRef Get(const docjson::IDocValue& value) noexcept;

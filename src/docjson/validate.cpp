@@ -98,13 +98,19 @@ class Validator {
   }
   bool Reported() const { return reports_ != 0; }
 
+  // Registers the rule and every rule below it. A circle met here is
+  // reported when a check runs into it, at the checked value's path.
   void Register(TDocValue* rule) {
     if (!registered_.insert(rule).second) return;
+    registering_ = true;
     IDocValue name = Own(rule, u"name");
     if (IsA(name, stString)) names_[name->AsString()] = rule;
     const int type = TypeOf(rule, u"");
+    registering_ = false;
     if (type == kMap) {
+      registering_ = true;
       IDocValue mapping = Lookup(u"mapping", rule, u"");
+      registering_ = false;
       if (!IsA(mapping, stObject)) return;
       auto cursor = mapping->AsObject()->GetEnumerator();
       while (cursor->MoveNext()) {
@@ -112,7 +118,9 @@ class Validator {
         if (IsA(member, stObject)) Register(member.Get());
       }
     } else if (type == kSeq) {
+      registering_ = true;
       IDocValue sequence = Lookup(u"sequence", rule, u"");
+      registering_ = false;
       if (IsA(sequence, stObject)) Register(sequence.Get());
     }
   }
@@ -180,7 +188,7 @@ class Validator {
   TDocValue* Up(TDocValue* rule, RuleChain& chain, const std::u16string& path) {
     TDocValue* next = Inherited(rule);
     if (next && !chain.Visit(next)) {
-      if (circular_.insert(chain.Start()).second) Report(veRuleMalformated, path);
+      if (!registering_ && circular_.insert(chain.Start()).second) Report(veRuleMalformated, path);
       return nullptr;
     }
     return next;
@@ -396,6 +404,7 @@ class Validator {
   TDocValidateReport callback_;
   void* sender_;
   int64_t reports_ = 0;
+  bool registering_ = false;                              // lookups made while registering report nothing
   std::unordered_map<std::u16string, TDocValue*> names_;  // rules stay owned by the schema
   std::unordered_set<const TDocValue*> registered_;
   std::unordered_set<const TDocValue*> circular_;
