@@ -29,21 +29,25 @@ class ChunkReader {
   const char16_t* Units() const noexcept { return units_; }
 
  private:
-  // UTF-16LE after the mark 0xFF 0xFE, and also without a mark when the
-  // second byte is 0 and the first is not: that is how the UTF-16 writer's
-  // output starts (a JSON text starts with an ASCII character). Otherwise
-  // 8-bit from the stream's beginning, a UTF-8 byte-order mark skipped.
+  // UTF-16LE after the mark 0xFF 0xFE at the current position. Otherwise
+  // the text is read from the stream's beginning, where the same mark, a
+  // UTF-16LE start without a mark (second byte 0, first not: that is how the
+  // unescaped writer's output starts, a JSON text beginning with an ASCII
+  // character) and a UTF-8 byte-order mark (skipped) are recognised; any
+  // other bytes are 8-bit text.
   void DetectEncoding() {
-    const int32_t n = stream_.Read(bytes_, 2);
-    if (n == 2 && bytes_[0] == 0xFF && bytes_[1] == 0xFE) {
+    if (stream_.Read(bytes_, 2) == 2 && IsUtf16Mark()) {
       wide_ = true;
       return;
     }
     stream_.Seek(0, platform::TSeekOrigin::soBeginning);
-    if (n == 2 && bytes_[0] != 0 && bytes_[1] == 0) {
+    const int32_t n = stream_.Read(bytes_, 2);
+    if (n == 2 && (IsUtf16Mark() || (bytes_[0] != 0 && bytes_[1] == 0))) {
       wide_ = true;
+      if (!IsUtf16Mark()) stream_.Seek(0, platform::TSeekOrigin::soBeginning);
       return;
     }
+    stream_.Seek(0, platform::TSeekOrigin::soBeginning);
     int32_t length = ReadNarrow();
     if (length >= 3 && units_[0] == 0xEF && units_[1] == 0xBB && units_[2] == 0xBF) {
       std::memmove(units_, units_ + 3, (length - 3) * sizeof(char16_t));
@@ -52,6 +56,7 @@ class ChunkReader {
     }
     pending_ = length;
   }
+  bool IsUtf16Mark() const noexcept { return bytes_[0] == 0xFF && bytes_[1] == 0xFE; }
 
   int32_t ReadNarrow() {
     const int32_t n = stream_.Read(bytes_, kChunkUnits);
