@@ -9,7 +9,12 @@ namespace platform {
 namespace {
 
 [[noreturn]] void CastError(uint16_t from, const char* to) {
-  throw EConvertError("Could not convert variant of type (" + Variant::TypeName(from) + ") into type (" + to + ")");
+  std::string message = "Could not convert variant of type (";
+  message += Variant::TypeName(from);
+  message += ") into type (";
+  message += to;
+  message += ")";
+  throw EConvertError(message);
 }
 
 bool IsIntegerCode(uint16_t t) {
@@ -85,8 +90,11 @@ bool Variant::IsNumeric() const {
 }
 
 std::string Variant::TypeName(uint16_t code) {
-  if (code & varArray) return "Array " + TypeName(code & varTypeMask);
-  if (code & varByRef) return "ByRef " + TypeName(code & varTypeMask);
+  if (code & (varArray | varByRef)) {
+    std::string name = (code & varArray) ? "Array " : "ByRef ";
+    name += TypeName(code & varTypeMask);
+    return name;
+  }
   switch (code) {
     case varEmpty: return "Empty";
     case varNull: return "Null";
@@ -111,7 +119,11 @@ std::string Variant::TypeName(uint16_t code) {
     case varUInt64: return "UInt64";
     case varString: return "String";
     case varUString: return "UnicodeString";
-    default: return "$" + IntToHex(code, 4);
+    default: {
+      std::string name = "$";
+      name += IntToHex(code, 4);
+      return name;
+    }
   }
 }
 
