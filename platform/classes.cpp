@@ -27,6 +27,13 @@ TComponent::TComponent(TComponent* owner) {
 }
 
 TComponent::~TComponent() {
+  std::vector<TComponent*> notifies;
+  notifies.swap(free_notifies_);
+  for (TComponent* other : notifies) {
+    auto& list = other->free_notifies_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    other->Notification(this, opRemove);
+  }
   // Each owned component leaves components_ itself while it is destroyed.
   while (!components_.empty()) {
     TComponent* last = components_.back();
@@ -66,6 +73,21 @@ void TComponent::RemoveComponent(TComponent* component) {
   if (it == components_.end()) return;
   components_.erase(it);
   component->owner_ = nullptr;
+}
+
+void TComponent::FreeNotification(TComponent* other) {
+  if (other == nullptr || other == this) return;
+  if (std::find(free_notifies_.begin(), free_notifies_.end(), other) == free_notifies_.end()) {
+    free_notifies_.push_back(other);
+    other->free_notifies_.push_back(this);
+  }
+}
+
+void TComponent::RemoveFreeNotification(TComponent* other) {
+  if (other == nullptr) return;
+  free_notifies_.erase(std::remove(free_notifies_.begin(), free_notifies_.end(), other), free_notifies_.end());
+  auto& list = other->free_notifies_;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 // --- TList ------------------------------------------------------------------

@@ -32,12 +32,16 @@ class TObject {
   virtual std::string ClassName() const { return "TObject"; }
 };
 
+// What a component is told about another one (Notification).
+enum TOperation { opInsert, opRemove };
+
 class TComponent : public TObject {
  public:
   // `owner` (may be null) takes ownership: it frees this component when it is
   // destroyed, unless the component was freed first.
   explicit TComponent(TComponent* owner = nullptr);
-  // Frees every owned component (last first), then leaves the owner's list.
+  // Tells the components registered through FreeNotification, frees every
+  // owned component (last first), then leaves the owner's list.
   ~TComponent() override;
   std::string ClassName() const override { return "TComponent"; }
 
@@ -55,12 +59,26 @@ class TComponent : public TObject {
   // not owned by this one is ignored.
   void RemoveComponent(TComponent* component);
 
+  // Asks that `other` be told, through other->Notification(this, opRemove),
+  // when this component is freed (and this one when `other` is). Lets a
+  // component that refers to another without owning it drop the reference
+  // in time. Null or this component itself is ignored.
+  void FreeNotification(TComponent* other);
+  // Undoes FreeNotification in both directions.
+  void RemoveFreeNotification(TComponent* other);
+
   const std::string& Name() const { return name_; }
   void SetName(const std::string& name) { name_ = name; }
   intptr_t Tag() const { return tag_; }
   void SetTag(intptr_t tag) { tag_ = tag; }
 
+ protected:
+  // Called when a component this one asked about (or that asked about this
+  // one) is being freed; `component` must not be used beyond comparing it.
+  virtual void Notification(TComponent* /*component*/, TOperation /*operation*/) {}
+
  private:
+  std::vector<TComponent*> free_notifies_;
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;
   std::string name_;

@@ -62,8 +62,11 @@ class TzorBaseDataSetComponent : public platform::TComponent {
   // --- The inner dataset --------------------------------------------------
   // The inner dataset; raises EzorDataSetException when there is none.
   platform::TDataSet* GetDataSet() const;
-  // Stores `dataset` (may be null); no check, nothing freed.
-  void SetDataSet(platform::TDataSet* dataset) { FDataSet = dataset; }
+  // Stores `dataset` (may be null); no check, nothing freed. The component
+  // asks to be told when that dataset is freed elsewhere (for instance by an
+  // owner given to the client-dataset component), and then forgets it, so it
+  // never frees a dataset twice; operations raise EzorDataSetException then.
+  void SetDataSet(platform::TDataSet* dataset);
 
   // --- Forwarding operations ---------------------------------------------
   void Append();
@@ -107,6 +110,7 @@ class TzorBaseDataSetComponent : public platform::TComponent {
   void SetFiltered(bool filtered);
 
  protected:
+  void Notification(platform::TComponent* component, platform::TOperation operation) override;
   // Raises platform::EAbstractError naming the operation and the class.
   [[noreturn]] void AbstractCall(const char* operation) const;
 

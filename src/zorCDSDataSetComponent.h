@@ -11,10 +11,10 @@
 //
 // Ownership: the component owns its inner dataset (it frees it when
 // destroyed). The owner given to the constructor owns only the inner dataset,
-// not the component: a caller that passes an owner destroys the component
-// before the owner frees its components, or detaches the dataset first
-// (SetDataSet(nullptr)); a caller that passes none owns the component and,
-// through it, the dataset.
+// not the component; a caller that passes none owns the component and,
+// through it, the dataset. When an owner frees the inner dataset first, the
+// component is told and forgets it: destroying the component later frees
+// nothing more, and its operations raise EzorDataSetException.
 #pragma once
 
 #include <string>

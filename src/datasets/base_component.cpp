@@ -9,7 +9,26 @@ using platform::ToAnsi;
 
 TzorBaseDataSetComponent::TzorBaseDataSetComponent(platform::TComponent* owner) : TComponent(owner) {}
 
-TzorBaseDataSetComponent::~TzorBaseDataSetComponent() { delete FDataSet; }
+TzorBaseDataSetComponent::~TzorBaseDataSetComponent() {
+  platform::TDataSet* dataset = FDataSet;
+  FDataSet = nullptr;
+  if (dataset != nullptr) {
+    dataset->RemoveFreeNotification(this);
+    delete dataset;
+  }
+}
+
+void TzorBaseDataSetComponent::SetDataSet(platform::TDataSet* dataset) {
+  if (FDataSet == dataset) return;
+  if (FDataSet != nullptr) FDataSet->RemoveFreeNotification(this);
+  FDataSet = dataset;
+  if (FDataSet != nullptr) FDataSet->FreeNotification(this);
+}
+
+void TzorBaseDataSetComponent::Notification(platform::TComponent* component, platform::TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == platform::opRemove && component == FDataSet) FDataSet = nullptr;
+}
 
 platform::TDataSet* TzorBaseDataSetComponent::GetDataSet() const {
   if (FDataSet == nullptr) {

@@ -313,6 +313,14 @@ TEST(ComponentKindsTest, OwnerOwnsTheInnerDatasetNotTheComponent) {
   EXPECT_EQ(owner.Components(0), inner);
 }
 
+TEST(ComponentKindsTest, OwnerFreedFirstLeavesTheComponentWithoutADataset) {
+  auto* owner = new TComponent();
+  zorDataSet::TzorDataSet component(owner);
+  component.GetFieldDefs().Add(u"A", ftString);
+  delete owner;  // frees the inner dataset; the component is told
+  EXPECT_THROW(component.First(), EzorDataSetException);
+}  // destroying the component frees nothing more
+
 TEST(ComponentKindsTest, ReplacingTheDatasetFreesNeitherAndDestroyingWithoutOneIsQuiet) {
   auto* component = new zorDataSet::TzorDataSet();
   TDataSet* first = component->GetDataSet();

@@ -89,6 +89,43 @@ TEST(ComponentTest, AnyNameIsAcceptedAndFound) {
   EXPECT_THROW(owner.Components(6), platform::EListError);
 }
 
+// Holds a reference to another component without owning it.
+class Watcher : public TComponent {
+ public:
+  void Watch(TComponent* c) {
+    watched = c;
+    c->FreeNotification(this);
+  }
+  TComponent* watched = nullptr;
+  int told = 0;
+
+ protected:
+  void Notification(TComponent* c, platform::TOperation op) override {
+    if (op == platform::opRemove && c == watched) watched = nullptr;
+    ++told;
+  }
+};
+
+TEST(ComponentTest, FreeNotificationTellsBothWaysAndCanBeUndone) {
+  Watcher w;
+  auto* a = new TComponent();
+  w.Watch(a);
+  w.Watch(a);  // asking twice registers once
+  delete a;
+  EXPECT_EQ(w.watched, nullptr);
+  EXPECT_EQ(w.told, 1);
+  auto* b = new TComponent();
+  w.Watch(b);
+  b->RemoveFreeNotification(&w);
+  delete b;
+  EXPECT_EQ(w.told, 1);
+  auto* early = new Watcher();
+  Watcher late;
+  late.Watch(early);
+  delete early;  // freed first: `late` is told, and later frees touch nothing
+  EXPECT_EQ(late.watched, nullptr);
+}
+
 TEST(ListTest, EditsKeepOrderAndReportBadIndexes) {
   int alive = 0;
   Counted a(&alive), b(&alive), c(&alive);
