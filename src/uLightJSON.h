@@ -109,6 +109,16 @@ class TLightBalTree {
 // ---------------------------------------------------------------------------
 // Values.
 
+namespace internal {
+class ElementsAccess;  // the writers' direct view of a container's slots
+}
+
+// The model class a value is an instance of (or descends from), fixed at
+// construction: what the reader and the writers dispatch on. Unlike
+// SelfType it cannot be overridden and tells entries and plain containers
+// apart.
+enum class TLightJSONclass : uint8_t { Base, Number, String, Boolean, Null, Entry, CustomList, List, Object };
+
 class TLightJSONbase;
 // Called by ForEach for each present element: its name (the index as decimal
 // text for lists, the member name in the system code page for objects), the
@@ -123,6 +133,7 @@ class TLightJSONbase {
  public:
   TLightJSONbase() = default;
   virtual ~TLightJSONbase() = default;
+  TLightJSONclass ModelClass() const { return FModelClass; }
   TLightJSONbase(const TLightJSONbase&) = delete;
   TLightJSONbase& operator=(const TLightJSONbase&) = delete;
 
@@ -146,11 +157,18 @@ class TLightJSONbase {
 
   static TLightJSONtypes ClassSelfType() { return jsBase; }
   static std::string ClassSelfTypeName() { return "jsBase"; }
+
+ protected:
+  explicit TLightJSONbase(TLightJSONclass modelClass) : FModelClass(modelClass) {}
+
+ private:
+  const TLightJSONclass FModelClass = TLightJSONclass::Base;
 };
 
 // A number: an 80-bit extended float, 0 when new.
 class TLightJSONnumber : public TLightJSONbase {
  public:
+  TLightJSONnumber() : TLightJSONbase(TLightJSONclass::Number) {}
   long double NumberValue = 0;
 
   // A new number holding exactly `value`. Caller owns it.
@@ -168,6 +186,7 @@ class TLightJSONnumber : public TLightJSONbase {
 // A string of UTF-16 text, empty when new.
 class TLightJSONstring : public TLightJSONbase {
  public:
+  TLightJSONstring() : TLightJSONbase(TLightJSONclass::String) {}
   std::u16string TextValue;
 
   static TLightJSONstring* Generate(const std::u16string& text);
@@ -182,6 +201,7 @@ class TLightJSONstring : public TLightJSONbase {
 // true or false, false when new.
 class TLightJSONboolean : public TLightJSONbase {
  public:
+  TLightJSONboolean() : TLightJSONbase(TLightJSONclass::Boolean) {}
   bool BoolValue = false;
 
   static TLightJSONboolean* Generate(bool flag);
@@ -196,6 +216,7 @@ class TLightJSONboolean : public TLightJSONbase {
 // null. SetValue does nothing.
 class TLightJSONnull : public TLightJSONbase {
  public:
+  TLightJSONnull() : TLightJSONbase(TLightJSONclass::Null) {}
   static TLightJSONnull* Generate();
   platform::Variant GetValue() const override;
   TLightJSONtypes SelfType() const override { return ClassSelfType(); }
@@ -208,6 +229,7 @@ class TLightJSONnull : public TLightJSONbase {
 // absent). Reports jsBase.
 class TLightJSONobjectmethod : public TLightJSONbase {
  public:
+  TLightJSONobjectmethod() : TLightJSONbase(TLightJSONclass::Entry) {}
   TLightJSONbase* EntryValue = nullptr;  // owned
   std::u16string EntryName;
 
@@ -224,7 +246,7 @@ class TLightJSONobjectmethod : public TLightJSONbase {
 // the deleted one's place.
 class TLightJSONcustomlist : public TLightJSONbase {
  public:
-  TLightJSONcustomlist() = default;
+  TLightJSONcustomlist() : TLightJSONbase(TLightJSONclass::CustomList) {}
   // Frees the elements from the last position to the first.
   ~TLightJSONcustomlist() override;
 
@@ -262,12 +284,15 @@ class TLightJSONcustomlist : public TLightJSONbase {
  protected:
   // The element a typed getter reads at a position.
   virtual TLightJSONbase* TypedElement(int32_t index);
+  friend class internal::ElementsAccess;
+  explicit TLightJSONcustomlist(TLightJSONclass modelClass) : TLightJSONbase(modelClass) {}
   std::vector<TLightJSONbase*> Elements;  // owned; a slot is null only after SetChild(i, nullptr)
 };
 
 // A list of values.
 class TLightJSONlist : public TLightJSONcustomlist {
  public:
+  TLightJSONlist() : TLightJSONcustomlist(TLightJSONclass::List) {}
   // A new empty list. Caller owns it.
   static TLightJSONlist* Generate();
 

@@ -6,13 +6,17 @@ namespace uLightJSON {
 
 namespace {
 
+// The member entry at a slot, or nullptr (an empty slot, or a value that
+// SetChild put there).
 const TLightJSONobjectmethod* AsEntry(const TLightJSONbase* element) {
-  return dynamic_cast<const TLightJSONobjectmethod*>(element);
+  if (element == nullptr || element->ModelClass() != TLightJSONclass::Entry) return nullptr;
+  return static_cast<const TLightJSONobjectmethod*>(element);
 }
 
 }  // namespace
 
-TLightJSONobject::TLightJSONobject(bool useNameIndex) : NameIndex(new TLightBalTree), UseNameIndex(useNameIndex) {}
+TLightJSONobject::TLightJSONobject(bool useNameIndex)
+    : TLightJSONcustomlist(TLightJSONclass::Object), NameIndex(new TLightBalTree), UseNameIndex(useNameIndex) {}
 
 TLightJSONobject::~TLightJSONobject() {
   // Members first, then the index.
@@ -105,7 +109,7 @@ TLightJSONbase* TLightJSONobject::OldGetField(const std::u16string& name) const 
 }
 
 void TLightJSONobject::OldSetField(const std::u16string& name, TLightJSONbase* value) {
-  auto* entry = dynamic_cast<TLightJSONobjectmethod*>(GetChild(IndexOfName(name)));
+  auto* entry = const_cast<TLightJSONobjectmethod*>(AsEntry(GetChild(IndexOfName(name))));
   if (entry) entry->EntryValue = value;  // the previous value passes to the caller
 }
 

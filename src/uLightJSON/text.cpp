@@ -1,6 +1,7 @@
 // UTF-8 decoding and number text for the light model.
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/strings.h"
 #include "uLightJSON/internal/text.h"
@@ -203,46 +204,90 @@ size_t CopyText(const std::string& text, char* out) {
   return text.size();
 }
 
+// The nearest integer, ties to even (the FPU's default rounding), without
+// the control-word switch that a C++ conversion (truncation) costs.
+// REQUIRES: |value| < 2^63.
+int64_t RoundToInteger(long double value) {
+  int64_t result;
+  asm("fistpll %0" : "=m"(result) : "t"(value) : "st");
+  return result;
+}
+
+// REQUIRES: value < 10^15. Writes exactly fifteen digits.
+void WriteFifteenDigits(uint64_t value, char* digits) {
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  uint32_t high = static_cast<uint32_t>(value / 100000000);  // seven digits
+  uint32_t low = static_cast<uint32_t>(value % 100000000);   // eight digits
+  for (int k = 13; k >= 7; k -= 2) {
+    std::memcpy(digits + k, kPairs + 2 * (low % 100), 2);
+    low /= 100;
+  }
+  for (int k = 5; k >= 1; k -= 2) {
+    std::memcpy(digits + k, kPairs + 2 * (high % 100), 2);
+    high /= 100;
+  }
+  digits[0] = static_cast<char>('0' + high);
+}
+
 }  // namespace
 
 size_t FormatNumber15(long double value, char* out) {
+  static_assert(std::numeric_limits<long double>::digits == 64, "x87 80-bit long double expected");
   if (value == 0) {
     *out = '0';
     return 1;
   }
-  const bool negative = std::signbit(value);
-  const long double magnitude = negative ? -value : value;
-  int binary_exponent = 0;
-  std::frexp(magnitude, &binary_exponent);
+  // Sign and binary exponent from the value narrowed to a double (reading
+  // the 80-bit exponent word back from memory would stall the store). A
+  // value outside the double range gives an exponent the fast path rejects.
+  const double narrow = static_cast<double>(value);
+  uint64_t bits;
+  std::memcpy(&bits, &narrow, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const long double magnitude = std::fabs(value);
+  const int binaryExponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+  if (binaryExponent < 50) {
+    // Whole numbers below 10^15 are written as they are.
+    int64_t whole = RoundToInteger(magnitude);
+    if (static_cast<long double>(whole) == magnitude && whole < 1000000000000000LL) {
+      char digits[16];
+      WriteFifteenDigits(static_cast<uint64_t>(whole), digits);
+      int first = 0;
+      while (first < 14 && digits[first] == '0') ++first;
+      char* start = out;
+      if (negative) *out++ = '-';
+      std::memcpy(out, digits + first, static_cast<size_t>(15 - first));
+      return static_cast<size_t>(out - start) + static_cast<size_t>(15 - first);
+    }
+  }
   // floor(log10) estimate, corrected below.
-  int exponent = static_cast<int>(std::floor((binary_exponent - 1) * 0.30102999566398120));
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  int exponent = (binaryExponent * 78913) >> 18;
+  for (int attempt = 0; attempt < 3; ++attempt) {
     int scale = 14 - exponent;
     if (scale > kMaxExactPower || scale < -kMaxExactPower) break;
     long double scaled = scale >= 0 ? magnitude * kPowersOfTen[scale] : magnitude / kPowersOfTen[-scale];
-    if (scaled < 1e14L) {
+    int64_t rounded = RoundToInteger(scaled);
+    if (rounded < 100000000000000LL) {
       --exponent;
       continue;
     }
-    if (scaled >= 1e15L) {
+    if (rounded > 1000000000000000LL) {
       ++exponent;
       continue;
     }
     // One rounding of relative size 2^-64 lies between `scaled` and the
-    // exact product; it decides the last digit only near a half.
-    long double whole = std::floor(scaled);
-    long double fraction = scaled - whole;
-    if (fraction > 0.4999L && fraction < 0.5001L) break;
-    uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
-    if (rounded == 1000000000000000ULL) {
-      rounded = 100000000000000ULL;
+    // exact product; it can decide the last digit only near a half.
+    long double fraction = scaled - static_cast<long double>(rounded);
+    if (fraction > 0.4999L || fraction < -0.4999L) break;
+    if (rounded == 1000000000000000LL) {
+      rounded = 100000000000000LL;
       ++exponent;
     }
     char digits[16];
-    for (int k = 14; k >= 0; --k) {
-      digits[k] = static_cast<char>('0' + rounded % 10);
-      rounded /= 10;
-    }
+    WriteFifteenDigits(static_cast<uint64_t>(rounded), digits);
     int count = 15;
     while (count > 1 && digits[count - 1] == '0') --count;
     return LayOutGeneral(negative, digits, count, exponent, out);

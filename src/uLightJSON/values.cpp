@@ -74,7 +74,7 @@ TLightJSONcustomlist::~TLightJSONcustomlist() {
 int32_t TLightJSONcustomlist::GetCount() const { return static_cast<int32_t>(Elements.size()); }
 
 TLightJSONbase* TLightJSONcustomlist::GetChild(int32_t index) const {
-  if (index < 0 || index >= GetCount()) return nullptr;
+  if (index < 0 || static_cast<size_t>(index) >= Elements.size()) return nullptr;
   return Elements[static_cast<size_t>(index)];
 }
 

@@ -41,20 +41,22 @@ class CompactWriter {
     return std::move(buffer_);
   }
 
+  // The class decides, tested as number, string, boolean, null, list,
+  // member entry, object; anything else writes nothing.
   void Write(const TLightJSONbase* value) {
     if (value == nullptr) return;
-    switch (value->SelfType()) {
-      case jsNumber: WriteNumber(static_cast<const TLightJSONnumber*>(value)->NumberValue); return;
-      case jsString: WriteString(static_cast<const TLightJSONstring*>(value)->TextValue); return;
-      case jsBoolean:
+    switch (value->ModelClass()) {
+      case TLightJSONclass::Number: WriteNumber(static_cast<const TLightJSONnumber*>(value)->NumberValue); return;
+      case TLightJSONclass::String: WriteString(static_cast<const TLightJSONstring*>(value)->TextValue); return;
+      case TLightJSONclass::Boolean:
         static_cast<const TLightJSONboolean*>(value)->BoolValue ? Put("true", 4) : Put("false", 5);
         return;
-      case jsNull: Put("null", 4); return;
-      case jsList: WriteContainer(value, '[', ']'); return;
-      case jsObject: WriteContainer(value, '{', '}'); return;
-      case jsBase:
-        if (const auto* entry = dynamic_cast<const TLightJSONobjectmethod*>(value)) WriteEntry(*entry);
-        return;  // a plain base value writes nothing
+      case TLightJSONclass::Null: Put("null", 4); return;
+      case TLightJSONclass::List: WriteContainer(value, '[', ']'); return;
+      case TLightJSONclass::Entry: WriteEntry(*static_cast<const TLightJSONobjectmethod*>(value)); return;
+      case TLightJSONclass::Object: WriteContainer(value, '{', '}'); return;
+      case TLightJSONclass::Base:
+      case TLightJSONclass::CustomList: return;
     }
   }
 
@@ -65,22 +67,30 @@ class CompactWriter {
   }
 
   void WriteString(const std::u16string& text) {
-    bool ascii = true;
-    for (char16_t unit : text)
-      if (unit >= 0x80) {
-        ascii = false;
-        break;
-      }
-    Put('"');
-    if (ascii) {
-      for (char16_t unit : text) PutContentByte(static_cast<unsigned char>(unit));
-    } else {
-      for (char byte : platform::ToAnsi(text)) PutContentByte(static_cast<unsigned char>(byte));
+    // Room for the quotes and the longest escape of every unit.
+    Reserve(text.size() * 6 + 2);
+    char* out = &buffer_[position_];
+    *out++ = '"';
+    for (char16_t unit : text) {
+      if (unit >= 0x80) return WriteConvertedString(text);
+      out = PutContentByte(static_cast<unsigned char>(unit), out);
     }
-    Put('"');
+    *out++ = '"';
+    position_ = static_cast<size_t>(out - buffer_.data());
   }
 
  private:
+  // A text with characters from 80 hex up goes through the code page.
+  void WriteConvertedString(const std::u16string& text) {
+    const std::string bytes = platform::ToAnsi(text);
+    Reserve(bytes.size() * 6 + 2);
+    char* out = &buffer_[position_];
+    *out++ = '"';
+    for (char byte : bytes) out = PutContentByte(static_cast<unsigned char>(byte), out);
+    *out++ = '"';
+    position_ = static_cast<size_t>(out - buffer_.data());
+  }
+
   void Reserve(size_t count) {
     while (buffer_.size() - position_ < count) buffer_.resize(buffer_.size() + kGrowth);
   }
@@ -94,34 +104,41 @@ class CompactWriter {
     position_ += count;
   }
 
-  void PutContentByte(unsigned char byte) {
+  // REQUIRES: room for six bytes at `out`.
+  static char* PutContentByte(unsigned char byte, char* out) {
     char code = kEscapes.code[byte];
     if (code == 0) {
-      Put(static_cast<char>(byte));
+      *out++ = static_cast<char>(byte);
     } else if (code != 'u') {
-      char escape[2] = {'\\', code};
-      Put(escape, 2);
+      *out++ = '\\';
+      *out++ = code;
     } else {
       static const char kHex[] = "0123456789ABCDEF";
-      char escape[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0x0F]};
-      Put(escape, 6);
+      std::memcpy(out, "\\u00", 4);
+      out[4] = kHex[byte >> 4];
+      out[5] = kHex[byte & 0x0F];
+      out += 6;
     }
+    return out;
   }
 
   void WriteNumber(long double value) {
     // The reader accepts no text for not-a-number or the infinities; null
     // keeps the output valid.
     if (!std::isfinite(value)) return Put("null", 4);
-    char text[48];
-    Put(text, internal::FormatNumber15(value, text));
+    Reserve(48);
+    position_ += internal::FormatNumber15(value, &buffer_[position_]);
   }
 
   void WriteContainer(const TLightJSONbase* container, char open, char close) {
+    const auto& elements = internal::ElementsAccess::Of(*static_cast<const TLightJSONcustomlist*>(container));
     Put(open);
-    const int32_t count = container->GetCount();
-    for (int32_t i = 0; i < count; ++i) {
+    const size_t count = elements.size();
+    for (size_t i = 0; i < count; ++i) {
+      // Elements live apart in memory: fetch the next one while this one is written.
+      if (i + 1 < count && elements[i + 1]) __builtin_prefetch(elements[i + 1]);
       if (i != 0) Put(',');
-      Write(container->GetChild(i));  // an empty slot writes nothing
+      Write(elements[i]);  // an empty slot writes nothing
     }
     Put(close);
   }
@@ -155,11 +172,13 @@ std::string TLightJSON::GenerateText(const TLightJSONbase* value) {
 std::string GenerateReadableText(const TLightJSONbase* value, int32_t& level) {
   ++level;
   std::string text;
-  if (value != nullptr && value->SelfType() == jsObject) {
+  const TLightJSONclass modelClass = value ? value->ModelClass() : TLightJSONclass::Base;
+  if (modelClass == TLightJSONclass::Object) {
     text = ReadableContainer(value, level, "{", "}");
-  } else if (value != nullptr && value->SelfType() == jsList) {
+  } else if (modelClass == TLightJSONclass::List) {
     text = ReadableContainer(value, level, "[", "]");
-  } else if (const auto* entry = dynamic_cast<const TLightJSONobjectmethod*>(value)) {
+  } else if (modelClass == TLightJSONclass::Entry) {
+    const auto* entry = static_cast<const TLightJSONobjectmethod*>(value);
     CompactWriter name(64);
     name.WriteString(entry->EntryName);
     text = name.Finish();
