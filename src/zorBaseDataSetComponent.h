@@ -70,7 +70,7 @@ class TzorBaseDataSetComponent : public platform::TComponent {
 
   // --- Forwarding operations ---------------------------------------------
   void Append();
-  void AppendRecord(std::initializer_list<platform::Variant> values);
+  void AppendRecord(std::initializer_list<platform::TVarRec> values);
   void AppendRecord(const std::vector<platform::Variant>& values);
   void Insert();
   void Edit();

@@ -352,7 +352,46 @@ void TDataSet::Delete() {
   m.NotifyDetails();
 }
 
-void TDataSet::AppendRecord(std::initializer_list<Variant> values) { AppendRecord(std::vector<Variant>(values)); }
+namespace {
+
+// The value a tagged argument carries, as a variant.
+Variant VarRecToVariant(const TVarRec& v, size_t position) {
+  switch (v.Tag()) {
+    case vtInteger: return Variant(v.Integer());
+    case vtBoolean: return Variant(v.Boolean());
+    case vtChar: return Variant(std::string(1, v.Char()));
+    case vtExtended: return Variant(static_cast<double>(v.Extended()));
+    case vtString: return Variant(std::string(v.ShortText()));
+    case vtPChar: return v.PChar() != nullptr ? Variant(std::string(v.PChar())) : Variant::Null();
+    case vtWideChar: return Variant(std::u16string(1, v.WideChar()));
+    case vtPWideChar: return v.PWideChar() != nullptr ? Variant(std::u16string(v.PWideChar())) : Variant::Null();
+    case vtAnsiString: return v.AnsiString() != nullptr ? Variant(*v.AnsiString()) : Variant::Null();
+    case vtUnicodeString: return v.UnicodeString() != nullptr ? Variant(*v.UnicodeString()) : Variant::Null();
+    case vtCurrency: return Variant(v.CurrencyValue());
+    case vtVariant: return v.VariantPtr() != nullptr ? *v.VariantPtr() : Variant::Null();
+    case vtInt64: return Variant(v.Int64());
+    case vtPointer:
+    case vtObject:
+    case vtClass:
+      if (v.Pointer() == nullptr) return Variant::Null();
+      break;
+    case vtInterface:
+      if (v.InterfaceValue().object == nullptr) return Variant::Null();
+      break;
+    default: break;
+  }
+  throw EConvertError("AppendRecord: value " + IntToStr(static_cast<int64_t>(position + 1)) + " (tag " +
+                      IntToStr(v.Tag()) + ") cannot be stored in a field");
+}
+
+}  // namespace
+
+void TDataSet::AppendRecord(std::initializer_list<TVarRec> values) {
+  std::vector<Variant> converted;
+  converted.reserve(values.size());
+  for (const TVarRec& v : values) converted.push_back(VarRecToVariant(v, converted.size()));
+  AppendRecord(converted);
+}
 
 void TDataSet::AppendRecord(const std::vector<Variant>& values) {
   Impl& m = *impl_;

@@ -40,6 +40,7 @@
 #include "platform/classes.h"
 #include "platform/db/fields.h"
 #include "platform/variant.h"
+#include "platform/varrec.h"
 
 namespace platform {
 
@@ -145,10 +146,15 @@ class TDataSet : public TComponent {
   void Cancel();
   // Deletes the current row (cancels an insert); an empty view raises.
   void Delete();
-  // Appends a row with `values` for the first fields in order and posts it.
-  // More values than fields raises EDatabaseError; on any error (conversion,
-  // size) the row is cancelled and nothing is added.
-  void AppendRecord(std::initializer_list<Variant> values);
+  // Appends a row with `values` for the first fields in order and posts it:
+  // AppendRecord({1, "Ann", true}). Texts are 8-bit in the system code page
+  // (const char*, std::string, char) or UTF-16 (const char16_t*,
+  // std::u16string, char16_t); a null pointer, a Null or Empty variant make
+  // the field null. More values than fields raises EDatabaseError; a kind a
+  // field cannot hold (an object, a class, an interface, a non-null pointer)
+  // raises EConvertError; on any error the row is cancelled and nothing is
+  // added.
+  void AppendRecord(std::initializer_list<TVarRec> values);
   void AppendRecord(const std::vector<Variant>& values);
   // Whether the pending edit has changes.
   bool Modified() const { return modified_; }

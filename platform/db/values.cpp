@@ -262,6 +262,9 @@ Value DateTimeToValue(const TField& f, double v) {
 Value VariantToValue(const TField& f, const Variant& v) {
   if (v.IsEmpty() || v.IsNull()) return Value();
   if (v.IsString()) return TextToValue(f, v.ToAnsiString());
+  // A boolean stores as SetAsBoolean does (1 in a number field), not as the
+  // variant's own -1.
+  if (v.VarType() == varBoolean) return BoolToValue(f, v.ToBool());
   switch (KindOf(f.DataType())) {
     case ValueKind::kText: return CheckedText(f, v.ToAnsiString());
     case ValueKind::kInteger: return Int64ToValue(f, v.ToInt64());

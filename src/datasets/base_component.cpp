@@ -53,7 +53,7 @@ void TzorBaseDataSetComponent::CreateDataSet() { AbstractCall("CreateDataSet"); 
 void TzorBaseDataSetComponent::EmptyDataSet() { AbstractCall("EmptyDataSet"); }
 
 void TzorBaseDataSetComponent::Append() { GetDataSet()->Append(); }
-void TzorBaseDataSetComponent::AppendRecord(std::initializer_list<platform::Variant> values) {
+void TzorBaseDataSetComponent::AppendRecord(std::initializer_list<platform::TVarRec> values) {
   GetDataSet()->AppendRecord(values);
 }
 void TzorBaseDataSetComponent::AppendRecord(const std::vector<platform::Variant>& values) {

@@ -8,6 +8,7 @@
 #include "db/db_test_util.h"
 #include "platform/db/db.h"
 #include "platform/exceptions.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -168,6 +169,52 @@ TEST_F(ThreeRows, AppendRecordAddsNothingWhenAValueDoesNotFit) {
   ds.AppendRecord({"e"});  // fewer values: the rest stay null
   EXPECT_TRUE(ds.FieldByName(u"Qty")->IsNull());
   EXPECT_EQ(ds.RecordCount(), 4);
+  TComponent object;
+  EXPECT_THROW(ds.AppendRecord({"f", TVarRec::Object(&object)}), EConvertError);
+  EXPECT_EQ(ds.RecordCount(), 4);
+}
+
+TEST_F(ThreeRows, AppendRecordTakesEveryTextAndNumberKind) {
+  zortest::CodePageGuard codePage("WINDOWS-1252");
+  const std::string ansi = "s";
+  const std::u16string wide = u"wé";
+  struct Case {
+    std::function<void()> append;
+    const char* name;
+    const char* qty;
+  };
+  const Case cases[] = {
+      {[&] {
+         ds.AppendRecord({ansi, int64_t{7}});
+       },
+       "s", "7"},
+      {[&] {
+         ds.AppendRecord({wide, 2.0});
+       },
+       "w\xE9", "2"},
+      {[&] {
+         ds.AppendRecord({u"u", Variant("8")});
+       },
+       "u", "8"},
+      {[&] {
+         ds.AppendRecord({'c', true});
+       },
+       "c", "1"},
+      {[&] {
+         ds.AppendRecord({u'x', nullptr});
+       },
+       "x", ""},
+      {[&] {
+         ds.AppendRecord({static_cast<const char*>(nullptr), Variant()});
+       },
+       "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.append();
+    EXPECT_EQ(ds.FieldByName(u"Name")->AsString(), c.name);
+    EXPECT_EQ(ds.FieldByName(u"Qty")->AsString(), c.qty);
+  }
 }
 
 TEST_F(ThreeRows, EmptyDataSetRemovesEveryRow) {
