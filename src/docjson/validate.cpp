@@ -57,15 +57,27 @@ bool Accepts(int type, TDocType kind) {
 
 bool IsA(const IDocValue& v, TDocType kind) { return v && v->IsType(kind); }
 
-std::u16string ElementPath(const std::u16string& path, int32_t index) {
-  return path + u"[" + platform::Widen(std::to_string(index)) + u"]";
-}
+// The object path of a checked value, kept as a chain of steps on the stack
+// and spelled out only for a report: "" for the document, p + "." + member,
+// p + "[" + index + "]".
+struct Path {
+  const Path* parent = nullptr;
+  std::u16string_view member;  // a member step when index < 0
+  int32_t index = -1;
+
+  Path Member(std::u16string_view name) const { return Path{this, name, -1}; }
+  Path Element(int32_t i) const { return Path{this, {}, i}; }
+  std::u16string Text() const {
+    if (!parent) return u"";
+    std::u16string text = parent->Text();
+    if (index < 0) return text + u"." + std::u16string(member);
+    return text + u"[" + platform::Widen(std::to_string(index)) + u"]";
+  }
+};
 
 // The rules met along one inheritance chain; short chains need no allocation.
 class RuleChain {
  public:
-  explicit RuleChain(TDocValue* start) : start_(start) { Visit(start); }
-  TDocValue* Start() const { return start_; }
   // False when the rule is already on the chain.
   bool Visit(const TDocValue* rule) {
     for (int i = 0; i < count_; ++i)
@@ -81,10 +93,18 @@ class RuleChain {
 
  private:
   static constexpr int kNear = 8;
-  TDocValue* start_;
   const TDocValue* near_[kNear] = {};
   int count_ = 0;
   std::vector<const TDocValue*> far_;
+};
+
+// What a rule says once its inheritance is resolved: every member the rule
+// lacks comes from the first rule up its chain that has it.
+struct RuleInfo {
+  std::vector<TDocValue*> chain;                 // the rule, then the rules it inherits from
+  std::vector<const TDocTableString*> mappings;  // the own "mapping" objects along the chain
+  int type = kNoType;
+  IDocValue required, unique, length, range, choices, sequence, mapping;
 };
 
 // The state of one Validate call.
@@ -96,79 +116,72 @@ class Validator {
     ++reports_;
     if (callback_) callback_(sender_, error, path);
   }
+  void Report(TDocValidateError error, const Path& path) { Report(error, path.Text()); }
   bool Reported() const { return reports_ != 0; }
 
-  // Registers the rule and every rule below it. A circle met here is
-  // reported when a check runs into it, at the checked value's path.
+  // Registers the rule and every rule below it. Resolving here sees only the
+  // names registered so far, so it is neither kept nor reported: a circle is
+  // reported where a check meets it, at the checked value's path.
   void Register(TDocValue* rule) {
     if (!registered_.insert(rule).second) return;
-    registering_ = true;
     IDocValue name = Own(rule, u"name");
     if (IsA(name, stString)) names_[name->AsString()] = rule;
-    const int type = TypeOf(rule, u"");
-    registering_ = false;
-    if (type == kMap) {
-      registering_ = true;
-      IDocValue mapping = Lookup(u"mapping", rule, u"");
-      registering_ = false;
-      if (!IsA(mapping, stObject)) return;
-      auto cursor = mapping->AsObject()->GetEnumerator();
+    const RuleInfo info = Resolve(rule, nullptr);
+    if (info.type == kMap && IsA(info.mapping, stObject)) {
+      auto cursor = info.mapping->AsObject()->GetEnumerator();
       while (cursor->MoveNext()) {
         const IDocValue& member = cursor->GetIter()->GetValue();
         if (IsA(member, stObject)) Register(member.Get());
       }
-    } else if (type == kSeq) {
-      registering_ = true;
-      IDocValue sequence = Lookup(u"sequence", rule, u"");
-      registering_ = false;
-      if (IsA(sequence, stObject)) Register(sequence.Get());
+    } else if (info.type == kSeq && IsA(info.sequence, stObject)) {
+      Register(info.sequence.Get());
     }
   }
 
   // Checks `value` (null: absent) against `rule` (an object) at `path`.
-  bool Check(TDocValue* value, TDocValue* rule, const std::u16string& path) {
+  bool Check(TDocValue* value, TDocValue* rule, const Path& path) {
+    const RuleInfo& info = Info(rule, path);
     if (!value) {
-      if (Option(u"required", rule, path)) {
+      if (Option(info.required, u"required")) {
         Report(veFieldIsRequired, path);
         return false;
       }
       return true;  // an absent value has no text to find in an enum
     }
-    const int type = TypeOf(rule, path);
     const TDocType kind = value->GetDataType();
-    if (type == kNoType) {
+    if (info.type == kNoType) {
       Report(veRuleMalformated, path);
       return false;
     }
-    if (!Accepts(type, kind)) {
-      Report(type == kMap || type == kSeq ? veRuleMalformated : veInvalidDataType, path);
+    if (!Accepts(info.type, kind)) {
+      Report(info.type == kMap || info.type == kSeq ? veRuleMalformated : veInvalidDataType, path);
       return false;
     }
     bool ok = true;
-    switch (type) {
+    switch (info.type) {
       case kStr:
-        ok = CheckLength(static_cast<int64_t>(value->AsString().size()), rule, path);
-        if (ok) ok = CheckRange(value, rule, path);
+        ok = CheckLength(static_cast<int64_t>(value->AsString().size()), info, path);
+        if (ok) ok = CheckRange(value, info, path);
         break;
       case kInt:
       case kFloat:
       case kNumber:
-      case kBool: ok = CheckRange(value, rule, path); break;
+      case kBool: ok = CheckRange(value, info, path); break;
       case kText:
       case kScalar:
-        ok = CheckLength(static_cast<int64_t>(value->AsString().size()), rule, path);
-        ok = CheckRange(value, rule, path) && ok;
+        ok = CheckLength(static_cast<int64_t>(value->AsString().size()), info, path);
+        ok = CheckRange(value, info, path) && ok;
         break;
       case kMap:
-        if (kind == stObject) ok = CheckMembers(value, rule, path);
+        if (kind == stObject) ok = CheckMembers(value, info, path);
         break;
       case kSeq:
-        ok = CheckElements(value, rule, path);
-        if (ok) ok = CheckLength(value->AsArray()->Length(), rule, path);
+        ok = CheckElements(value, info, path);
+        if (ok) ok = CheckLength(value->AsArray()->Length(), info, path);
         break;
       default: break;
     }
-    if (ok) ok = CheckEnum(value, rule, path);
+    if (ok) ok = CheckEnum(value, info, path);
     return ok;
   }
 
@@ -183,59 +196,69 @@ class Validator {
     return found == names_.end() ? nullptr : found->second;
   }
 
-  // The next rule up the chain; null at its end, and null with a report
-  // (once per starting rule) when the chain comes back to a rule on it.
-  TDocValue* Up(TDocValue* rule, RuleChain& chain, const std::u16string& path) {
-    TDocValue* next = Inherited(rule);
-    if (next && !chain.Visit(next)) {
-      if (!registering_ && circular_.insert(chain.Start()).second) Report(veRuleMalformated, path);
-      return nullptr;
+  // Follows the chain from `rule`, stopping where it comes back to a rule on
+  // it; that is reported (once per rule) when `path` is given.
+  RuleInfo Resolve(TDocValue* rule, const Path* path) {
+    RuleInfo info;
+    RuleChain seen;
+    for (TDocValue* r = rule; r;) {
+      seen.Visit(r);
+      info.chain.push_back(r);
+      TDocValue* next = Inherited(r);
+      if (next && !seen.Visit(next)) {
+        if (path && circular_.insert(rule).second) Report(veRuleMalformated, *path);
+        break;
+      }
+      r = next;
     }
-    return next;
+    for (TDocValue* r : info.chain) {
+      IDocValue mapping = Own(r, u"mapping");
+      if (IsA(mapping, stObject)) info.mappings.push_back(mapping->AsObject());
+    }
+    IDocValue type = Lookup(info, u"type");
+    info.type = IsA(type, stString) ? TypeCodeOfName(type->AsString()) : kNoType;
+    info.required = Lookup(info, u"required");
+    info.unique = Lookup(info, u"unique");
+    info.length = Lookup(info, u"length");
+    info.range = Lookup(info, u"range");
+    info.choices = Lookup(info, u"enum");
+    info.sequence = Lookup(info, u"sequence");
+    info.mapping = Lookup(info, u"mapping");
+    return info;
   }
 
-  // The rule's member `key`, else the same member of the rules it inherits from.
-  IDocValue Lookup(std::u16string_view key, TDocValue* rule, const std::u16string& path) {
-    RuleChain chain(rule);
-    for (TDocValue* r = rule; r; r = Up(r, chain, path))
+  // The resolved rule, kept for the rest of the call (the schema does not change).
+  const RuleInfo& Info(TDocValue* rule, const Path& path) {
+    auto found = infos_.find(rule);
+    if (found != infos_.end()) return found->second;
+    return infos_.emplace(rule, Resolve(rule, &path)).first->second;
+  }
+
+  // The member `key` of the first rule along the chain that has it.
+  static IDocValue Lookup(const RuleInfo& info, std::u16string_view key) {
+    for (TDocValue* r : info.chain)
       if (IDocValue v = Own(r, key)) return v;
     return nullptr;
   }
 
-  // The rule of member `name` from the first "mapping" along the chain that names it.
-  IDocValue MappingRule(const std::u16string& name, TDocValue* rule, const std::u16string& path) {
-    RuleChain chain(rule);
-    for (TDocValue* r = rule; r; r = Up(r, chain, path)) {
-      IDocValue mapping = Own(r, u"mapping");
-      if (!IsA(mapping, stObject)) continue;
-      if (const TDocAvlEntry* entry = mapping->AsObject()->Search(name)) return entry->GetValue();
-    }
-    return nullptr;
-  }
-
-  int TypeOf(TDocValue* rule, const std::u16string& path) {
-    IDocValue type = Lookup(u"type", rule, path);
-    return IsA(type, stString) ? TypeCodeOfName(type->AsString()) : kNoType;
-  }
-
-  // A boolean option; a value that is not a boolean is reported and read as false.
-  bool Option(const char16_t* key, TDocValue* rule, const std::u16string& path) {
-    IDocValue v = Lookup(key, rule, path);
+  // A boolean option; a value that is not a boolean is reported (with the
+  // option's name as path) and read as false.
+  bool Option(const IDocValue& v, const char16_t* key) {
     if (!v || v->IsType(stNull)) return false;
     if (v->IsType(stBoolean)) return v->AsBoolean();
-    Report(veRuleMalformated, key);
+    Report(veRuleMalformated, std::u16string(key));
     return false;
   }
 
-  bool CheckMembers(TDocValue* value, TDocValue* rule, const std::u16string& path) {
+  bool CheckMembers(TDocValue* value, const RuleInfo& info, const Path& path) {
     if (!Enter(value)) return true;
     bool ok = true;
     TDocTableString* members = value->AsObject();
     auto cursor = members->GetEnumerator();
     while (cursor->MoveNext()) {
       const TDocAvlEntry* entry = cursor->GetIter();
-      const std::u16string memberPath = path + u"." + entry->GetName();
-      IDocValue memberRule = MappingRule(entry->GetName(), rule, memberPath);
+      const Path memberPath = path.Member(entry->GetName());
+      IDocValue memberRule = MappingRule(info, entry->GetName());
       if (IsA(memberRule, stObject)) {
         ok = Check(entry->GetValue().Get(), memberRule.Get(), memberPath) && ok;
       } else {
@@ -244,15 +267,12 @@ class Validator {
       }
     }
     // Every name of every mapping along the chain must be a member.
-    RuleChain chain(rule);
-    for (TDocValue* r = rule; r; r = Up(r, chain, path)) {
-      IDocValue mapping = Own(r, u"mapping");
-      if (!IsA(mapping, stObject)) continue;
-      auto names = mapping->AsObject()->GetEnumerator();
+    for (const TDocTableString* mapping : info.mappings) {
+      auto names = mapping->GetEnumerator();
       while (names->MoveNext()) {
         const std::u16string& name = names->GetIter()->GetName();
         if (!members->Search(name)) {
-          Report(veFieldNotFound, path + u"." + name);
+          Report(veFieldNotFound, path.Member(name));
           ok = false;
         }
       }
@@ -261,8 +281,15 @@ class Validator {
     return ok;
   }
 
-  bool CheckElements(TDocValue* value, TDocValue* rule, const std::u16string& path) {
-    IDocValue sequence = Lookup(u"sequence", rule, path);
+  // The rule of member `name` from the first mapping along the chain that names it.
+  static IDocValue MappingRule(const RuleInfo& info, std::u16string_view name) {
+    for (const TDocTableString* mapping : info.mappings)
+      if (const TDocAvlEntry* entry = mapping->Search(name)) return entry->GetValue();
+    return nullptr;
+  }
+
+  bool CheckElements(TDocValue* value, const RuleInfo& info, const Path& path) {
+    const IDocValue& sequence = info.sequence;
     if (!sequence || sequence->IsType(stNull)) return true;
     if (!sequence->IsType(stObject)) {
       Report(veRuleMalformated, path);
@@ -272,8 +299,9 @@ class Validator {
     bool ok = true;
     const TDocArray* elements = value->AsArray();
     const int32_t count = elements->Length();
-    for (int32_t i = 0; i < count; ++i) ok = Check(elements->GetO(i).Get(), sequence.Get(), ElementPath(path, i)) && ok;
-    if (Option(u"unique", sequence.Get(), path)) {
+    for (int32_t i = 0; i < count; ++i) ok = Check(elements->GetO(i).Get(), sequence.Get(), path.Element(i)) && ok;
+    const RuleInfo& elementRule = Info(sequence.Get(), path);
+    if (Option(elementRule.unique, u"unique")) {
       std::unordered_set<std::u16string> seen;
       for (int32_t i = 0; i < count; ++i) {
         IDocValue element = elements->GetO(i);
@@ -281,25 +309,22 @@ class Validator {
         std::u16string text = element->AsString();
         if (text.empty()) continue;
         if (!seen.insert(std::move(text)).second) {
-          Report(veDuplicateEntry, ElementPath(path, i));
+          Report(veDuplicateEntry, path.Element(i));
           ok = false;
         }
       }
     }
-    if (TypeOf(sequence.Get(), path) == kMap) ok = CheckUniqueMembers(elements, sequence.Get(), path) && ok;
+    if (elementRule.type == kMap) ok = CheckUniqueMembers(elements, elementRule, path) && ok;
     Leave();
     return ok;
   }
 
   // Members marked unique in the element rule's mappings (a name in an
   // inheriting rule hides the same name further up), in name-table order.
-  bool CheckUniqueMembers(const TDocArray* elements, TDocValue* elementRule, const std::u16string& path) {
+  bool CheckUniqueMembers(const TDocArray* elements, const RuleInfo& elementRule, const Path& path) {
     TDocTableString collected;
-    RuleChain chain(elementRule);
-    for (TDocValue* r = elementRule; r; r = Up(r, chain, path)) {
-      IDocValue mapping = Own(r, u"mapping");
-      if (!IsA(mapping, stObject)) continue;
-      auto cursor = mapping->AsObject()->GetEnumerator();
+    for (const TDocTableString* mapping : elementRule.mappings) {
+      auto cursor = mapping->GetEnumerator();
       while (cursor->MoveNext()) {
         const TDocAvlEntry* entry = cursor->GetIter();
         if (!collected.Search(entry->GetName())) collected.PutO(entry->GetName(), entry->GetValue());
@@ -309,7 +334,8 @@ class Validator {
     auto cursor = collected.GetEnumerator();
     while (cursor->MoveNext()) {
       const TDocAvlEntry* entry = cursor->GetIter();
-      if (!IsA(entry->GetValue(), stObject) || !Option(u"unique", entry->GetValue().Get(), path)) continue;
+      if (!IsA(entry->GetValue(), stObject)) continue;
+      if (!Option(Info(entry->GetValue().Get(), path).unique, u"unique")) continue;
       const std::u16string& name = entry->GetName();
       std::unordered_set<std::u16string> seen;
       for (int32_t i = 0; i < elements->Length(); ++i) {
@@ -320,7 +346,7 @@ class Validator {
         std::u16string text = member->GetValue()->AsString();
         if (text.empty()) continue;
         if (!seen.insert(std::move(text)).second) {
-          Report(veDuplicateEntry, ElementPath(path, i) + u"." + name);
+          Report(veDuplicateEntry, path.Element(i).Member(name));
           ok = false;
         }
       }
@@ -328,8 +354,8 @@ class Validator {
     return ok;
   }
 
-  bool CheckLength(int64_t n, TDocValue* rule, const std::u16string& path) {
-    IDocValue length = Lookup(u"length", rule, path);
+  bool CheckLength(int64_t n, const RuleInfo& info, const Path& path) {
+    const IDocValue& length = info.length;
     if (!length || length->IsType(stNull)) return true;
     if (!length->IsType(stObject)) {
       Report(veRuleMalformated, u"");
@@ -351,8 +377,8 @@ class Validator {
     return ok;
   }
 
-  bool CheckRange(TDocValue* value, TDocValue* rule, const std::u16string& path) {
-    IDocValue range = Lookup(u"range", rule, path);
+  bool CheckRange(TDocValue* value, const RuleInfo& info, const Path& path) {
+    const IDocValue& range = info.range;
     if (!range || range->IsType(stNull)) return true;
     if (!range->IsType(stObject)) {
       Report(veRuleMalformated, u"");
@@ -375,8 +401,8 @@ class Validator {
     return ok;
   }
 
-  bool CheckEnum(TDocValue* value, TDocValue* rule, const std::u16string& path) {
-    IDocValue choices = Lookup(u"enum", rule, path);
+  bool CheckEnum(TDocValue* value, const RuleInfo& info, const Path& path) {
+    const IDocValue& choices = info.choices;
     if (!choices || choices->IsType(stNull)) return true;
     if (!choices->IsType(stArray)) {
       Report(veRuleMalformated, u"");
@@ -404,10 +430,10 @@ class Validator {
   TDocValidateReport callback_;
   void* sender_;
   int64_t reports_ = 0;
-  bool registering_ = false;                              // lookups made while registering report nothing
   std::unordered_map<std::u16string, TDocValue*> names_;  // rules stay owned by the schema
   std::unordered_set<const TDocValue*> registered_;
   std::unordered_set<const TDocValue*> circular_;
+  std::unordered_map<const TDocValue*, RuleInfo> infos_;
   std::vector<const TDocValue*> active_;
 };
 
@@ -431,7 +457,7 @@ bool TDocValue::Validate(const IDocValue& rules, const IDocValue& defs, TDocVali
     return false;
   }
   validator.Register(rules.Get());
-  const bool ok = validator.Check(this, rules.Get(), u"");
+  const bool ok = validator.Check(this, rules.Get(), Path{});
   return ok && !validator.Reported();
 }
 

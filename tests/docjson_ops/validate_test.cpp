@@ -232,13 +232,13 @@ TEST(Validate, CircularInheritanceIsReportedOnce) {
   EXPECT_EQ(o.reports,
             (Reports{{veRuleMalformated, u"[0]"}, {veRuleMalformated, u"[0]"}, {veRuleMalformated, u"[1]"}}));
 
-  // Found members are found; a member no rule of the circle has is reported.
+  // Members the circle has are found; the circle is reported at the first value checked against it.
   const char16_t* typed = u"[{\"name\":\"a\",\"inherit\":\"b\"},{\"name\":\"b\",\"inherit\":\"a\",\"type\":\"int\"}]";
   o = ValidateWith(DV(u"1"), DV(u"{\"inherit\":\"a\"}"), DV(typed));
   EXPECT_FALSE(o.valid);
   EXPECT_EQ(o.reports, (Reports{{veRuleMalformated, u""}}));
   o = ValidateWith(DV(u"\"x\""), DV(u"{\"inherit\":\"a\"}"), DV(typed));
-  EXPECT_EQ(o.reports, (Reports{{veInvalidDataType, u""}}));
+  EXPECT_EQ(o.reports, (Reports{{veRuleMalformated, u""}, {veInvalidDataType, u""}}));
 }
 
 // A document that reaches itself is checked once per container on the path.
