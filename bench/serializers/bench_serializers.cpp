@@ -1,0 +1,352 @@
+// Dataset-list serialization: 10,000 (and 20,000) master rows of 8 fields with
+// 5 detail rows each, written and read with zorSerializer2, zorSerializer and,
+// as the peer, nlohmann::json building and parsing the same document over the
+// same datasets. Results are checked against ours before timing. Prints rows
+// per second and bytes per second, then the ratios: each library against
+// nlohmann at the same size, and each operation at twice the size against
+// the base size (2.0 means linear growth).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/db/db.h"
+#include "platform/strings.h"
+#include "zorSerializer.h"
+#include "zorSerializer2.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;  // keeps the member order we insert
+
+constexpr int kFields = 8;
+constexpr int kDetailRowsPerMaster = 5;
+
+// Frees the data sources of a rebuilt list, then their datasets, then the list.
+void FreeResult(platform::TObjectList* list) {
+  for (int i = list->Count() - 1; i >= 0; --i) {
+    auto* source = static_cast<platform::TDataSource*>(list->Items(i));
+    platform::TDataSet* dataset = source->DataSet();
+    delete source;
+    delete dataset;
+  }
+  delete list;
+}
+
+platform::TClientDataSet* NewDataSet(const std::string& name, const std::vector<std::u16string>& fieldNames) {
+  auto* dataset = new platform::TClientDataSet(nullptr);
+  dataset->SetName(name);
+  for (const auto& fieldName : fieldNames) {
+    auto* field = new platform::TStringField(nullptr);
+    field->SetFieldName(fieldName);
+    field->SetSize(24);
+    field->SetDataSet(dataset);
+  }
+  dataset->CreateDataSet();
+  return dataset;
+}
+
+// The master (ID + 7 text fields) and its detail (ID, LINE + 6 text fields).
+struct Workload {
+  explicit Workload(int masterRows) : masterRows(masterRows) {
+    std::vector<std::u16string> masterFields{u"ID"}, detailFields{u"ID", u"LINE"};
+    for (int f = 1; f < kFields; ++f) masterFields.push_back(u"M" + platform::FromAnsi(platform::IntToStr(f)));
+    for (int f = 2; f < kFields; ++f) detailFields.push_back(u"D" + platform::FromAnsi(platform::IntToStr(f)));
+    master.reset(NewDataSet("cdsOrders", masterFields));
+    detail.reset(NewDataSet("cdsLines", detailFields));
+    for (int r = 0; r < masterRows; ++r) {
+      const std::string id = platform::IntToStr(r);
+      master->Append();
+      master->Fields()[0]->SetAsString(id);
+      for (int f = 1; f < kFields; ++f)
+        master->Fields()[f]->SetAsString("order " + id + " text " + platform::IntToStr(f));
+      master->Post();
+      for (int line = 0; line < kDetailRowsPerMaster; ++line) {
+        detail->Append();
+        detail->Fields()[0]->SetAsString(id);
+        detail->Fields()[1]->SetAsString(platform::IntToStr(line));
+        for (int f = 2; f < kFields; ++f)
+          detail->Fields()[f]->SetAsString("line " + platform::IntToStr(line) + " v" + platform::IntToStr(f));
+        detail->Post();
+      }
+    }
+    masterSource.reset(new platform::TDataSource(nullptr));
+    masterSource->SetDataSet(master.get());
+    detail->SetDataSource(masterSource.get());
+    detail->SetIndexFieldNames(u"ID");
+    detail->SetMasterFields(u"ID");
+    listedSource.reset(new platform::TDataSource(nullptr));
+    listedSource->SetDataSet(master.get());
+    list.Add(listedSource.get());
+  }
+  ~Workload() {
+    detail->SetDataSource(nullptr);
+    listedSource.reset();
+    masterSource.reset();
+  }
+  int Rows() const { return masterRows * (1 + kDetailRowsPerMaster); }
+
+  int masterRows;
+  std::unique_ptr<platform::TClientDataSet> master, detail;
+  std::unique_ptr<platform::TDataSource> masterSource, listedSource;
+  platform::TObjectList list{false};
+};
+
+Workload& WorkloadOf(int masterRows) {
+  static std::map<int, std::unique_ptr<Workload>> workloads;
+  auto& slot = workloads[masterRows];
+  if (!slot) slot = std::make_unique<Workload>(masterRows);
+  return *slot;
+}
+
+// ---- The peer: the same document with nlohmann::json ----------------------
+
+Json EntryOf(platform::TDataSet* dataset) {
+  Json records = Json::array();
+  const platform::TFields& fields = dataset->FieldList();
+  dataset->First();
+  do {
+    Json record = Json::array();
+    for (int i = 0; i < fields.Count(); ++i) {
+      const platform::TField* field = fields[i];
+      record.push_back(Json{{"Value", platform::ToUtf8(platform::FromAnsi(field->AsString()))},
+                            {"Type", "string"},
+                            {"Size", field->Size()},
+                            {"Name", platform::ToUtf8(field->FieldName())}});
+    }
+    platform::TList details;
+    dataset->GetDetailDataSets(details);
+    for (int j = 0; j < details.Count(); ++j) {
+      auto* link = static_cast<platform::TClientDataSet*>(details[j]);
+      Json entry = EntryOf(link);
+      Json detailEntry{{"Items", std::move(entry["Items"])},
+                       {"IndexFieldNames", platform::ToUtf8(link->IndexFieldNames())},
+                       {"MasterFields", platform::ToUtf8(link->MasterFields())},
+                       {"Type", "dataset"},
+                       {"Name", std::move(entry["Name"])}};
+      record.push_back(std::move(detailEntry));
+    }
+    records.push_back(std::move(record));
+    dataset->Next();
+  } while (!dataset->Eof());
+  return Json{{"Items", std::move(records)}, {"Name", platform::ToUtf8(platform::FromAnsi(dataset->Name()))}};
+}
+
+std::string PeerSerialize(platform::TObjectList& list) {
+  Json root = Json::array();
+  for (int i = 0; i < list.Count(); ++i)
+    root.push_back(EntryOf(static_cast<platform::TDataSource*>(list[i])->DataSet()));
+  return platform::ToAnsi(platform::FromUtf8(root.dump()));
+}
+
+struct PeerBuilt {
+  platform::TClientDataSet* dataset;
+  std::vector<std::pair<std::size_t, PeerBuilt*>> details;
+};
+
+PeerBuilt* PeerBuild(const Json& entry, platform::TDataSource* master, platform::TObjectList& result,
+                     std::vector<std::unique_ptr<PeerBuilt>>& built) {
+  auto* dataset = new platform::TClientDataSet(nullptr);
+  dataset->SetName(platform::ToAnsi(platform::FromUtf8(entry["Name"].get<std::string>())));
+  auto* source = new platform::TDataSource(nullptr);
+  source->SetDataSet(dataset);
+  result.Add(source);
+  if (master != nullptr) {
+    dataset->SetDataSource(master);
+    dataset->SetIndexFieldNames(platform::FromUtf8(entry["IndexFieldNames"].get<std::string>()));
+    dataset->SetMasterFields(platform::FromUtf8(entry["MasterFields"].get<std::string>()));
+  }
+  built.push_back(std::make_unique<PeerBuilt>(PeerBuilt{dataset, {}}));
+  PeerBuilt* self = built.back().get();
+  const Json& first = entry["Items"][0];
+  for (std::size_t k = first.size(); k-- > 0;) {
+    const Json& element = first[k];
+    if (element["Type"] == "string") {
+      auto* field = new platform::TStringField(nullptr);
+      if (const int64_t size = element["Size"].get<int64_t>(); size != 0) field->SetSize(static_cast<int>(size));
+      field->SetDisplayWidth(20);
+      const std::u16string name = platform::FromUtf8(element["Name"].get<std::string>());
+      field->SetName(platform::ToAnsi(name));
+      field->SetFieldName(name);
+      field->SetDisplayLabel(name);
+      field->SetDataSet(dataset);
+    } else {
+      self->details.insert(self->details.begin(), {k, PeerBuild(element, source, result, built)});
+    }
+  }
+  dataset->CreateDataSet();
+  return self;
+}
+
+void PeerFill(const Json& entry, const PeerBuilt& built) {
+  platform::TClientDataSet& dataset = *built.dataset;
+  for (const Json& record : entry["Items"]) {
+    dataset.Append();
+    for (int i = 0; i < dataset.FieldCount(); ++i) {
+      const Json& element = record[static_cast<std::size_t>(i)];
+      dataset.FieldByName(platform::FromUtf8(element["Name"].get<std::string>()))
+          ->SetAsString(platform::ToAnsi(platform::FromUtf8(element["Value"].get<std::string>())));
+    }
+    for (const auto& [index, detail] : built.details) PeerFill(record[index], *detail);
+    dataset.Post();
+  }
+}
+
+platform::TObjectList* PeerDeSerialize(const std::string& text) {
+  const Json root = Json::parse(platform::ToUtf8(platform::FromAnsi(text)));
+  auto* result = new platform::TObjectList(false);
+  std::vector<std::unique_ptr<PeerBuilt>> built;
+  for (const Json& entry : root) PeerFill(entry, *PeerBuild(entry, nullptr, *result, built));
+  return result;
+}
+
+// ---- Checks and benchmarks -------------------------------------------------
+
+enum Library { kDocModel, kLightModel, kPeer };
+
+std::string Serialize(Library library, platform::TObjectList& list) {
+  switch (library) {
+    case kDocModel: return zorSerializer2::SerializeTDataSourceList(&list);
+    case kLightModel: return zorSerializer::SerializeTDataSourceList(&list);
+    case kPeer: return PeerSerialize(list);
+  }
+  return {};
+}
+
+platform::TObjectList* DeSerialize(Library library, const std::string& text) {
+  switch (library) {
+    case kDocModel: return zorSerializer2::DeSerializeTDataSourceList(text);
+    case kLightModel: return zorSerializer::DeSerializeTDataSourceList(text);
+    case kPeer: return PeerDeSerialize(text);
+  }
+  return nullptr;
+}
+
+// Our text for the library's model (the peer writes the document model's),
+// kept from our own serialize benchmark or made once.
+std::map<std::pair<int, int>, std::string>& ReferenceTexts() {
+  static std::map<std::pair<int, int>, std::string> texts;
+  return texts;
+}
+
+const std::string& ReferenceText(Library library, int masterRows) {
+  const Library model = library == kLightModel ? kLightModel : kDocModel;
+  std::string& text = ReferenceTexts()[{model, masterRows}];
+  if (text.empty()) text = Serialize(model, WorkloadOf(masterRows).list);
+  return text;
+}
+
+// Before timing, on a small workload of the same shape: the peer writes
+// exactly our document-model text, and every reading (the peer's and the
+// light model's of its own text) rebuilds datasets that zorSerializer2 writes
+// back exactly as it writes its own rebuild.
+void CheckLibrary(Library library) {
+  constexpr int kCheckRows = 200;
+  Workload& workload = WorkloadOf(kCheckRows);
+  if (library == kPeer && Serialize(kPeer, workload.list) != ReferenceText(kDocModel, kCheckRows)) {
+    throw std::runtime_error("nlohmann wrote another text");
+  }
+  platform::TObjectList* ours = zorSerializer2::DeSerializeTDataSourceList(ReferenceText(kDocModel, kCheckRows));
+  platform::TObjectList* other = DeSerialize(library, ReferenceText(library, kCheckRows));
+  const bool same = zorSerializer2::SerializeTDataSourceList(ours) == zorSerializer2::SerializeTDataSourceList(other);
+  FreeResult(ours);
+  FreeResult(other);
+  if (!same) throw std::runtime_error("rebuilt datasets differ");
+}
+
+void BM_Serialize(benchmark::State& state, Library library) {
+  const int masterRows = static_cast<int>(state.range(0));
+  CheckLibrary(library);
+  Workload& workload = WorkloadOf(masterRows);
+  std::string text;
+  for (auto _ : state) {
+    text = Serialize(library, workload.list);
+    benchmark::DoNotOptimize(text.data());
+  }
+  if (library == kPeer) {
+    // The timed text itself, against ours at full size.
+    if (text != ReferenceText(kPeer, masterRows)) state.SkipWithError("nlohmann wrote another text");
+  } else {
+    ReferenceTexts()[{library, masterRows}] = text;
+  }
+  state.SetItemsProcessed(state.iterations() * workload.Rows());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void BM_DeSerialize(benchmark::State& state, Library library) {
+  const int masterRows = static_cast<int>(state.range(0));
+  CheckLibrary(library);
+  const std::string& text = ReferenceText(library, masterRows);
+  for (auto _ : state) {
+    platform::TObjectList* result = DeSerialize(library, text);
+    state.PauseTiming();
+    FreeResult(result);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * WorkloadOf(masterRows).Rows());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void Register() {
+  const struct {
+    const char* name;
+    Library library;
+  } libraries[] = {{"zorSerializer2", kDocModel}, {"zorSerializer", kLightModel}, {"nlohmann", kPeer}};
+  for (const auto& lib : libraries) {
+    for (const char* op : {"Serialize", "DeSerialize"}) {
+      const std::string name = std::string(op) + "/" + lib.name;
+      auto* bench = std::string(op) == "Serialize"
+                        ? benchmark::RegisterBenchmark(name.c_str(), BM_Serialize, lib.library)
+                        : benchmark::RegisterBenchmark(name.c_str(), BM_DeSerialize, lib.library);
+      bench->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(0.2)->UseRealTime();
+    }
+  }
+}
+
+// Console output plus the ratios, once every run is in.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nRatios (time / time; below 1.0 means faster):\n");
+    for (const char* op : {"Serialize", "DeSerialize"}) {
+      for (const char* size : {"10000", "20000"}) {
+        const double peer = Time(op, "nlohmann", size);
+        for (const char* lib : {"zorSerializer2", "zorSerializer"}) {
+          std::printf("  %-11s %-14s / nlohmann at %s master rows: %.2f\n", op, lib, size, Time(op, lib, size) / peer);
+        }
+      }
+      for (const char* lib : {"zorSerializer2", "zorSerializer", "nlohmann"}) {
+        std::printf("  %-11s %-14s 20000 / 10000 master rows: %.2f (2.0 = linear)\n", op, lib,
+                    Time(op, lib, "20000") / Time(op, lib, "10000"));
+      }
+    }
+  }
+
+ private:
+  double Time(const char* op, const char* lib, const char* size) {
+    const auto it = times_.find(std::string(op) + "/" + lib + "/" + size + "/min_time:0.200/real_time");
+    return it == times_.end() ? 0.0 : it->second;
+  }
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Register();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
