@@ -1,6 +1,7 @@
 #include "platform/timezone.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 
@@ -154,7 +155,28 @@ bool GetTimeZoneInformation(TTimeZoneInformation& info) {
     std::lock_guard<std::mutex> lock(seam_mutex);
     if (test_source) return test_source(info);
   }
-  return ReadSystemTimeZone(FieldsOfUnixTime(time(nullptr)).year, info);
+  // The C library rereads its zone data only when TZ changes, so a record
+  // built for the same TZ setting and year is what a rebuild would give.
+  struct Built {
+    bool valid = false, hasTz = false, ok = false;
+    std::string tz;
+    int year = 0;
+    TTimeZoneInformation info;
+  };
+  static std::mutex built_mutex;
+  static Built built;
+  const char* tz = getenv("TZ");
+  const int year = FieldsOfUnixTime(time(nullptr)).year;
+  std::lock_guard<std::mutex> lock(built_mutex);
+  if (!(built.valid && built.hasTz == (tz != nullptr) && (!tz || built.tz == tz) && built.year == year)) {
+    built.ok = ReadSystemTimeZone(year, built.info);
+    built.valid = true;
+    built.hasTz = tz != nullptr;
+    built.tz = tz ? tz : "";
+    built.year = year;
+  }
+  if (built.ok) info = built.info;
+  return built.ok;
 }
 
 void SetTimeZoneForTesting(std::function<bool(TTimeZoneInformation&)> source) {

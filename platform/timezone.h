@@ -10,10 +10,13 @@
 // day of the month every year. Transition times are given in the local
 // clock in force just before the transition.
 //
-// GetTimeZoneInformation builds the record anew on every call from the
-// system's own time-zone data for the zone in force (the TZ variable, else
+// GetTimeZoneInformation gives, on every call, the record of the system's
+// own time-zone data for the zone in force (the TZ variable, else
 // /etc/localtime): the transitions of the current year and their offsets.
-// Tests replace it through SetTimeZoneForTesting.
+// The record is rebuilt whenever TZ or the year differs from the last call
+// (the C library itself rereads its zone data only when TZ changes), so a
+// change of zone takes effect at the next call. Tests replace it through
+// SetTimeZoneForTesting.
 //
 // Thread contract: GetTimeZoneInformation calls tzset(); do not change TZ
 // on another thread meanwhile. The test seam is guarded by a mutex.
