@@ -348,6 +348,9 @@ class TDocValue {
   ~TDocValue();
   // Undoes the construction reference (the count is 1 while constructors run).
   void FinishConstruction() noexcept { refcount_.fetch_sub(1, std::memory_order_relaxed); }
+  // The walk behind Write, over a sink adapter (direct calls for the string buffer).
+  template <typename Sink>
+  int32_t WriteWith(Sink& sink, bool indent, bool escape, int32_t level);
 
   std::atomic<int32_t> refcount_{1};
   bool processing_ = false;
@@ -607,6 +610,7 @@ class TDocArray {
   void PutN(int32_t index, const IDocValue& value);
 
  private:
+  friend class TDocValue;  // the writer walks the block without counting
   TDocValue** block_;
   int32_t length_ = 0;
   int32_t capacity_ = 0;
@@ -640,8 +644,20 @@ class TDocWriterString : public TDocWriter {
   TDocWriterString& operator=(const TDocWriterString&) = delete;
 
   using TDocWriter::Append;
-  // Returns count.
-  int32_t Append(const char16_t* buffer, int32_t count) override;
+  // Returns count. Inline: this is the writer's and the parser's hot path.
+  int32_t Append(const char16_t* buffer, int32_t count) override {
+    if (count <= 0) return count;
+    if (count >= capacity_ - position_) Grow(count);
+    char16_t* out = buffer_ + position_;
+    if (count <= 4) {
+      for (int32_t i = 0; i < count; ++i) out[i] = buffer[i];
+    } else {
+      std::char_traits<char16_t>::copy(out, buffer, static_cast<size_t>(count));
+    }
+    position_ += count;
+    buffer_[position_] = 0;
+    return count;
+  }
   // Appends one unit (the parser's per-character path).
   void AppendUnit(char16_t unit) {
     if (position_ + 1 >= capacity_) Grow(1);
@@ -823,8 +839,8 @@ struct TDocTokenerSrec {
   // The state the whitespace skipper hands the next significant character
   // to, and the state an escape sequence returns to.
   TDocTokenerState ResumeState = tsStart;
-  IDocValue Argument;  // path evaluation: the bracket index or argument list
-  IDocValue Node;      // the value this level is building or has produced
+  IDocValue Argument;         // path evaluation: the bracket index or argument list
+  IDocValue Node;             // the value this level is building or has produced
   std::u16string MemberName;  // the member name waiting for its value
   IDocValue Container;        // path evaluation: where the name is looked up
   IDocValue Owner;            // path evaluation: the container one step earlier
@@ -853,12 +869,12 @@ class TDocTokenizer {
   // REQUIRES: 0 <= level < kLevelCount.
   void ResetLevel(int32_t level);
 
-  TDocWriterString TokenText;   // the characters of the current token, NUL after them
-  int32_t LevelIndex = 0;       // the current level, 0 for the outermost value
-  int32_t DecimalSeen = 0;      // 1 once the number read has a '.' or an exponent
-  int32_t FractionDigits = -1;  // digits after the '.', -1 once it cannot be a currency
-  int32_t MatchCount = 0;       // literal characters matched, or escape digits read
-  int32_t Consumed = 0;         // characters consumed by the last ParseEx call
+  TDocWriterString TokenText;            // the characters of the current token, NUL after them
+  int32_t LevelIndex = 0;                // the current level, 0 for the outermost value
+  int32_t DecimalSeen = 0;               // 1 once the number read has a '.' or an exponent
+  int32_t FractionDigits = -1;           // digits after the '.', -1 once it cannot be a currency
+  int32_t MatchCount = 0;                // literal characters matched, or escape digits read
+  int32_t Consumed = 0;                  // characters consumed by the last ParseEx call
   TDocTokenizerError Error = teSuccess;  // the outcome of the last ParseEx call
   uint16_t EscapeUnit = 0;               // the code unit assembled from escape digits
   char16_t QuoteChar = 0;                // the quote that opened the current string or name
@@ -915,7 +931,37 @@ platform::TDateTime JavaToHostDateTime(int64_t milliseconds);
 int64_t HostToJavaDateTime(platform::TDateTime value);
 
 // ---- Clone, merge and compare ----
+// TDocValue::Clone, Merge and Compare, declared in the class above:
+// - Clone copies every container and scalar; null values become absent
+//   values (valueless members, empty slots).
+// - Merge folds a source of the same kind into this value in place: scalars
+//   take the source's content, objects member by member, arrays position by
+//   position. Nested merges always copy; with byReference, members and
+//   elements that are replaced or added are shared with the source.
+// - Clone and Merge set the processing flag on the container they are
+//   working on, so a document that reaches itself stops there: Clone leaves
+//   the inner reference as an absent value, Merge leaves that inner target
+//   as it is. A container whose flag is already set clones as none and
+//   takes no merge.
+// - Compare orders texts by unsigned code units up to the first NUL when
+//   either side is a string, booleans and integers as 64-bit integers, and
+//   everything else in 80-bit extended arithmetic (NaN gives cpLess); null,
+//   none, objects, arrays and methods on either side give cpError.
+// - The text forms parse with ParseString (strict off, partial on); text
+//   that does not parse merges nothing and compares as cpError.
 
 // ---- Schema validation ----
+// TDocValue::Validate, declared in the class above, checks the value against
+// a schema of rule objects ("type", "required", "mapping", "sequence",
+// "unique", "enum", "length", "range", "name", "inherit") and reports every
+// violation to the callback (may be null) with its object path: "" for the
+// document, ".name" for a member, "[0]" for an element. It never raises for
+// schema or data problems and returns true only when nothing was reported.
+// Rules named in the definitions array and in the rules may be inherited from
+// before or after their definition. An inheritance chain that comes back to
+// a rule on it is cut there and reported once, as veRuleMalformated at the
+// first value checked against it; a document that reaches itself is not
+// checked again below the repeated container. The text forms parse the
+// definitions, then the rules; text that does not parse is an absent value.
 
 }  // namespace docjson
