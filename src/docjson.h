@@ -348,9 +348,6 @@ class TDocValue {
   ~TDocValue();
   // Undoes the construction reference (the count is 1 while constructors run).
   void FinishConstruction() noexcept { refcount_.fetch_sub(1, std::memory_order_relaxed); }
-  // The walk behind Write, over a sink adapter (direct calls for the string buffer).
-  template <typename Sink>
-  int32_t WriteWith(Sink& sink, bool indent, bool escape, int32_t level);
 
   std::atomic<int32_t> refcount_{1};
   bool processing_ = false;
@@ -610,7 +607,6 @@ class TDocArray {
   void PutN(int32_t index, const IDocValue& value);
 
  private:
-  friend class TDocValue;  // the writer walks the block without counting
   TDocValue** block_;
   int32_t length_ = 0;
   int32_t capacity_ = 0;
@@ -644,20 +640,8 @@ class TDocWriterString : public TDocWriter {
   TDocWriterString& operator=(const TDocWriterString&) = delete;
 
   using TDocWriter::Append;
-  // Returns count. Inline: this is the writer's and the parser's hot path.
-  int32_t Append(const char16_t* buffer, int32_t count) override {
-    if (count <= 0) return count;
-    if (count >= capacity_ - position_) Grow(count);
-    char16_t* out = buffer_ + position_;
-    if (count <= 4) {
-      for (int32_t i = 0; i < count; ++i) out[i] = buffer[i];
-    } else {
-      std::char_traits<char16_t>::copy(out, buffer, static_cast<size_t>(count));
-    }
-    position_ += count;
-    buffer_[position_] = 0;
-    return count;
-  }
+  // Returns count.
+  int32_t Append(const char16_t* buffer, int32_t count) override;
   // Appends one unit (the parser's per-character path).
   void AppendUnit(char16_t unit) {
     if (position_ + 1 >= capacity_) Grow(1);
@@ -839,8 +823,8 @@ struct TDocTokenerSrec {
   // The state the whitespace skipper hands the next significant character
   // to, and the state an escape sequence returns to.
   TDocTokenerState ResumeState = tsStart;
-  IDocValue Argument;         // path evaluation: the bracket index or argument list
-  IDocValue Node;             // the value this level is building or has produced
+  IDocValue Argument;  // path evaluation: the bracket index or argument list
+  IDocValue Node;      // the value this level is building or has produced
   std::u16string MemberName;  // the member name waiting for its value
   IDocValue Container;        // path evaluation: where the name is looked up
   IDocValue Owner;            // path evaluation: the container one step earlier
@@ -869,12 +853,12 @@ class TDocTokenizer {
   // REQUIRES: 0 <= level < kLevelCount.
   void ResetLevel(int32_t level);
 
-  TDocWriterString TokenText;            // the characters of the current token, NUL after them
-  int32_t LevelIndex = 0;                // the current level, 0 for the outermost value
-  int32_t DecimalSeen = 0;               // 1 once the number read has a '.' or an exponent
-  int32_t FractionDigits = -1;           // digits after the '.', -1 once it cannot be a currency
-  int32_t MatchCount = 0;                // literal characters matched, or escape digits read
-  int32_t Consumed = 0;                  // characters consumed by the last ParseEx call
+  TDocWriterString TokenText;   // the characters of the current token, NUL after them
+  int32_t LevelIndex = 0;       // the current level, 0 for the outermost value
+  int32_t DecimalSeen = 0;      // 1 once the number read has a '.' or an exponent
+  int32_t FractionDigits = -1;  // digits after the '.', -1 once it cannot be a currency
+  int32_t MatchCount = 0;       // literal characters matched, or escape digits read
+  int32_t Consumed = 0;         // characters consumed by the last ParseEx call
   TDocTokenizerError Error = teSuccess;  // the outcome of the last ParseEx call
   uint16_t EscapeUnit = 0;               // the code unit assembled from escape digits
   char16_t QuoteChar = 0;                // the quote that opened the current string or name
