@@ -4,8 +4,10 @@
 // succeeds. A failing list, object or member frees what it built (the
 // unique_ptrs) before it reports failure, so nothing of a failed parse
 // survives. Nesting is bounded by TLightJSON::kMaxNestingDepth.
+#include <algorithm>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/strings.h"
 #include "uLightJSON.h"
@@ -110,55 +112,74 @@ class Reader {
     return true;
   }
 
-  TLightJSONstring* String(const char*& p) {
-    if (p == end_ || *p != '"') return nullptr;
+  // The text of a string at `p` into `text`; false (p unchanged) when there
+  // is no string or an escape is malformed.
+  bool StringText(const char*& p, std::u16string& text) {
+    if (p == end_ || *p != '"') return false;
     const char* q = p + 1;
-    bool plain = true;  // no escape and no byte from 80 hex up
-    while (q < end_ && *q != '"') {
-      if (*q == '\\') {
-        plain = false;
+    bool escaped = false, wide = false;  // any backslash; any byte from 80 hex up
+    while (q < end_) {
+      unsigned char c = static_cast<unsigned char>(*q);
+      if (c == '"') break;
+      if (c == '\\') {
+        escaped = true;
         q += 2;
-      } else {
-        if (static_cast<unsigned char>(*q) >= 0x80) plain = false;
-        ++q;
+        continue;
       }
+      wide |= c >= 0x80;
+      ++q;
     }
-    if (q >= end_) return nullptr;
+    if (q >= end_) return false;
     std::string_view content(p + 1, static_cast<size_t>(q - p - 1));
-    auto string = std::make_unique<TLightJSONstring>();
-    if (plain) {
-      string->TextValue.assign(content.begin(), content.end());
+    if (!escaped && !wide) {
+      text.assign(content.begin(), content.end());
+    } else if (!escaped) {
+      internal::AppendUtf8AsUtf16(content, text);
     } else {
-      bytes_.clear();
-      for (size_t i = 0; i < content.size(); ++i) {
-        char c = content[i];
-        if (c != '\\') {
-          bytes_.push_back(c);
-          continue;
-        }
-        char escaped = ++i < content.size() ? content[i] : '\0';
-        switch (escaped) {
-          case '"': bytes_.push_back('"'); break;
-          case '\'': bytes_.push_back('\''); break;
-          case '/': bytes_.push_back('/'); break;
-          case '\\': bytes_.push_back('\\'); break;
-          case 'b': bytes_.push_back('\b'); break;
-          case 'f': bytes_.push_back('\f'); break;
-          case 'n': bytes_.push_back('\n'); break;
-          case 'r': bytes_.push_back('\r'); break;
-          case 't': bytes_.push_back('\t'); break;
-          case 'u': {
-            std::string_view hex = content.substr(i + 1, 4);
-            if (!UnicodeEscape(hex, bytes_)) return nullptr;
-            i += hex.size();
-            break;
-          }
-          default: break;  // an unknown escape is dropped with its backslash
-        }
-      }
-      internal::AppendUtf8AsUtf16(bytes_, string->TextValue);
+      if (!Unescape(content, bytes_)) return false;
+      internal::AppendUtf8AsUtf16(bytes_, text);
     }
     p = q + 1;
+    return true;
+  }
+
+  // The bytes a string's content stands for, escapes resolved.
+  static bool Unescape(std::string_view content, std::string& bytes) {
+    bytes.clear();
+    size_t i = 0;
+    while (i < content.size()) {
+      size_t backslash = content.find('\\', i);
+      if (backslash == std::string_view::npos) backslash = content.size();
+      bytes.append(content.data() + i, backslash - i);
+      if (backslash == content.size()) break;
+      i = backslash + 1;
+      char code = i < content.size() ? content[i] : '\0';
+      ++i;
+      switch (code) {
+        case '"': bytes.push_back('"'); break;
+        case '\'': bytes.push_back('\''); break;
+        case '/': bytes.push_back('/'); break;
+        case '\\': bytes.push_back('\\'); break;
+        case 'b': bytes.push_back('\b'); break;
+        case 'f': bytes.push_back('\f'); break;
+        case 'n': bytes.push_back('\n'); break;
+        case 'r': bytes.push_back('\r'); break;
+        case 't': bytes.push_back('\t'); break;
+        case 'u': {
+          std::string_view hex = content.substr(std::min(i, content.size()), 4);
+          if (!UnicodeEscape(hex, bytes)) return false;
+          i += hex.size();
+          break;
+        }
+        default: break;  // an unknown escape is dropped with its backslash
+      }
+    }
+    return true;
+  }
+
+  TLightJSONstring* String(const char*& p) {
+    auto string = std::make_unique<TLightJSONstring>();
+    if (!StringText(p, string->TextValue)) return nullptr;
     return string.release();
   }
 
@@ -169,6 +190,34 @@ class Reader {
     int& depth_;
   };
 
+  // The elements of the container being read wait on a stack shared by all
+  // levels, so each container's slot array is allocated once, at its exact
+  // size. Whatever is still pending when a level ends without Take (a
+  // failure or an error) is freed.
+  class Pending {
+   public:
+    explicit Pending(std::vector<TLightJSONbase*>& stack) : stack_(stack), start_(stack.size()) {}
+    ~Pending() {
+      for (size_t i = start_; i < stack_.size(); ++i) delete stack_[i];
+      stack_.resize(start_);
+    }
+    int32_t Count() const { return static_cast<int32_t>(stack_.size() - start_); }
+    void Push(std::unique_ptr<TLightJSONbase> value) {
+      stack_.push_back(value.get());
+      value.release();
+    }
+    // Moves the pending elements into the container's slots.
+    void Take(TLightJSONcustomlist& container) {
+      internal::ElementsAccess::Of(container).assign(stack_.begin() + static_cast<std::ptrdiff_t>(start_),
+                                                     stack_.end());
+      stack_.resize(start_);
+    }
+
+   private:
+    std::vector<TLightJSONbase*>& stack_;
+    size_t start_;
+  };
+
   TLightJSONbase* List(const char*& p) {
     Nesting nesting(depth_);
     if (depth_ > TLightJSON::kMaxNestingDepth) return nullptr;
@@ -177,14 +226,15 @@ class Reader {
     if (q == end_ || *q != '[') return nullptr;
     ++q;
     auto list = std::make_unique<TLightJSONlist>();
+    Pending elements(pending_);
     while (std::unique_ptr<TLightJSONbase> element{Value(q)}) {
-      list->_Add(element.get());
-      element.release();
+      elements.Push(std::move(element));
       SkipBlanks(q);
       if (q < end_ && *q == ',') ++q;
     }
     SkipBlanks(q);
     if (q == end_ || *q != ']') return nullptr;
+    elements.Take(*list);
     p = q + 1;
     return list.release();
   }
@@ -197,16 +247,19 @@ class Reader {
     if (q == end_ || *q != '{') return nullptr;
     ++q;
     auto object = std::make_unique<TLightJSONobject>(true);
+    Pending members(pending_);
     while (std::unique_ptr<TLightJSONobjectmethod> entry = Member(q)) {
-      int32_t position = object->_Add(entry.get());
-      TLightJSONobjectmethod* added = entry.release();
+      const int32_t position = members.Count();
+      const std::u16string& name = entry->EntryName;
+      members.Push(std::move(entry));
       // A name already indexed keeps the position of its first member.
-      object->GetHashTable()->Insert(added->EntryName, position);
+      object->GetHashTable()->Insert(name, position);
       SkipBlanks(q);
       if (q < end_ && *q == ',') ++q;
     }
     SkipBlanks(q);
     if (q == end_ || *q != '}') return nullptr;
+    members.Take(*object);
     p = q + 1;
     return object.release();
   }
@@ -215,13 +268,11 @@ class Reader {
     const char* q = p;
     SkipBlanks(q);
     if (q == end_) return nullptr;
-    std::unique_ptr<TLightJSONstring> name(String(q));
-    if (!name) return nullptr;
+    auto entry = std::make_unique<TLightJSONobjectmethod>();
+    if (!StringText(q, entry->EntryName)) return nullptr;
     SkipBlanks(q);
     if (q == end_ || *q != ':') return nullptr;
     ++q;
-    auto entry = std::make_unique<TLightJSONobjectmethod>();
-    entry->EntryName = std::move(name->TextValue);
     entry->EntryValue = Value(q);
     if (!entry->EntryValue) return nullptr;
     p = q;
@@ -231,7 +282,8 @@ class Reader {
   const char* begin_;
   const char* end_;
   int depth_ = 0;
-  std::string bytes_;  // scratch for unescaped string contents
+  std::string bytes_;                     // scratch for unescaped string contents
+  std::vector<TLightJSONbase*> pending_;  // elements of the open containers, see Pending
 };
 
 }  // namespace

@@ -9,13 +9,17 @@
 namespace uLightJSON::internal {
 
 void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
+  // At most one unit per byte: write into room made up front, then trim.
+  const size_t start = out.size();
+  out.resize(start + bytes.size());
+  char16_t* unit = out.data() + start;
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const auto* end = p + bytes.size();
   auto continuation = [&](const uint8_t* q, uint8_t lo, uint8_t hi) { return q < end && *q >= lo && *q <= hi; };
   while (p < end) {
     uint8_t b = *p;
     if (b < 0x80) {
-      out.push_back(b);
+      *unit++ = b;
       ++p;
       continue;
     }
@@ -37,7 +41,7 @@ void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
       if (b == 0xF0) lo = 0x90;
       if (b == 0xF4) hi = 0x8F;
     } else {
-      out.push_back(0xFFFD);
+      *unit++ = 0xFFFD;
       ++p;
       continue;
     }
@@ -49,19 +53,17 @@ void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
       ++got;
     }
     if (got < need) {
-      out.push_back(0xFFFD);  // one replacement for the maximal valid prefix
-      p = q;
-      continue;
-    }
-    if (cp >= 0x10000) {
+      *unit++ = 0xFFFD;  // one replacement for the maximal valid prefix
+    } else if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      *unit++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *unit++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      *unit++ = static_cast<char16_t>(cp);
     }
     p = q;
   }
+  out.resize(static_cast<size_t>(unit - out.data()));
 }
 
 void AppendCodeUnitAsUtf8(uint32_t unit, std::string& out) {

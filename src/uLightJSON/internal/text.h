@@ -14,6 +14,7 @@ namespace uLightJSON::internal {
 class ElementsAccess {
  public:
   static const std::vector<TLightJSONbase*>& Of(const TLightJSONcustomlist& container) { return container.Elements; }
+  static std::vector<TLightJSONbase*>& Of(TLightJSONcustomlist& container) { return container.Elements; }
 };
 
 // Appends the UTF-16 form of UTF-8 bytes. Each malformed sequence (its
