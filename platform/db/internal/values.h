@@ -2,6 +2,7 @@
 // conversions between it, texts and variants.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,8 +22,32 @@ using Value = std::variant<std::monostate, int64_t, double, bool, std::string>;
 inline bool IsNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 
 // Orders two values of one field: null first, numbers by value (NaN last),
-// false before true, text by unsigned byte. Returns <0, 0 or >0.
-int CompareValues(const Value& a, const Value& b);
+// false before true, text by unsigned byte. Returns <0, 0 or >0. Inline: it
+// is the index's inner loop.
+inline int CompareValues(const Value& a, const Value& b) {
+  if (a.index() != b.index()) {
+    // Mixed kinds only meet when one side is null; keep a total order anyway.
+    return a.index() < b.index() ? -1 : 1;
+  }
+  switch (a.index()) {
+    case 0: return 0;
+    case 1: {
+      int64_t x = std::get<int64_t>(a), y = std::get<int64_t>(b);
+      return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case 2: {
+      double x = std::get<double>(a), y = std::get<double>(b);
+      bool nx = std::isnan(x), ny = std::isnan(y);
+      if (nx || ny) return nx == ny ? 0 : (nx ? 1 : -1);
+      return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case 3: return static_cast<int>(std::get<bool>(a)) - static_cast<int>(std::get<bool>(b));
+    default: {
+      int c = std::get<std::string>(a).compare(std::get<std::string>(b));
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+  }
+}
 
 // What kind of value a field type stores.
 enum class ValueKind { kText, kInteger, kFloat, kDateTime, kBoolean };
