@@ -1,6 +1,8 @@
 // The tokenizer, the parser's main loop and its plain-parsing states.
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -137,8 +139,16 @@ double TextToDouble(std::u16string_view text) {
   double value = 0;
   auto [end, ec] = std::from_chars(narrow.begin(), narrow.end(), value);
   if (ec == std::errc() && end == narrow.end()) return value;
-  // Out of range or not well formed: the platform's conversion decides
-  // (underflow reads as 0); its failure reads as 0.
+  if (ec == std::errc::result_out_of_range && end == narrow.end()) {
+    // Beyond the double range: underflow reads as 0, overflow saturates, so
+    // that the writer's 15-digit text of the largest doubles reads back.
+    long double wide = 0;
+    const bool fits = platform::TryStrToFloat(narrow.view(), wide);
+    if (fits && std::fabs(wide) < 1) return 0.0;
+    const bool negative = fits ? wide < 0 : text[0] == '-';
+    return negative ? -DBL_MAX : DBL_MAX;
+  }
+  // Not well formed: the platform's conversion decides; its failure reads as 0.
   double platformValue = 0;
   return platform::TryStrToFloat(narrow.view(), platformValue) ? platformValue : 0.0;
 }

@@ -3,6 +3,8 @@
 // and partial flags and the depth limit.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include "parser_test_util.h"
 
 namespace {
@@ -169,7 +171,11 @@ TEST(Grammar, MalformedAndOverflowingNumbersParse) {
   EXPECT_EQ(DV(u"99999999999999999999")->AsInteger(), INT64_MAX);
   EXPECT_EQ(DV(u"-99999999999999999999")->AsInteger(), INT64_MIN);
   EXPECT_EQ(DV(u"1-2")->AsInteger(), 0);
-  EXPECT_EQ(DV(u"1e999")->AsDouble(), 0.0);
+  EXPECT_EQ(DV(u"1e999")->AsDouble(), DBL_MAX);
+  EXPECT_EQ(DV(u"-1e99999")->AsDouble(), -DBL_MAX);
+  EXPECT_EQ(DV(u"1e-999")->AsDouble(), 0.0);
+  // The writer's 15-digit text of the largest double rounds up beyond it.
+  EXPECT_EQ(DV(u"1.79769313486232e+308")->AsDouble(), DBL_MAX);
 }
 
 TEST(Grammar, StringsKeepEveryUnitAndNamesWithNulStayDistinct) {
