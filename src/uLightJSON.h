@@ -341,7 +341,10 @@ class TLightJSONobject : public TLightJSONcustomlist {
   int32_t Add(const std::u16string& name, const std::string& value);  // system code page
   int32_t Add(const std::u16string& name, const char* value) { return Add(name, std::string(value)); }
   // Frees the member at a position (the last member moves into its slot) and
-  // keeps the name index in step; out of range does nothing.
+  // keeps the name index in step, so that IndexOfName still gives the first
+  // position holding each name; out of range does nothing. Costs time
+  // proportional to the member count.
+  // (SetChild, inherited, replaces a slot without telling the index.)
   void Delete(int32_t index);
 
   // The first position of a member with this exact name, or -1.

@@ -8,9 +8,9 @@ namespace {
 
 // The member entry at a slot, or nullptr (an empty slot, or a value that
 // SetChild put there).
-const TLightJSONobjectmethod* AsEntry(const TLightJSONbase* element) {
+TLightJSONobjectmethod* AsEntry(TLightJSONbase* element) {
   if (element == nullptr || element->ModelClass() != TLightJSONclass::Entry) return nullptr;
-  return static_cast<const TLightJSONobjectmethod*>(element);
+  return static_cast<TLightJSONobjectmethod*>(element);
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ TLightJSONbase* TLightJSONobject::OldGetField(const std::u16string& name) const 
 }
 
 void TLightJSONobject::OldSetField(const std::u16string& name, TLightJSONbase* value) {
-  auto* entry = const_cast<TLightJSONobjectmethod*>(AsEntry(GetChild(IndexOfName(name))));
+  auto* entry = AsEntry(GetChild(IndexOfName(name)));
   if (entry) entry->EntryValue = value;  // the previous value passes to the caller
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/strings.h"
 #include "uLightJSON.h"
+#include "uLightJSON/internal/elements.h"
 #include "uLightJSON/internal/text.h"
 
 namespace uLightJSON {

@@ -4,18 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "uLightJSON.h"
 
 namespace uLightJSON::internal {
-
-// The slots of a list or object, read without a virtual call per element.
-class ElementsAccess {
- public:
-  static const std::vector<TLightJSONbase*>& Of(const TLightJSONcustomlist& container) { return container.Elements; }
-  static std::vector<TLightJSONbase*>& Of(TLightJSONcustomlist& container) { return container.Elements; }
-};
 
 // Appends the UTF-16 form of UTF-8 bytes. Each malformed sequence (its
 // maximal valid prefix, or one stray byte) becomes one U+FFFD. Unlike
