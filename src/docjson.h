@@ -348,6 +348,9 @@ class TDocValue {
   ~TDocValue();
   // Undoes the construction reference (the count is 1 while constructors run).
   void FinishConstruction() noexcept { refcount_.fetch_sub(1, std::memory_order_relaxed); }
+  // The walk behind Write, over a sink adapter (direct calls for the string buffer).
+  template <typename Sink>
+  int32_t WriteWith(Sink& sink, bool indent, bool escape, int32_t level);
 
   std::atomic<int32_t> refcount_{1};
   bool processing_ = false;
@@ -607,6 +610,7 @@ class TDocArray {
   void PutN(int32_t index, const IDocValue& value);
 
  private:
+  friend class TDocValue;  // the writer walks the block without counting
   TDocValue** block_;
   int32_t length_ = 0;
   int32_t capacity_ = 0;
@@ -640,8 +644,20 @@ class TDocWriterString : public TDocWriter {
   TDocWriterString& operator=(const TDocWriterString&) = delete;
 
   using TDocWriter::Append;
-  // Returns count.
-  int32_t Append(const char16_t* buffer, int32_t count) override;
+  // Returns count. Inline: this is the writer's and the parser's hot path.
+  int32_t Append(const char16_t* buffer, int32_t count) override {
+    if (count <= 0) return count;
+    if (count >= capacity_ - position_) Grow(count);
+    char16_t* out = buffer_ + position_;
+    if (count <= 4) {
+      for (int32_t i = 0; i < count; ++i) out[i] = buffer[i];
+    } else {
+      std::char_traits<char16_t>::copy(out, buffer, static_cast<size_t>(count));
+    }
+    position_ += count;
+    buffer_[position_] = 0;
+    return count;
+  }
   // Appends one unit (the parser's per-character path).
   void AppendUnit(char16_t unit) {
     if (position_ + 1 >= capacity_) Grow(1);

@@ -309,38 +309,52 @@ void TDocTableString::PutO(std::u16string_view name, const IDocValue& value) {
   Insert(std::make_unique<TDocAvlEntry>(std::u16string(name), value));
 }
 
+namespace {
+
+// Stores a value just created for the table, handing its first reference over.
+void PutNew(TDocTableString& table, std::u16string_view name, TDocValue* created) {
+  IDocValue owned(created);  // first, so nothing leaks if the entry cannot be made
+  table.Insert(std::make_unique<TDocAvlEntry>(std::u16string(name), std::move(owned)));
+}
+
+}  // namespace
+
 std::u16string TDocTableString::GetS(std::u16string_view name) const {
   IDocValue v = GetO(name);
   return v ? v->AsString() : std::u16string();
 }
 void TDocTableString::PutS(std::u16string_view name, std::u16string value) {
-  PutO(name, new TDocValue(std::move(value)));
+  PutNew(*this, name, new TDocValue(std::move(value)));
 }
 int64_t TDocTableString::GetI(std::u16string_view name) const {
   IDocValue v = GetO(name);
   return v ? v->AsInteger() : 0;
 }
-void TDocTableString::PutI(std::u16string_view name, int64_t value) { PutO(name, new TDocValue(value)); }
+void TDocTableString::PutI(std::u16string_view name, int64_t value) { PutNew(*this, name, new TDocValue(value)); }
 double TDocTableString::GetD(std::u16string_view name) const {
   IDocValue v = GetO(name);
   return v ? v->AsDouble() : 0.0;
 }
-void TDocTableString::PutD(std::u16string_view name, double value) { PutO(name, new TDocValue(value)); }
+void TDocTableString::PutD(std::u16string_view name, double value) { PutNew(*this, name, new TDocValue(value)); }
 platform::Currency TDocTableString::GetC(std::u16string_view name) const {
   IDocValue v = GetO(name);
   return v ? v->AsCurrency() : platform::Currency();
 }
-void TDocTableString::PutC(std::u16string_view name, platform::Currency value) { PutO(name, new TDocValue(value)); }
+void TDocTableString::PutC(std::u16string_view name, platform::Currency value) {
+  PutNew(*this, name, new TDocValue(value));
+}
 bool TDocTableString::GetB(std::u16string_view name) const {
   IDocValue v = GetO(name);
   return v ? v->AsBoolean() : false;
 }
-void TDocTableString::PutB(std::u16string_view name, bool value) { PutO(name, new TDocValue(value)); }
+void TDocTableString::PutB(std::u16string_view name, bool value) { PutNew(*this, name, new TDocValue(value)); }
 TDocMethodFunc TDocTableString::GetM(std::u16string_view name) const {
   IDocValue v = GetO(name);
   return v ? v->AsMethod() : nullptr;
 }
-void TDocTableString::PutM(std::u16string_view name, TDocMethodFunc value) { PutO(name, new TDocValue(value)); }
+void TDocTableString::PutM(std::u16string_view name, TDocMethodFunc value) {
+  PutNew(*this, name, new TDocValue(value));
+}
 
 IDocValue TDocTableString::GetN(std::u16string_view name) const {
   IDocValue v = GetO(name);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "docjson.h"
 
@@ -24,13 +25,26 @@ struct LineBreaks {
 };
 constexpr LineBreaks kLineBreaks;
 
-int32_t AppendLiteral(TDocWriter& writer, std::u16string_view text) {
-  return writer.Append(text.data(), static_cast<int32_t>(text.size()));
+// Sink adapters: the string buffer is called directly (it is the common
+// sink and the hot path), every other writer through its virtual Append.
+struct StringSink {
+  TDocWriterString& writer;
+  int32_t Append(const char16_t* buffer, int32_t count) { return writer.TDocWriterString::Append(buffer, count); }
+};
+struct AnySink {
+  TDocWriter& writer;
+  int32_t Append(const char16_t* buffer, int32_t count) { return writer.Append(buffer, count); }
+};
+
+template <typename Sink>
+int32_t AppendLiteral(Sink& sink, std::u16string_view text) {
+  return sink.Append(text.data(), static_cast<int32_t>(text.size()));
 }
 
 // Only the level's lowest 8 bits drive the space count.
-int32_t AppendLineBreak(TDocWriter& writer, int32_t level) {
-  return writer.Append(kLineBreaks.text, 2 + (level & 0xFF));
+template <typename Sink>
+int32_t AppendLineBreak(Sink& sink, int32_t level) {
+  return sink.Append(kLineBreaks.text, 2 + (level & 0xFF));
 }
 
 // Units that full escaping writes as something else.
@@ -67,48 +81,56 @@ int32_t EscapeUnit(char16_t c, char16_t out[6]) {
 }
 
 // Appends the text escaped in the chosen mode, runs of plain units in one call.
-void AppendEscaped(TDocWriter& writer, std::u16string_view text, bool escape) {
+template <typename Sink>
+void AppendEscaped(Sink& sink, std::u16string_view text, bool escape) {
   const char16_t* data = text.data();
   const size_t size = text.size();
   size_t run = 0;
   for (size_t i = 0; i < size; ++i) {
     const char16_t c = data[i];
     if (escape ? !NeedsFullEscape(c) : !NeedsMinimalEscape(c)) continue;
-    if (i > run) writer.Append(data + run, static_cast<int32_t>(i - run));
+    if (i > run) sink.Append(data + run, static_cast<int32_t>(i - run));
     char16_t sequence[6];
-    writer.Append(sequence, EscapeUnit(c, sequence));
+    sink.Append(sequence, EscapeUnit(c, sequence));
     run = i + 1;
   }
-  if (size > run) writer.Append(data + run, static_cast<int32_t>(size - run));
+  if (size > run) sink.Append(data + run, static_cast<int32_t>(size - run));
 }
 
-int32_t AppendAscii(TDocWriter& writer, const char* text, size_t length) {
+template <typename Sink>
+int32_t AppendAscii(Sink& sink, const char* text, size_t length) {
   char16_t wide[64];
   for (size_t i = 0; i < length; ++i) wide[i] = static_cast<unsigned char>(text[i]);
-  return writer.Append(wide, static_cast<int32_t>(length));
+  return sink.Append(wide, static_cast<int32_t>(length));
 }
 
-int32_t AppendInteger(TDocWriter& writer, int64_t value) {
+template <typename Sink>
+int32_t AppendInteger(Sink& sink, int64_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return AppendAscii(writer, digits, static_cast<size_t>(end - digits));
+  return AppendAscii(sink, digits, static_cast<size_t>(end - digits));
 }
 
 // The text of a double: 15 significant digits in C's %g style, as
 // platform::FloatToTextG gives it, independent of the locale ("1.5",
 // "1e+20", "-0.0001"). Non-finite doubles have no JSON form: they write null.
-int32_t AppendDouble(TDocWriter& writer, double value) {
-  if (!std::isfinite(value)) return AppendLiteral(writer, u"null");
+// Negative zero writes "0": "-0" would read back as the integer 0 anyway, and
+// a second write would then differ from the first.
+template <typename Sink>
+int32_t AppendDouble(Sink& sink, double value) {
+  if (!std::isfinite(value)) return AppendLiteral(sink, u"null");
+  if (value == 0.0) return AppendLiteral(sink, u"0");
   char text[40];
   const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr;
-  return AppendAscii(writer, text, static_cast<size_t>(end - text));
+  return AppendAscii(sink, text, static_cast<size_t>(end - text));
 }
 
 // The text of a currency: the integer part, a point and the fraction without
 // its trailing zeros; a whole amount keeps one zero after the point ("1.0"),
 // so the text is standard JSON and still reads back as the same currency.
-int32_t AppendCurrency(TDocWriter& writer, int64_t ticks) {
-  if (ticks == 0) return AppendLiteral(writer, u"0");
+template <typename Sink>
+int32_t AppendCurrency(Sink& sink, int64_t ticks) {
+  if (ticks == 0) return AppendLiteral(sink, u"0");
   const bool negative = ticks < 0;
   uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(ticks) : static_cast<uint64_t>(ticks);
   // Digits from the right: four fraction digits, then at least one more.
@@ -126,7 +148,7 @@ int32_t AppendCurrency(TDocWriter& writer, int64_t ticks) {
   for (int i = count - 1; i >= 4; --i) text[length++] = digits[i];
   text[length++] = '.';
   for (int i = 3; i >= fraction_end; --i) text[length++] = digits[i];
-  return AppendAscii(writer, text, length);
+  return AppendAscii(sink, text, length);
 }
 
 // Sets the processing flag for the walk over one value, cleared on every exit.
@@ -144,78 +166,86 @@ class WriteGuard {
 // A member or element that the container's walk leaves out.
 bool IsSkipped(const TDocValue* value) { return value && (value->IsType(stMethod) || value->GetProcessing()); }
 
-int32_t WriteObject(TDocTableString& table, TDocWriter& writer, bool indent, bool escape, int32_t level) {
-  if (table.IsEmpty()) return AppendLiteral(writer, u"{}");
-  AppendLiteral(writer, u"{");
-  if (indent) ++level;
-  bool first = true;
-  TDocAvlIterator cursor(table);
-  for (cursor.First(); TDocAvlEntry* entry = cursor.GetIter(); cursor.Next()) {
-    TDocValue* value = entry->GetValue().Get();
-    if (IsSkipped(value)) continue;
-    if (!first) AppendLiteral(writer, u",");
-    first = false;
-    if (indent) AppendLineBreak(writer, level);
-    AppendLiteral(writer, u"\"");
-    AppendEscaped(writer, entry->GetName(), escape);
-    AppendLiteral(writer, indent ? std::u16string_view(u"\": ") : std::u16string_view(u"\":"));
-    if (value) {
-      value->Write(writer, indent, escape, level);
-    } else {
-      AppendLiteral(writer, u"null");
-    }
-  }
-  if (indent) {
-    --level;
-    AppendLineBreak(writer, level);
-  }
-  return AppendLiteral(writer, u"}");
-}
-
-int32_t WriteArray(TDocArray& array, TDocWriter& writer, bool indent, bool escape, int32_t level) {
-  if (array.Length() == 0) return AppendLiteral(writer, u"[]");
-  AppendLiteral(writer, u"[");
-  if (indent) {
-    ++level;
-    AppendLineBreak(writer, level);
-  }
-  bool first = true;
-  for (int32_t i = 0; i < array.Length(); ++i) {
-    // The array holds the reference; the walk does not change the document.
-    IDocValue element = array.GetO(i);
-    if (IsSkipped(element.Get())) continue;
-    if (!first) AppendLiteral(writer, u",");
-    first = false;
-    if (element) {
-      element->Write(writer, indent, escape, level);
-    } else {
-      AppendLiteral(writer, u"null");
-    }
-  }
-  return AppendLiteral(writer, u"]");
-}
-
 }  // namespace
 
-int32_t TDocValue::Write(TDocWriter& writer, bool indent, bool escape, int32_t level) {
-  if (processing_) return AppendLiteral(writer, u"null");
+template <typename Sink>
+int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level) {
+  if (processing_) return AppendLiteral(sink, u"null");
   WriteGuard guard(*this);
   switch (kind_) {
-    case stNull: return AppendLiteral(writer, u"null");
-    case stBoolean: return AppendLiteral(writer, payload_.boolean ? u"true" : u"false");
-    case stInt: return AppendInteger(writer, payload_.integer);
-    case stDouble: return AppendDouble(writer, payload_.number);
-    case stCurrency: return AppendCurrency(writer, payload_.integer);
+    case stNull: return AppendLiteral(sink, u"null");
+    case stBoolean: return AppendLiteral(sink, payload_.boolean ? u"true" : u"false");
+    case stInt: return AppendInteger(sink, payload_.integer);
+    case stDouble: return AppendDouble(sink, payload_.number);
+    case stCurrency: return AppendCurrency(sink, payload_.integer);
     case stString:
-      AppendLiteral(writer, u"\"");
-      AppendEscaped(writer, text_, escape);
-      AppendLiteral(writer, u"\"");
+      AppendLiteral(sink, u"\"");
+      AppendEscaped(sink, text_, escape);
+      AppendLiteral(sink, u"\"");
       return 0;
     case stMethod: return 0;
-    case stObject: return WriteObject(*payload_.table, writer, indent, escape, level);
-    case stArray: return WriteArray(*payload_.array, writer, indent, escape, level);
+    case stObject: {
+      TDocTableString& table = *payload_.table;
+      if (table.IsEmpty()) return AppendLiteral(sink, u"{}");
+      AppendLiteral(sink, u"{");
+      if (indent) ++level;
+      bool first = true;
+      TDocAvlIterator cursor(table);
+      for (cursor.First(); TDocAvlEntry* entry = cursor.GetIter(); cursor.Next()) {
+        TDocValue* value = entry->GetValue().Get();
+        if (IsSkipped(value)) continue;
+        if (!first) AppendLiteral(sink, u",");
+        first = false;
+        if (indent) AppendLineBreak(sink, level);
+        AppendLiteral(sink, u"\"");
+        AppendEscaped(sink, entry->GetName(), escape);
+        AppendLiteral(sink, indent ? std::u16string_view(u"\": ") : std::u16string_view(u"\":"));
+        if (value) {
+          value->WriteWith(sink, indent, escape, level);
+        } else {
+          AppendLiteral(sink, u"null");
+        }
+      }
+      if (indent) {
+        --level;
+        AppendLineBreak(sink, level);
+      }
+      return AppendLiteral(sink, u"}");
+    }
+    case stArray: {
+      TDocArray& array = *payload_.array;
+      if (array.Length() == 0) return AppendLiteral(sink, u"[]");
+      AppendLiteral(sink, u"[");
+      if (indent) {
+        ++level;
+        AppendLineBreak(sink, level);
+      }
+      bool first = true;
+      // The block holds the references; the walk does not change the document.
+      for (int32_t i = 0; i < array.length_; ++i) {
+        TDocValue* element = array.block_[i];
+        if (IsSkipped(element)) continue;
+        if (!first) AppendLiteral(sink, u",");
+        first = false;
+        if (element) {
+          element->WriteWith(sink, indent, escape, level);
+        } else {
+          AppendLiteral(sink, u"null");
+        }
+      }
+      return AppendLiteral(sink, u"]");
+    }
   }
   return 0;
+}
+
+int32_t TDocValue::Write(TDocWriter& writer, bool indent, bool escape, int32_t level) {
+  if (typeid(writer) == typeid(TDocWriterString)) {
+    StringSink sink{static_cast<TDocWriterString&>(writer)};
+    return WriteWith(sink, indent, escape, level);
+  }
+  AnySink sink{writer};
+  return WriteWith(sink, indent, escape, level);
 }
 
 std::u16string TDocValue::AsJSon(bool indent, bool escape) {

@@ -67,22 +67,6 @@ void TDocWriterString::Grow(int32_t count) {
   capacity_ = static_cast<int32_t>(grown);
 }
 
-int32_t TDocWriterString::Append(const char16_t* buffer, int32_t count) {
-  if (count <= 0) return count;
-  if (count >= capacity_ - position_) Grow(count);
-  char16_t* out = buffer_ + position_;
-  switch (count) {
-    case 4: out[3] = buffer[3]; [[fallthrough]];
-    case 3: out[2] = buffer[2]; [[fallthrough]];
-    case 2: out[1] = buffer[1]; [[fallthrough]];
-    case 1: out[0] = buffer[0]; break;
-    default: std::memcpy(out, buffer, static_cast<size_t>(count) * sizeof(char16_t));
-  }
-  position_ += count;
-  buffer_[position_] = 0;
-  return count;
-}
-
 void TDocWriterString::Reset() {
   position_ = 0;
   buffer_[0] = 0;

@@ -81,8 +81,8 @@ TEST(DocWriteScalars, CurrencyTextKeepsOneDigitAfterThePoint) {
 }
 
 TEST(DocWriteScalars, DoublesAreValidJsonWithFifteenSignificantDigits) {
-  const double cases[] = {1.5,  0.1,   1.0 / 3.0, -2.0 / 3.0, 1e20,          1e-7,  123456789012345.0, 2.0,
-                          -0.0, 1e308, 5e-324,    0.0001,     6.02214076e23, 100.0, 1234.5678};
+  const double cases[] = {1.5, 0.1,   1.0 / 3.0, -2.0 / 3.0, 1e20,          1e-7,  123456789012345.0, 2.0,
+                          0.0, 1e308, 5e-324,    0.0001,     6.02214076e23, 100.0, 1234.5678};
   for (double value : cases) {
     IDocValue v = new TDocValue(value);
     const std::string text = Compact(v);
@@ -97,6 +97,8 @@ TEST(DocWriteScalars, DoublesAreValidJsonWithFifteenSignificantDigits) {
   }
   EXPECT_EQ(Compact(IDocValue(new TDocValue(1.5))), "1.5");
   EXPECT_EQ(Compact(IDocValue(new TDocValue(1e20))), "1e+20");
+  // Negative zero writes as zero, so writing what was read back gives the same text.
+  EXPECT_EQ(Compact(IDocValue(new TDocValue(-0.0))), "0");
 }
 
 TEST(DocWriteScalars, NonFiniteDoublesWriteNull) {
