@@ -113,6 +113,8 @@ TEST(Validate, LengthRangeAndEnum) {
       {u"{\"type\":\"str\",\"length\":{\"max\":1,\"minex\":3}}",
        u"\"ab\"",
        {{veInvalidLength, u""}, {veInvalidLength, u""}}},
+      {u"{\"type\":\"str\",\"length\":{\"minex\":2}}", u"\"ab\"", {{veInvalidLength, u""}}},
+      {u"{\"type\":\"str\",\"length\":{\"minex\":1,\"max\":2}}", u"\"ab\"", {}},
       {u"{\"type\":\"seq\",\"length\":{\"max\":1}}", u"[1,2]", {{veInvalidLength, u""}}},
       {u"{\"type\":\"str\",\"length\":5}", u"\"a\"", {{veRuleMalformated, u""}}},
       {range, u"0", {{veInvalidRange, u""}}},
