@@ -174,7 +174,8 @@ TEST_F(ZoneTest, DaysBeforeTheDayCountEpochAndOutOfRangeValues) {
 // The machine's own zone data, selected through TZ: the conversion agrees with
 // the C library's local time, and unambiguous local times round-trip.
 TEST(SystemZone, AgreesWithTheCLibraryAndRoundTrips) {
-  for (const char* name : {"Europe/Lisbon", "America/Sao_Paulo", "America/New_York", "Australia/Sydney"}) {
+  for (const char* name : {"Europe/Lisbon", "America/Sao_Paulo", "America/New_York", "Australia/Sydney",
+                           "Europe/Dublin", "Australia/Lord_Howe", "Asia/Kolkata", "Africa/Casablanca"}) {
     SCOPED_TRACE(name);
     zortest::TzGuard tz(name);
     struct tm now {};
