@@ -23,6 +23,14 @@ using namespace platform;
 constexpr int kAppendRows = 100000;
 constexpr int kDetailsPerMaster = 10;
 
+// prefix + decimal n (appending rather than operator+, which g++ 12 at -O3
+// flags with a false -Wrestrict).
+std::string Numbered(const char* prefix, int n) {
+  std::string text(prefix);
+  text.append(std::to_string(n));
+  return text;
+}
+
 // --- Ours ---------------------------------------------------------------------
 
 // Adds the eight fields: Key, Code, Name, City, Qty, Price, When, Ok.
@@ -48,8 +56,8 @@ void AddEightFields(TDataSet& ds) {
 void FillRow(TDataSet& ds, int key, int i) {
   const TFields& f = ds.Fields();
   f[0]->SetAsInteger(key);
-  f[1]->SetAsString("C" + std::to_string(i % 1000));
-  f[2]->SetAsString("Name number " + std::to_string(i));
+  f[1]->SetAsString(Numbered("C", i % 1000));
+  f[2]->SetAsString(Numbered("Name number ", i));
   f[3]->SetAsString("City");
   f[4]->SetAsInteger(i % 97);
   f[5]->SetAsFloat(i * 0.25);
@@ -106,14 +114,8 @@ struct PlainRow {
 };
 
 PlainRow MakePlainRow(int key, int i) {
-  return PlainRow{key,
-                  i % 97,
-                  "C" + std::to_string(i % 1000),
-                  "Name number " + std::to_string(i),
-                  "City",
-                  i * 0.25,
-                  45000.0 + i % 365,
-                  i % 2 == 0};
+  return PlainRow{key,    i % 97,   Numbered("C", i % 1000), Numbered("Name number ", i),
+                  "City", i * 0.25, 45000.0 + i % 365,       i % 2 == 0};
 }
 
 struct PlainMasterDetail {
