@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "doc_test_util.h"
@@ -48,6 +49,21 @@ TEST(DocValueConstruction, EachConstructorGivesItsKindAndPayload) {
   EXPECT_EQ(i->GetDataPtr(), nullptr);
   EXPECT_EQ(RefCount(i), 1);
 }
+
+// Pointers never silently become booleans, and 8-bit text needs an explicit
+// conversion. (A new-expression: the destructor is not public.)
+template <typename A>
+constexpr bool kCreatableFrom = requires(A a) {
+  new TDocValue(a);
+};
+static_assert(!kCreatableFrom<const char*>);
+static_assert(!kCreatableFrom<int*>);
+static_assert(!kCreatableFrom<TDocValue*>);
+static_assert(!kCreatableFrom<void (*)()>);
+static_assert(!kCreatableFrom<char16_t>);
+static_assert(kCreatableFrom<const char16_t*>);
+static_assert(kCreatableFrom<TDocMethodFunc>);
+static_assert(kCreatableFrom<unsigned>);
 
 TEST(DocValueConstruction, ObjectKindIsAnEmptyObject) {
   IDocValue o = NewObject();
