@@ -271,7 +271,7 @@ size_t TDataSet::Impl::ViewPositionByKey(const Record* row) const {
 // --- Notifications --------------------------------------------------------------
 
 void TDataSet::Impl::NotifyDetails(bool mayThrow) {
-  if (sources.empty()) return;
+  if (std::all_of(sources.begin(), sources.end(), [](const TDataSource* s) { return s->details_.empty(); })) return;
   std::exception_ptr first;
   std::vector<TDataSource*> list = sources;
   for (TDataSource* s : list) {
