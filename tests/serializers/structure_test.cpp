@@ -116,6 +116,25 @@ TEST_P(StructureTest, FieldsOfEveryKindTravelAsTextIntoStringFields) {
             "  row text; True; 2024-02-29 13:45:10; 0.5; 9007199254740993; -42;\n");
 }
 
+// Only a "Type" of exactly "string" marks a field entry; anything else is a
+// detail entry (built, linked and filled as one).
+TEST_P(StructureTest, ElementWhoseTypeIsNotExactlyStringIsADetail) {
+  const std::string field = R"({"Name":"A","Value":"1","Size":3,"Type":"string"})";
+  const std::string text = R"([{"Name":"m","Items":[[)" + field +
+                           R"(,{"Name":"x","Type":"String","IndexFieldNames":"A","MasterFields":"A","Items":[[)" +
+                           field + "]]}]]}]";
+  Result result(GetParam().DeSerialize(text));
+  EXPECT_EQ(Describe(result.get()),
+            "dataset m\n"
+            "  field A label A component A size 3 String width 20\n"
+            "  row 1;\n"
+            "    x:\n"
+            "      row 1;\n"
+            "dataset x\n"
+            "  field A label A component A size 3 String width 20\n"
+            "  master m index A fields A\n");
+}
+
 // Fields that are not strings are written with Size 0; their texts can be
 // longer than the default string size, and reading widens the field to the
 // longest of them instead of failing on its own document.
