@@ -263,6 +263,23 @@ TEST(DocWriteEntryPoints, SaveToStreamPicksTheByteForm) {
   EXPECT_EQ(bytes.substr(12, 2), std::string("\xE9\0", 2));
 }
 
+TEST(DocWriteEntryPoints, LongRunsReachTheStreamWhole) {
+  // Runs longer than the 8-bit sinks' local area go through the heap.
+  for (size_t length : {size_t{1}, size_t{1023}, size_t{1024}, size_t{1025}, size_t{5000}}) {
+    SCOPED_TRACE(length);
+    std::u16string text;
+    for (size_t i = 0; i < length; ++i) text += static_cast<char16_t>(u'a' + i % 26);
+    IDocValue v = new TDocValue(text);
+    platform::TMemoryStream ansi;
+    EXPECT_EQ(v->SaveTo(ansi, false, true), static_cast<int32_t>(length + 2));
+    EXPECT_EQ(ansi.DataString(), "\"" + platform::ToAnsi(text) + "\"");
+    platform::TMemoryStream wide;
+    EXPECT_EQ(v->SaveTo(wide, false, false), static_cast<int32_t>(2 * (length + 2)));
+    const std::u16string expected = u"\"" + text + u"\"";
+    EXPECT_EQ(wide.DataString(), std::string(reinterpret_cast<const char*>(expected.data()), expected.size() * 2));
+  }
+}
+
 // A stream whose writes fail from the n-th call on.
 class FailingStream : public platform::TMemoryStream {
  public:
