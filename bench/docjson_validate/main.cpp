@@ -191,12 +191,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
       return found == nanoseconds.end() ? 0.0 : found->second;
     };
     std::printf("\nTime ratio docjson / peer (below 1: docjson is faster)\n");
+    auto ratio = [](double ours, double peer) { return peer > 0 ? std::to_string(ours / peer).substr(0, 4) : "n/a"; };
     for (int n : {kSmall, kLarge}) {
       const std::string suffix = "/" + std::to_string(n);
       const double ours = at("BM_Docjson" + suffix);
       if (ours == 0) continue;
-      std::printf("%6d records: %.0f records/s; vs RapidJSON schema %.2f; vs hand-written nlohmann %.2f\n", n,
-                  n / ours * 1e9, ours / at("BM_RapidJSON" + suffix), ours / at("BM_HandNlohmann" + suffix));
+      std::printf("%6d records: %.0f records/s; vs RapidJSON schema %s; vs hand-written nlohmann %s\n", n,
+                  n / ours * 1e9, ratio(ours, at("BM_RapidJSON" + suffix)).c_str(),
+                  ratio(ours, at("BM_HandNlohmann" + suffix)).c_str());
     }
     const double small = at("BM_Docjson/" + std::to_string(kSmall));
     const double large = at("BM_Docjson/" + std::to_string(kLarge));

@@ -303,6 +303,7 @@ class Validator {
     const RuleInfo& elementRule = Info(sequence.Get(), path);
     if (Option(elementRule.unique, u"unique")) {
       std::unordered_set<std::u16string> seen;
+      seen.reserve(static_cast<size_t>(count));
       for (int32_t i = 0; i < count; ++i) {
         IDocValue element = elements->GetO(i);
         if (!element) continue;
@@ -338,6 +339,7 @@ class Validator {
       if (!Option(Info(entry->GetValue().Get(), path).unique, u"unique")) continue;
       const std::u16string& name = entry->GetName();
       std::unordered_set<std::u16string> seen;
+      seen.reserve(static_cast<size_t>(elements->Length()));
       for (int32_t i = 0; i < elements->Length(); ++i) {
         IDocValue element = elements->GetO(i);
         if (!IsA(element, stObject)) continue;
