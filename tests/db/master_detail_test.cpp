@@ -109,6 +109,25 @@ TEST_F(OrdersAndLines, PendingDetailEditIsPostedWhenTheMasterMoves) {
   EXPECT_EQ(Items(), (Strings{"a1", "a2", "a3"}));
 }
 
+TEST_F(OrdersAndLines, EditingTheLinkFieldMovesTheRowToAnotherMaster) {
+  orders.SetRecNo(2);
+  ASSERT_TRUE(lines.Locate(u"Item", Variant("b2")));
+  lines.Edit();
+  lines.FieldByName(u"OrderId")->SetAsInteger(3);
+  lines.Post();  // leaves this range; the cursor stays on a row of it
+  EXPECT_EQ(Items(), (Strings{"b1", "b3"}));
+  EXPECT_FALSE(lines.Locate(u"Item", Variant("b2")));
+  orders.Last();
+  EXPECT_EQ(Items(), Strings{"b2"});
+  lines.First();
+  lines.Delete();
+  EXPECT_TRUE(lines.IsEmpty());
+  orders.First();
+  orders.Delete();  // no cascade: the rows of order 1 stay in the table
+  lines.SetDataSource(nullptr);
+  EXPECT_EQ(lines.RecordCount(), 4);
+}
+
 TEST_F(OrdersAndLines, MasterKeysConvertToTheDetailFieldKind) {
   TClientDataSet byText;  // a master whose key is text
   dbtest::AddString(byText, u"Id");
