@@ -153,6 +153,20 @@ double TextToDouble(std::u16string_view text) {
   return platform::TryStrToFloat(narrow.view(), platformValue) ? platformValue : 0.0;
 }
 
+// The first unit at or after `q` that is not a space, reading four units at
+// a time while they fit before `end`.
+const char16_t* SkipSpaces(const char16_t* q, const char16_t* end) noexcept {
+  constexpr uint64_t kFourSpaces = 0x0020002000200020ull;
+  while (end - q >= 4) {
+    uint64_t four;
+    std::memcpy(&four, q, sizeof four);
+    if (four != kFourSpaces) break;
+    q += 4;
+  }
+  while (q != end && *q == ' ') ++q;
+  return q;
+}
+
 }  // namespace
 
 bool IsSeparator(char16_t c) noexcept {
@@ -168,7 +182,7 @@ std::u16string_view ParseMachine::TokenToNul() const noexcept {
 
 // ---- The main loop ----
 
-IDocValue ParseMachine::Run(const char16_t* text, int32_t length) {
+[[gnu::flatten]] IDocValue ParseMachine::Run(const char16_t* text, int32_t length) {
   static constexpr char16_t kEmpty[1] = {0};
   if (!text) {
     text = kEmpty;
@@ -177,8 +191,16 @@ IDocValue ParseMachine::Run(const char16_t* text, int32_t length) {
   tok_.Consumed = 0;
   tok_.Error = teSuccess;
   finished_.Reset();
+  if (tok_.LevelIndex < 0 || tok_.LevelIndex >= TDocTokenizer::kLevelCount) {
+    tok_.Error = teDepth;  // a level index no parse leaves behind
+    return nullptr;
+  }
+  SyncLevel();
+  // A NUL-terminated text is measured first (its NUL included): the NUL
+  // still ends it as the grammar says, and every run below knows its end.
+  if (length < 0) length = static_cast<int32_t>(std::char_traits<char16_t>::length(text)) + 1;
   cur_ = text;
-  end_ = length < 0 ? nullptr : text + length;
+  end_ = text + length;
   for (;;) {
     if (cur_ == end_) {
       const TDocTokenerSrec& level = Level();
@@ -220,7 +242,14 @@ void ParseMachine::CallEndMethod(IDocValue& result) {
 }
 
 Step ParseMachine::Dispatch(char16_t c) {
-  switch (Level().CurrentState) {
+  TDocTokenerSrec& level = Level();
+  // The common case first: a significant character after whitespace goes
+  // straight to the state that waits for it.
+  if (level.CurrentState == tsEatws) {
+    if (c <= ' ' || c == '/') return Eatws(c);
+    level.CurrentState = level.ResumeState;
+  }
+  switch (level.CurrentState) {
     case tsEatws: return Eatws(c);
     case tsStart: return Start(c);
     case tsFinish: return Finish();
@@ -262,6 +291,7 @@ Step ParseMachine::OpenChild(TDocTokenerState parentState) {
   if (tok_.LevelIndex >= TDocTokenizer::kLevelCount - 1) return Fail(teDepth);
   Level().CurrentState = parentState;
   ++tok_.LevelIndex;
+  SyncLevel();
   tok_.ResetLevel(tok_.LevelIndex);
   return Step::kReexamine;
 }
@@ -270,8 +300,15 @@ Step ParseMachine::OpenChild(TDocTokenerState parentState) {
 
 Step ParseMachine::Eatws(char16_t c) {
   if (IsWhitespace(c)) {
+    // The whole run of whitespace; runs of spaces (indentation) counted at once.
     const char16_t* q = cur_ + 1;
-    while (HasNext(q) && IsWhitespace(*q)) CountPosition(*q++);
+    for (;;) {
+      const char16_t* spaces = q;
+      q = SkipSpaces(q, end_);
+      tok_.Column += static_cast<int32_t>(q - spaces);
+      if (!HasNext(q) || !IsWhitespace(*q)) break;
+      CountPosition(*q++);
+    }
     cur_ = q - 1;
     return Step::kConsume;
   }
@@ -389,7 +426,13 @@ Step ParseMachine::Finish() {
   finished_ = std::move(Level().Node);
   tok_.ResetLevel(tok_.LevelIndex);
   --tok_.LevelIndex;
-  return Step::kReexamine;
+  SyncLevel();
+  // The parent takes the value at once (the state it waits in says how).
+  switch (Level().CurrentState) {
+    case tsArrayAdd: return ArrayAdd();
+    case tsObjectValueAdd: return ObjectValueAdd();
+    default: return Step::kReexamine;
+  }
 }
 
 // ---- Literals ----
@@ -441,6 +484,11 @@ void ParseMachine::AppendQuotedRun(char16_t quote) {
   const char16_t* q = cur_ + 1;
   while (HasNext(q)) {
     const char16_t u = *q;
+    if (u > '\\') {  // above every unit that ends the run or counts specially
+      ++tok_.Column;
+      ++q;
+      continue;
+    }
     if (u == quote || u == '\\' || u == 0) break;
     CountPosition(u);
     ++q;
@@ -538,8 +586,9 @@ Step ParseMachine::Number(char16_t c) {
   if (IsDigit(c)) {
     // The whole run of digits at once.
     const char16_t* q = cur_ + 1;
-    while (HasNext(q) && IsDigit(*q)) CountPosition(*q++);
+    while (HasNext(q) && IsDigit(*q)) ++q;
     const int32_t run = static_cast<int32_t>(q - cur_);
+    tok_.Column += run - 1;  // the first digit was counted by the main loop
     tok_.TokenText.Append(cur_, run);
     cur_ = q - 1;
     if (tok_.DecimalSeen == 1 && tok_.FractionDigits >= 0) {
@@ -723,7 +772,12 @@ IDocValue TDocValue::ParseString(const char16_t* text, bool strict, bool partial
 }
 
 IDocValue DV(const std::u16string& text) {
-  return TDocValue::ParseString(text.c_str(), false, true, nullptr, {}, nullptr, stNull);
+  // ParseString with strict off and partial on; the length is known, so the
+  // text (with its NUL) is not measured again.
+  TDocTokenizer tok;
+  IDocValue value =
+      TDocValue::ParseEx(tok, text.c_str(), static_cast<int32_t>(text.size()) + 1, false, nullptr, {}, nullptr, stNull);
+  return tok.Error == teSuccess ? value : nullptr;
 }
 
 }  // namespace docjson

@@ -46,7 +46,9 @@ class ParseMachine {
   IDocValue Run(const char16_t* text, int32_t length);
 
  private:
-  TDocTokenerSrec& Level() noexcept { return tok_.LevelStack[tok_.LevelIndex]; }
+  // The current level, LevelStack[LevelIndex]; kept in step with LevelIndex.
+  TDocTokenerSrec& Level() noexcept { return *level_; }
+  void SyncLevel() noexcept { level_ = &tok_.LevelStack[tok_.LevelIndex]; }
   Step Dispatch(char16_t c);
 
   // Helpers named after the terms of the state table.
@@ -139,8 +141,9 @@ class ParseMachine {
   const IDocValue& payload_;
   const TDocType leaf_kind_;
   IDocValue finished_;  // a closed level's Node on its way to the parent
+  TDocTokenerSrec* level_ = nullptr;
   const char16_t* cur_ = nullptr;
-  const char16_t* end_ = nullptr;  // null: the text ends at its NUL
+  const char16_t* end_ = nullptr;  // one past the last unit of this piece
 };
 
 }  // namespace docjson::internal
