@@ -3,7 +3,8 @@
 // root array) and write it compact and indented, with the document model
 // and with nlohmann::json in the same run. Before timing, the document
 // model's texts are read back with nlohmann and must equal nlohmann's own
-// document. The summary prints the time ratio docjson / nlohmann per task.
+// document. Each task runs five times; the summary prints the ratio of the
+// median times docjson / nlohmann per task.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -117,9 +118,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // The median of the repetitions, so one disturbed run does not decide the ratio.
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      std::string name = run.benchmark_name();
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.iterations == 0) continue;
+      std::string name = run.run_name.function_name;
       name = name.substr(0, name.find("/min_time:"));
       nanoseconds[name] = run.real_accumulated_time / static_cast<double>(run.iterations) * 1e9;
     }
@@ -131,17 +133,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   if (!CheckResults()) return 1;
-  benchmark::RegisterBenchmark("build/docjson", BuildDocjson)->MinTime(0.2)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("build/nlohmann", BuildNlohmann)->MinTime(0.2)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("build/docjson", BuildDocjson)
+      ->MinTime(0.1)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("build/nlohmann", BuildNlohmann)
+      ->MinTime(0.1)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
   for (bool indent : {false, true}) {
     const std::string task = indent ? "indented" : "compact";
     benchmark::RegisterBenchmark(("write_" + task + "/docjson").c_str(),
                                  [indent](benchmark::State& s) { WriteDocjson(s, indent); })
-        ->MinTime(0.2)
+        ->MinTime(0.1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("write_" + task + "/nlohmann").c_str(),
                                  [indent](benchmark::State& s) { WriteNlohmann(s, indent); })
-        ->MinTime(0.2)
+        ->MinTime(0.1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
