@@ -6,6 +6,8 @@
 // The sample folder is ZOR_BENCH_DATA if set, else the build's default.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -76,14 +78,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
       std::string name = run.benchmark_name();
       name = name.substr(0, name.find("/min_time:"));
+      name = name.substr(0, name.find("/repeats:"));
+      auto level = run.counters.find("root_level");
+      if (level != run.counters.end()) rootLevel[name] = level->second.value;
       auto bytes = run.counters.find("bytes");
-      double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (bytes != run.counters.end()) megabytesPerSecond[name] = bytes->second.value / seconds / 1e6;
-      nanosecondsPerIteration[name] = seconds * 1e9;
+      // CPU time: on a shared machine it is less disturbed by preemption than wall time.
+      double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+      // The fastest repetition counts: on a busy machine the others measure the neighbours.
+      if (bytes != run.counters.end())
+        megabytesPerSecond[name] = std::max(megabytesPerSecond[name], bytes->second.value / seconds / 1e6);
+      auto known = nanosecondsPerIteration.find(name);
+      if (known == nanosecondsPerIteration.end() || seconds * 1e9 < known->second)
+        nanosecondsPerIteration[name] = seconds * 1e9;
     }
   }
   std::map<std::string, double> megabytesPerSecond;
   std::map<std::string, double> nanosecondsPerIteration;
+  std::map<std::string, double> rootLevel;
 };
 
 std::string Name(const char* op, const std::string& file, const char* library) {
@@ -101,7 +112,8 @@ void RegisterFileBenchmarks(const std::string& file, const std::string* text) {
                                    }
                                    state.counters["bytes"] = static_cast<double>(text->size());
                                  })
-        ->MinTime(0.2)
+        ->MinTime(0.05)
+        ->Repetitions(5)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(Name("write", file, library.name).c_str(),
                                  [text, parse](benchmark::State& state) {
@@ -115,7 +127,8 @@ void RegisterFileBenchmarks(const std::string& file, const std::string* text) {
                                    state.counters["bytes"] = static_cast<double>(text->size());
                                    benchmark::DoNotOptimize(size);
                                  })
-        ->MinTime(0.2)
+        ->MinTime(0.05)
+        ->Repetitions(5)
         ->Unit(benchmark::kMillisecond);
   }
 }
@@ -142,11 +155,14 @@ void Lookups(benchmark::State& state, bool indexed) {
     next = (next + 1) % order.size();
   }
   state.SetComplexityN(count);
+  // The tree's root level bounds a lookup's comparisons (about two per level).
+  state.counters["root_level"] = indexed ? object->GetHashTable()->Root->Level : 0;
 }
 
 void PrintRatios(const RatioReporter& reporter) {
   std::printf(
-      "\nThroughput in MB/s of the sample file (so ratios are time ratios), light model first; ratio = light / peer\n");
+      "\nThroughput in MB/s of the sample file (so ratios are time ratios), CPU time, best of 5 repetitions;\n"
+      "ratio = light / peer (above 1: the light model is faster)\n");
   std::printf("%-6s %-13s %9s %9s %9s %9s   %8s %8s %8s\n", "op", "file", "light", "nlohmann", "jsoncpp", "json-c",
               "x nloh", "x jcpp", "x json-c");
   for (const char* op : {"parse", "write"}) {
@@ -165,11 +181,15 @@ void PrintRatios(const RatioReporter& reporter) {
   for (const char* kind : {"indexed", "plain"}) {
     double base = 0;
     for (int n : {1024, 8192, 65536, 100000}) {
-      auto it = reporter.nanosecondsPerIteration.find(std::string("lookup/") + kind + "/" + std::to_string(n));
+      const std::string name = std::string("lookup/") + kind + "/" + std::to_string(n);
+      auto it = reporter.nanosecondsPerIteration.find(name);
       if (it == reporter.nanosecondsPerIteration.end()) continue;
       if (n == 1024) base = it->second;
-      std::printf("%-8s %7d members: %10.1f ns  x%.2f  (log2 x%.2f)\n", kind, n, it->second,
-                  base ? it->second / base : 0, std::log2(n) / 10.0);
+      auto level = reporter.rootLevel.find(name);
+      std::printf("%-8s %7d members: %10.1f ns  x%.2f  (log2 x%.2f)", kind, n, it->second, base ? it->second / base : 0,
+                  std::log2(n) / 10.0);
+      if (level != reporter.rootLevel.end() && level->second > 0) std::printf("  root level %.0f", level->second);
+      std::printf("\n");
     }
   }
 }
@@ -193,7 +213,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("lookup/indexed", [](benchmark::State& s) { Lookups(s, true); })->Arg(n)->MinTime(0.2);
   }
   for (int n : {1024, 8192, 65536, 100000}) {
-    benchmark::RegisterBenchmark("lookup/plain", [](benchmark::State& s) { Lookups(s, false); })->Arg(n)->MinTime(0.2);
+    benchmark::RegisterBenchmark("lookup/plain", [](benchmark::State& s) { Lookups(s, false); })->Arg(n)->MinTime(0.1);
   }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
