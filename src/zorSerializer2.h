@@ -10,7 +10,9 @@
 // "Size": Size, "Type": "string"}, then one detail entry per detail dataset:
 // a dataset entry of the detail's rows for this master row with "Type":
 // "dataset", "IndexFieldNames" and "MasterFields" added. The text is compact,
-// escapes only '"', '\', '/' and NUL, and lists the members of each object in
+// escapes only '"', '\', '/' and the control characters (the document
+// model's minimal escaping; non-ASCII text stands as it is in the code
+// page), and lists the members of each object in
 // the order of the member table: "Value", "Type", "Size", "Name" (field
 // entry); "Items", "Name" (dataset entry); "Items", "IndexFieldNames",
 // "MasterFields", "Type", "Name" (detail entry). Reading finds members by name
@@ -41,8 +43,10 @@ std::string SerializeTDataSourceList(platform::TObjectList* list);
 // A new list rebuilt from `text` (8-bit in the system code page): per dataset
 // entry, a new client dataset and a data source over it, both without owner;
 // per field entry of the entry's first record a string field (Size from
-// "Size" unless 0, DisplayWidth 20, component name, FieldName and
-// DisplayLabel from "Name"), defined in the reverse of the document order;
+// "Size"; for a "Size" of 0, as written for fields that are not strings, the
+// default string size or, when longer, the longest value the document gives
+// the field; DisplayWidth 20; component name, FieldName and DisplayLabel from
+// "Name"), defined in the reverse of the document order;
 // details linked to their master's data source with the entry's
 // "IndexFieldNames" and "MasterFields". Then one row per record. The list
 // does not own its items and holds the data sources in order of creation:
