@@ -767,7 +767,7 @@ IDocValue TDocValue::ParseString(const char16_t* text, bool strict, bool partial
   if (partial) return value;
   // Only whitespace and comments may follow: parsing stopped at the NUL, or
   // consumed it (the text ended in a line comment after the value).
-  const bool atEnd = text[tok.Consumed] == 0 || (tok.Consumed > 0 && text[tok.Consumed - 1] == 0);
+  const bool atEnd = (tok.Consumed > 0 && text[tok.Consumed - 1] == 0) || text[tok.Consumed] == 0;
   return atEnd ? value : nullptr;
 }
 
