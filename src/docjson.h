@@ -261,6 +261,14 @@ class TDocValue {
   // Writes this value as JSON text to `writer`; `level` is the current
   // nesting depth (0 at the top). Returns the result of the last append of
   // this value's own text (0 for a string or method value).
+  // Members come in member order; method values and values being written
+  // (cycles) are left out. Indenting breaks lines with CR LF and one space
+  // per level. Doubles: 15 significant digits in %g style ("1.5", "1e+20"),
+  // non-finite ones as null, negative zero as 0. Currencies: "1.5", "0.0005",
+  // whole amounts "1.0". Escaping on: \b \t \n \f \r \" \\ \/ and \u00XX /
+  // \uXXXX for the rest outside 0x20..0x7F (pure ASCII). Escaping off: the
+  // same for controls, the quote, the slash and the backslash; everything
+  // else raw.
   int32_t Write(TDocWriter& writer, bool indent, bool escape, int32_t level);
   // Writes to the stream (8-bit when escaping, else UTF-16LE; no byte-order
   // mark). Returns the stream's size, or 0 (and an emptied stream) when the
