@@ -68,6 +68,15 @@ TEST(Stream, EncodingsEndsAndTrailingData) {
   }
 }
 
+TEST(Stream, MarkAtTheCurrentPosition) {
+  // A UTF-16 mark where the stream stands starts UTF-16 text there.
+  const std::string bytes = "ab\xFF\xFE" + Utf16LE(u"[\"\u20ac\"]");
+  platform::TMemoryStream stream;
+  stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+  stream.SetPosition(2);
+  EXPECT_EQ(Json(TDocValue::ParseStream(stream)), u"[\"\\u20ac\"]");
+}
+
 TEST(Stream, ChunkBoundariesAndTrailingDataInLaterChunks) {
   // Tokens cross the 1024-unit chunk boundary at every offset near it.
   for (size_t pad = 1015; pad < 1030; ++pad) {
