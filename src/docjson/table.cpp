@@ -277,15 +277,19 @@ void TDocAvlTree::Clear(bool all) {
 }
 
 void TDocAvlTree::Pack(bool all) {
+  // Collect first, act after the walk: packing a member may reach back into
+  // this very table (a cycle), which must not change it under the cursor.
   std::vector<std::u16string> valueless;
+  std::vector<IDocValue> to_pack;
   TDocAvlIterator cursor(*this);
   for (cursor.First(); TDocAvlEntry* entry = cursor.GetIter(); cursor.Next()) {
     if (!entry->value_) {
       valueless.push_back(entry->name_);
     } else if (all) {
-      entry->value_->Pack(true);
+      to_pack.push_back(entry->value_);
     }
   }
+  for (const IDocValue& value : to_pack) value->Pack(true);
   for (const std::u16string& name : valueless) Delete(name);
 }
 

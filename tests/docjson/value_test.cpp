@@ -224,6 +224,18 @@ TEST(DocValuePack, RemovesValuelessMembersAndEmptySlotsRecursively) {
   EXPECT_EQ(list->AsArray()->GetI(0), 5);
 }
 
+TEST(DocValuePack, ACycleReachedThroughTheTableItselfIsSafe) {
+  IDocValue root = NewObject();
+  TDocTableString& table = *root->AsObject();
+  // "a" comes first in member order; the valueless members follow it.
+  for (const char16_t* name : {u"x1", u"x2", u"x3", u"x4", u"x5", u"x6", u"x7", u"x8"}) table.PutO(name, nullptr);
+  table.PutO(u"a", root);
+  table.Pack(true);  // reaches root->Pack, which packs this same table mid-walk
+  EXPECT_EQ(table.Count(), 1);
+  ASSERT_EQ(table.GetO(u"a"), root);
+  root->Clear(true);
+}
+
 TEST(DocValueLifetime, DestroyRefusesAReferencedValueAndKeepsItAlive) {
   IDocValue held = new TDocValue(int64_t{3});
   try {
