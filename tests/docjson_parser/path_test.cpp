@@ -181,6 +181,21 @@ TEST_F(PathTest, ArraysByIndexAppendAndTarget) {
   EXPECT_EQ(Json(arr), u"[21,30,\"s\"]");
 }
 
+TEST_F(PathTest, PathFedInPiecesStoresOnlyAtTheEnd) {
+  // Names inside brackets are read even when the closing bracket comes in a
+  // later piece; the put happens at the end of the path.
+  IDocValue d = DV(u"{\"i\":1,\"list\":[0,0]}");
+  const std::u16string path = u"list[i]";
+  TDocTokenizer tok;
+  const TDocFindOptions put{foCreatePath, foPutValue};
+  const IDocValue payload = DV(u"7");
+  TDocValue::ParseEx(tok, path.c_str(), 6, true, d, put, payload, stNull);
+  EXPECT_EQ(tok.Error, teContinue);
+  TDocValue::ParseEx(tok, path.c_str() + 6, 2, true, d, put, payload, stNull);
+  EXPECT_EQ(tok.Error, teSuccess);
+  EXPECT_EQ(Json(d), u"{\"i\":1,\"list\":[0,7]}");
+}
+
 TEST_F(PathTest, Delete) {
   IDocValue removed = doc->Delete(u"name");
   EXPECT_EQ(Json(removed), u"\"zor\"");
@@ -223,6 +238,11 @@ TEST_F(PathTest, MethodsInPaths) {
   made->PutS(u"f(1,2).y", u"v");
   EXPECT_EQ(Json(made), u"{}");  // the result object is new; nothing else changed
   EXPECT_EQ(EvalCode(made, u"f(1,2).y", {foCreatePath, foPutValue}, DV(u"1")), teSuccess);
+
+  // A method value without a function is never called.
+  IDocValue empty(new TDocValue(TDocMethodFunc(nullptr)));
+  EXPECT_FALSE(empty->GetO(u"x"));
+  EXPECT_EQ(EvalCode(empty, u"(1)"), teEvalMethod);
 
   // A method target is called directly with '('.
   IDocValue method(new TDocValue(Echo));
