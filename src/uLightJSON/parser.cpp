@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/strings.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
@@ -119,6 +123,24 @@ class Reader {
     if (p == end_ || *p != '"') return false;
     const char* q = p + 1;
     bool escaped = false, wide = false;  // any backslash; any byte from 80 hex up
+#if defined(__SSE2__)
+    // Sixteen bytes at a time up to the first quote or backslash.
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    while (end_ - q >= 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      int stops = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)));
+      int high = _mm_movemask_epi8(bytes);
+      if (stops == 0) {
+        wide |= high != 0;
+        q += 16;
+        continue;
+      }
+      const int before = __builtin_ctz(static_cast<unsigned>(stops));
+      wide |= (high & ((1 << before) - 1)) != 0;
+      q += before;
+      break;
+    }
+#endif
     while (q < end_) {
       unsigned char c = static_cast<unsigned char>(*q);
       if (c == '"') break;
@@ -133,7 +155,7 @@ class Reader {
     if (q >= end_) return false;
     std::string_view content(p + 1, static_cast<size_t>(q - p - 1));
     if (!escaped && !wide) {
-      text.assign(content.begin(), content.end());
+      Widen(content, text);
     } else if (!escaped) {
       internal::AppendUtf8AsUtf16(content, text);
     } else {
@@ -142,6 +164,22 @@ class Reader {
     }
     p = q + 1;
     return true;
+  }
+
+  // ASCII bytes as UTF-16 units.
+  static void Widen(std::string_view ascii, std::u16string& text) {
+    text.resize(ascii.size());
+    char16_t* out = text.data();
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= ascii.size(); i += 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ascii.data() + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < ascii.size(); ++i) out[i] = static_cast<unsigned char>(ascii[i]);
   }
 
   // The bytes a string's content stands for, escapes resolved.

@@ -207,20 +207,44 @@ size_t CopyText(const std::string& text, char* out) {
 }
 
 // The nearest integer, ties to even (the FPU's default rounding), without
-// the control-word switch that a C++ conversion (truncation) costs.
-// REQUIRES: |value| < 2^63.
+// the control-word switch that a C++ conversion (truncation) costs. Beyond
+// the int64 range, and for not-a-number, the FPU stores INT64_MIN (its
+// "integer indefinite"; the invalid-operation exception is masked).
 int64_t RoundToInteger(long double value) {
   int64_t result;
   asm("fistpll %0" : "=m"(result) : "t"(value) : "st");
   return result;
 }
 
+const char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+size_t WriteWholeNumber(int64_t value, char* out) {
+  char text[24];
+  char* end = text + sizeof text;
+  char* p = end;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  while (magnitude >= 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (magnitude % 100), 2);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * magnitude, 2);
+  } else {
+    *--p = static_cast<char>('0' + magnitude);
+  }
+  if (value < 0) *--p = '-';
+  std::memcpy(out, p, static_cast<size_t>(end - p));
+  return static_cast<size_t>(end - p);
+}
+
 // REQUIRES: value < 10^15. Writes exactly fifteen digits.
 void WriteFifteenDigits(uint64_t value, char* digits) {
-  static const char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
+  const char* kPairs = kDigitPairs;
   uint32_t high = static_cast<uint32_t>(value / 100000000);  // seven digits
   uint32_t low = static_cast<uint32_t>(value % 100000000);   // eight digits
   for (int k = 13; k >= 7; k -= 2) {
@@ -238,10 +262,12 @@ void WriteFifteenDigits(uint64_t value, char* digits) {
 
 size_t FormatNumber15(long double value, char* out) {
   static_assert(std::numeric_limits<long double>::digits == 64, "x87 80-bit long double expected");
-  if (value == 0) {
-    *out = '0';
-    return 1;
-  }
+  // Whole numbers below 10^15 are written as they are (zero as 0). A value
+  // of 2^63 or more gives the FPU's "indefinite" integer, which compares
+  // unequal.
+  const int64_t whole = RoundToInteger(value);
+  if (static_cast<long double>(whole) == value && whole > -1000000000000000LL && whole < 1000000000000000LL)
+    return WriteWholeNumber(whole, out);
   // Sign and binary exponent from the value narrowed to a double (reading
   // the 80-bit exponent word back from memory would stall the store). A
   // value outside the double range gives an exponent the fast path rejects.
@@ -251,20 +277,6 @@ size_t FormatNumber15(long double value, char* out) {
   const bool negative = (bits >> 63) != 0;
   const long double magnitude = std::fabs(value);
   const int binaryExponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
-  if (binaryExponent < 50) {
-    // Whole numbers below 10^15 are written as they are.
-    int64_t whole = RoundToInteger(magnitude);
-    if (static_cast<long double>(whole) == magnitude && whole < 1000000000000000LL) {
-      char digits[16];
-      WriteFifteenDigits(static_cast<uint64_t>(whole), digits);
-      int first = 0;
-      while (first < 14 && digits[first] == '0') ++first;
-      char* start = out;
-      if (negative) *out++ = '-';
-      std::memcpy(out, digits + first, static_cast<size_t>(15 - first));
-      return static_cast<size_t>(out - start) + static_cast<size_t>(15 - first);
-    }
-  }
   // floor(log10) estimate, corrected below.
   int exponent = (binaryExponent * 78913) >> 18;
   for (int attempt = 0; attempt < 3; ++attempt) {

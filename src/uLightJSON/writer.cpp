@@ -2,6 +2,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/strings.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
@@ -72,9 +76,28 @@ class CompactWriter {
     Reserve(text.size() * 6 + 2);
     char* out = &buffer_[position_];
     *out++ = '"';
-    for (char16_t unit : text) {
-      if (unit >= 0x80) return WriteConvertedString(text);
-      out = PutContentByte(static_cast<unsigned char>(unit), out);
+    const char16_t* unit = text.data();
+    const char16_t* end = unit + text.size();
+#if defined(__SSE2__)
+    // Eight units at a time while none needs care: each is then one byte.
+    // (Signed compares: units from 8000 hex up count as below a space.)
+    const __m128i last = _mm_set1_epi16(0x7F), space = _mm_set1_epi16(0x20), quote = _mm_set1_epi16('"'),
+                  solidus = _mm_set1_epi16('/'), backslash = _mm_set1_epi16('\\');
+    while (end - unit >= 8) {
+      __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit));
+      __m128i special =
+          _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(units, last), _mm_cmplt_epi16(units, space)),
+                       _mm_or_si128(_mm_cmpeq_epi16(units, quote),
+                                    _mm_or_si128(_mm_cmpeq_epi16(units, solidus), _mm_cmpeq_epi16(units, backslash))));
+      if (_mm_movemask_epi8(special) != 0) break;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+      out += 8;
+      unit += 8;
+    }
+#endif
+    for (; unit < end; ++unit) {
+      if (*unit >= 0x80) return WriteConvertedString(text);
+      out = PutContentByte(static_cast<unsigned char>(*unit), out);
     }
     *out++ = '"';
     position_ = static_cast<size_t>(out - buffer_.data());

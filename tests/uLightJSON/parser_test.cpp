@@ -108,6 +108,13 @@ TEST(LightParser, StringContents) {
       {"\"\xF4\x90\x80\x80\"", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
       {"\"\xED\xA0\x80\"", std::u16string(1, char16_t{0xD800})},
       {"\"\xE0\x80\x80\"", u"\uFFFD\uFFFD\uFFFD"},
+      // Longer texts: a quote, an escape or a high byte anywhere.
+      {"\"0123456789abcdefghij\"", u"0123456789abcdefghij"},
+      {"\"0123456789abcdef\\nghij\"", u"0123456789abcdef\nghij"},
+      {"\"0123456789abcdefghijklmnopq\xC3\xA9\"", u"0123456789abcdefghijklmnopq\u00e9"},
+      {"\"0123\xC3\xA9"
+       "456789abcdefghijklmnop\\\"q\"",
+       u"0123\u00e9456789abcdefghijklmnop\"q"},
   };
   for (const auto& c : cases) {
     std::unique_ptr<TLightJSONbase> value(TLightJSON::ParseText(c.text));

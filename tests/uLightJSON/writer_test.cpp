@@ -70,13 +70,30 @@ TEST(LightWriter, StringBytesAndEscapes) {
       {u"\u20ac\u00ff", "\"\x80\xFF\""},
       {u"\u4e2d", "\"?\""},  // what the code page conversion gives
       {u"\x7F", "\"\x7F\""},
+      // Longer texts: care is needed at any position, also deep in the text.
+      {u"abcdefghijklmnop/rst", "\"abcdefghijklmnop\\/rst\""},
+      {u"abcdefg\"ijklmnopqrs\t", "\"abcdefg\\\"ijklmnopqrs\\t\""},
+      {u"abcdefghijkl\u00e9nopqrstuvwxyz", "\"abcdefghijkl\xE9nopqrstuvwxyz\""},
+      {u"abcdefghijklmnopqrstuvwx\x1F", "\"abcdefghijklmnopqrstuvwx\\u001F\""},
+      {u"abcdefghijklmno\u4e2d", "\"abcdefghijklmno?\""},
   };
   for (const auto& c : cases) EXPECT_EQ(Write(TLightJSONstring::Generate(c.text)), c.written);
 }
 
 TEST(LightWriter, StringsInAUtf8CodePage) {
   zortest::CodePageGuard codePage("UTF-8");
-  EXPECT_EQ(Write(TLightJSONstring::Generate(u"\u00e9\u4e2d")), "\"\xC3\xA9\xE4\xB8\xAD\"");
+  const struct {
+    std::u16string text;
+    std::string written;
+  } cases[] = {
+      {u"\u00e9\u4e2d", "\"\xC3\xA9\xE4\xB8\xAD\""},
+      // A character from 80 hex up at every position of a longer text.
+      {u"Arri\u00e8re-sc\u00e8ne central", "\"Arri\xC3\xA8re-sc\xC3\xA8ne central\""},
+      {u"abcdefghijklmn\u0080", "\"abcdefghijklmn\xC2\x80\""},
+      {u"abcdefgh\u07FFijklmnop", "\"abcdefgh\xDF\xBFijklmnop\""},
+      {u"abcdefghijklmnopqrstuvw\uFFFD", "\"abcdefghijklmnopqrstuvw\xEF\xBF\xBD\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Write(TLightJSONstring::Generate(c.text)), c.written);
 }
 
 TEST(LightWriter, NumberTexts) {
