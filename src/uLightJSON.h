@@ -251,6 +251,7 @@ class TLightJSONcustomlist : public TLightJSONbase {
   ~TLightJSONcustomlist() override;
 
   TLightJSONbase* GetChild(int32_t index) const override;
+  // Storing the value a slot already holds frees nothing.
   void SetChild(int32_t index, TLightJSONbase* value) override;
   int32_t GetCount() const override;
   // A numeric key gives GetChild(key as integer); any other key the container.
@@ -270,7 +271,9 @@ class TLightJSONcustomlist : public TLightJSONbase {
   // Typed reads of one element: an absent element gives the default (0,
   // empty, false); an element of the required class gives its value; an
   // element of any other class (null included) raises platform::EInvalidCast.
-  virtual int32_t getInt(int32_t index);                // a number, cut toward zero
+  // getInt cuts toward zero; a number outside the 32-bit range (or not
+  // finite) raises platform::EConvertError.
+  virtual int32_t getInt(int32_t index);                // a number
   virtual std::string getString(int32_t index);         // a string, in the system code page
   virtual std::u16string getWideString(int32_t index);  // a string
   virtual double getDouble(int32_t index);              // a number
