@@ -386,17 +386,15 @@ Step ParseMachine::Start(char16_t c) {
       level.Node = IDocValue(new TDocValue(stObject));
       SkipTo(tsObjectFieldStart);
       return Step::kConsume;
-    case 'N':
     case 'n':
-      level.CurrentState = tsNull;
-      tok_.TokenText.Reset();
-      tok_.MatchCount = 0;
-      return Step::kReexamine;
-    case 'T':
     case 't':
-    case 'F':
     case 'f':
-      level.CurrentState = tsBoolean;
+      if (WholeLiteral(c)) return Step::kConsume;
+      [[fallthrough]];
+    case 'N':
+    case 'T':
+    case 'F':
+      level.CurrentState = c == 'n' || c == 'N' ? tsNull : tsBoolean;
       tok_.TokenText.Reset();
       tok_.MatchCount = 0;
       return Step::kReexamine;
@@ -436,6 +434,28 @@ Step ParseMachine::Finish() {
 }
 
 // ---- Literals ----
+
+// A literal whose text and following character are all in this piece is
+// taken at once, leaving the tokenizer as the literal states would; the
+// following character is then read as usual. Anything else goes through
+// the literal states.
+bool ParseMachine::WholeLiteral(char16_t c) {
+  const std::u16string_view literal = c == 'n' ? u"null" : c == 't' ? u"true" : u"false";
+  const size_t n = literal.size();
+  if (static_cast<size_t>(end_ - cur_) <= n || std::u16string_view(cur_, n) != literal || IsNameContinuation(cur_[n]))
+    return false;
+  tok_.TokenText.Reset();
+  tok_.TokenText.Append(cur_, static_cast<int32_t>(n + 1));
+  tok_.MatchCount = static_cast<int32_t>(n);
+  tok_.Column += static_cast<int32_t>(n - 1);
+  cur_ += n - 1;
+  if (c == 'n') {
+    FinishWith(IDocValue(new TDocValue(stNull)));
+  } else {
+    FinishWith(IDocValue(new TDocValue(c == 't')));
+  }
+  return true;
+}
 
 Step ParseMachine::Literal(char16_t c, bool boolean) {
   TDocWriterString& token = tok_.TokenText;
@@ -506,6 +526,13 @@ Step ParseMachine::String(char16_t c) {
     TDocTokenerSrec& level = Level();
     level.ResumeState = tsString;
     level.CurrentState = tsStringEscape;
+    // The escaped character at once when this piece holds it (a NUL goes
+    // through the main loop, which ends the text there).
+    if (HasNext(cur_ + 1) && cur_[1] != 0) {
+      ++cur_;
+      CountPosition(*cur_);
+      return StringEscape(*cur_);
+    }
     return Step::kConsume;
   }
   if (c == 0) {
@@ -530,12 +557,33 @@ Step ParseMachine::StringEscape(char16_t c) {
       tok_.EscapeUnit = 0;
       tok_.MatchCount = 0;
       level.CurrentState = c == 'u' ? tsEscapeUnicode : tsEscapeHexadecimal;
+      DecodeEscapeDigits(c == 'u' ? 4 : 2);
       return Step::kConsume;
     default: break;
   }
   tok_.TokenText.AppendUnit(unit);
   level.CurrentState = level.ResumeState;
   return Step::kConsume;
+}
+
+// When all the escape's digits are in this piece and valid, they are taken
+// at once, exactly as EscapeDigit would take them one by one; otherwise the
+// states read them (and report a bad digit where it stands).
+void ParseMachine::DecodeEscapeDigits(int32_t digits) {
+  if (end_ - (cur_ + 1) < digits) return;
+  int unit = 0;
+  for (int32_t i = 1; i <= digits; ++i) {
+    const int value = HexValue(cur_[i]);
+    if (value < 0) return;
+    unit = unit * 16 + value;
+  }
+  tok_.Column += digits;
+  cur_ += digits;
+  tok_.EscapeUnit = static_cast<uint16_t>(unit);
+  tok_.MatchCount = digits;
+  tok_.TokenText.AppendUnit(static_cast<char16_t>(unit));
+  TDocTokenerSrec& level = Level();
+  level.CurrentState = level.ResumeState;
 }
 
 Step ParseMachine::EscapeDigit(char16_t c, int32_t digits) {

@@ -89,6 +89,7 @@ class ParseMachine {
   Step Start(char16_t c);
   Step Finish();
   Step Literal(char16_t c, bool boolean);
+  bool WholeLiteral(char16_t c);
   Step CommentStart(char16_t c);
   Step Comment(char16_t c);
   Step CommentEnd(char16_t c);
@@ -96,6 +97,7 @@ class ParseMachine {
   Step String(char16_t c);
   Step StringEscape(char16_t c);
   Step EscapeDigit(char16_t c, int32_t digits);
+  void DecodeEscapeDigits(int32_t digits);
   Step UnquotedText(char16_t c);
   Step Number(char16_t c);
   Step ArrayStart(char16_t c);
