@@ -147,11 +147,16 @@ TEST_P(MalformedTest, ListItemsThatAreNotDataSourcesOverDatasetsAreRejected) {
   EXPECT_THROW(GetParam().Serialize(&empty), zorSerializerCore::EzorSerializerError);
 }
 
-TEST_P(MalformedTest, ClosedDatasetRaisesThePlatformError) {
+TEST_P(MalformedTest, ClosedDatasetsRaiseThePlatformError) {
   DataSetPool pool;
   platform::TClientDataSet* dataset = pool.NewDataSet("c", {{u"A", platform::ftString, 2}});
   dataset->Close();
   EXPECT_THROW(GetParam().Serialize(pool.ListOf({dataset}).get()), platform::EDatabaseError);
+  // A closed detail fails part way through its master's first record; what
+  // was built of the document is freed.
+  MasterWithTwoDetails linked(pool);
+  linked.notes->Close();
+  EXPECT_THROW(GetParam().Serialize(pool.ListOf({linked.master}).get()), platform::EDatabaseError);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModules, MalformedTest, testing::ValuesIn(AllModules()), ModuleName);
