@@ -67,7 +67,7 @@ TEST_P(TextTest, AbsentOrEmptyListGivesEmptyTextAndEmptyTextGivesEmptyList) {
   EXPECT_FALSE(result->OwnsObjects());
 }
 
-TEST_P(TextTest, EmptyDatasetWritesOneRecordOfEmptyValues) {
+TEST_P(TextTest, EmptyDatasetWritesOneRecordOfEmptyValuesAndReadsBackAsOneRow) {
   DataSetPool pool;
   platform::TClientDataSet* empty = pool.NewDataSet("cdsE", {{u"A", platform::ftString, 3}});
   const std::string text = GetParam().Serialize(pool.ListOf({empty}).get());
@@ -75,6 +75,12 @@ TEST_P(TextTest, EmptyDatasetWritesOneRecordOfEmptyValues) {
                       ? R"([{"Name":"cdsE","Items":[[{"Name":"A","Value":"","Size":3,"Type":"string"}]]}])"
                       : R"([{"Items":[[{"Value":"","Type":"string","Size":3,"Name":"A"}]],"Name":"cdsE"}])");
   EXPECT_TRUE(empty->Eof());
+  // Read back: one row whose field was set from the empty text.
+  Result result(GetParam().DeSerialize(text));
+  platform::TDataSet* rebuilt = static_cast<platform::TDataSource*>(result->Items(0))->DataSet();
+  EXPECT_EQ(rebuilt->RecordCount(), 1);
+  rebuilt->First();
+  EXPECT_TRUE(rebuilt->Fields()[0]->IsNull());
 }
 
 // Both models escape the quote, the reverse solidus, the solidus and the
