@@ -784,7 +784,7 @@ enum TDocTokenizerError : uint8_t {
   teContinue = 1,              // the text ran out before the value was complete: feed more
   teDepth = 2,                 // a value would be nested deeper than the 32-level stack allows
   teParseEof = 3,              // a NUL ended the text inside a value, string or comment
-  teParseUnexpected = 4,       // reserved; never reported
+  teParseUnexpected = 4,       // the grammar never gives it: only a level stack a host overwrote
   teParseNull = 5,             // reserved; never reported
   teParseBoolean = 6,          // reserved; never reported
   teParseNumber = 7,           // reserved; never reported

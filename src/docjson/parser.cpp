@@ -43,7 +43,7 @@ const char* TokenizerErrorMessage(TDocTokenizerError code) noexcept {
     case teContinue: return "the text ended before the value was complete";
     case teDepth: return "values are nested too deeply";
     case teParseEof: return "the text ended inside a value, string or comment";
-    case teParseUnexpected: return "unexpected character";
+    case teParseUnexpected: return "the tokenizer holds a state no parse leaves behind";
     case teParseNull: return "malformed null";
     case teParseBoolean: return "malformed boolean";
     case teParseNumber: return "malformed number";
@@ -175,6 +175,8 @@ bool IsSeparator(char16_t c) noexcept {
   return false;
 }
 
+constexpr int kMaxHandovers = 8 * TDocTokenizer::kLevelCount;
+
 std::u16string_view ParseMachine::TokenToNul() const noexcept {
   std::u16string_view token = tok_.TokenText.View();
   return token.substr(0, token.find(u'\0'));
@@ -210,10 +212,16 @@ std::u16string_view ParseMachine::TokenToNul() const noexcept {
     }
     const char16_t c = *cur_;
     CountPosition(c);
-    Step step;
-    do {
+    // A character is handed on at most a few times per level it closes; a
+    // longer chain can only come from a level stack a host has overwritten.
+    Step step = Step::kReexamine;
+    for (int handovers = 0; step == Step::kReexamine; ++handovers) {
+      if (handovers > kMaxHandovers) {
+        step = Fail(teParseUnexpected);
+        break;
+      }
       step = Dispatch(c);
-    } while (step == Step::kReexamine);
+    }
     if (step == Step::kStop) break;
     ++cur_;
     if (c == 0) {

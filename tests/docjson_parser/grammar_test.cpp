@@ -248,6 +248,17 @@ TEST(Grammar, ResultValuesAreNewAndTokenizerResetReleasesPartialTrees) {
   EXPECT_EQ(Json(ParseWhole(tok, u"[3]")), u"[3]");
 }
 
+TEST(Grammar, OverwrittenLevelStackStopsInsteadOfLooping) {
+  TDocTokenizer tok;
+  tok.LevelStack[0].ResumeState = tsEatws;  // no parse leaves this behind
+  EXPECT_FALSE(ParseWhole(tok, u"1"));
+  EXPECT_EQ(tok.Error, teParseUnexpected);
+  tok.Reset();
+  tok.LevelIndex = 40;
+  EXPECT_FALSE(ParseWhole(tok, u"1"));
+  EXPECT_EQ(tok.Error, teDepth);
+}
+
 TEST(Grammar, ErrorMessagesNameEveryCode) {
   EXPECT_STREQ(TokenizerErrorMessage(teParseArray), "',' or ']' expected after an array element");
   EXPECT_STREQ(TokenizerErrorMessage(static_cast<TDocTokenizerError>(99)), "unknown result code");
