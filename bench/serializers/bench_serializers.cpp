@@ -4,7 +4,9 @@
 // same datasets. Results are checked against ours before timing. Prints rows
 // per second and bytes per second, then the ratios: each library against
 // nlohmann at the same size, and each operation at twice the size against
-// the base size (2.0 means linear growth).
+// the base size (2.0 means linear growth). "Walk/datasets only" is the same
+// dataset walk without any JSON: the part of every figure that the dataset
+// layer costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -292,6 +294,27 @@ void BM_DeSerialize(benchmark::State& state, Library library) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 
+// The floor the dataset layer sets: the same walk (cursor moves, detail
+// ranges, every field's text) with no JSON at all.
+std::size_t WalkOnly(platform::TDataSet* dataset) {
+  std::size_t bytes = 0;
+  dataset->First();
+  do {
+    for (int i = 0; i < dataset->FieldCount(); ++i) bytes += dataset->FieldList()[i]->AsString().size();
+    platform::TList details;
+    dataset->GetDetailDataSets(details);
+    for (int j = 0; j < details.Count(); ++j) bytes += WalkOnly(static_cast<platform::TDataSet*>(details[j]));
+    dataset->Next();
+  } while (!dataset->Eof());
+  return bytes;
+}
+
+void BM_WalkOnly(benchmark::State& state) {
+  Workload& workload = WorkloadOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(WalkOnly(workload.master.get()));
+  state.SetItemsProcessed(state.iterations() * workload.Rows());
+}
+
 void Register() {
   const struct {
     const char* name;
@@ -306,6 +329,11 @@ void Register() {
       bench->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(0.2)->UseRealTime();
     }
   }
+  benchmark::RegisterBenchmark("Walk/datasets only", BM_WalkOnly)
+      ->Arg(10000)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(0.2)
+      ->UseRealTime();
 }
 
 // Console output plus the ratios, once every run is in.
