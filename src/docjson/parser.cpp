@@ -117,6 +117,15 @@ int64_t DecimalToInt64(std::u16string_view text) noexcept {
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) i = 1;
   if (i == text.size()) return 0;
+  if (text.size() - i <= 18) {  // cannot overflow: no checks per digit
+    uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+      const unsigned digit = static_cast<unsigned>(text[i]) - '0';
+      if (digit > 9) return 0;
+      value = value * 10 + digit;
+    }
+    return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+  }
   uint64_t magnitude = 0;
   bool overflow = false;
   for (; i < text.size(); ++i) {
