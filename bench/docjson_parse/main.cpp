@@ -128,7 +128,9 @@ class Collector : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       auto it = run.counters.find("bytes_per_second");
       if (it == run.counters.end()) continue;
-      const std::string name = run.benchmark_name();
+      // With --benchmark_repetitions the median stands for the benchmark.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      const std::string name = run.run_name.str();
       rates[name.substr(0, name.find("/min_time:"))] = it->second;
     }
     ConsoleReporter::ReportRuns(runs);
