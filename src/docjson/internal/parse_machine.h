@@ -68,7 +68,9 @@ class ParseMachine {
   }
   // Counts one more character of the current run for Line and Column.
   void CountPosition(char16_t c) noexcept {
-    if (c == 0x09) {
+    if (c > 0x0A) [[likely]] {
+      ++tok_.Column;
+    } else if (c == 0x09) {
       tok_.Column += 4;
     } else if (c == 0x0A) {
       ++tok_.Line;
