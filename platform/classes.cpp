@@ -11,13 +11,6 @@ namespace {
 
 [[noreturn]] void ListIndexError(int index) { throw EListError("List index out of bounds (" + IntToStr(index) + ")"); }
 
-bool SameTextAscii(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
 }  // namespace
 
 // --- TComponent -------------------------------------------------------------

@@ -24,18 +24,8 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  a = Trim(a);
-  b = Trim(b);
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+// Section and key names compare without blanks around them and ignoring ASCII case.
+bool SameName(std::string_view a, std::string_view b) { return SameTextAscii(Trim(a), Trim(b)); }
 
 // The section name of a "[name]" line; false for any other line.
 bool SectionOf(std::string_view line, std::string_view& name) {

@@ -3,8 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -164,17 +164,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // Narrows UTF-16 number text to ASCII; false when it holds anything else.
 bool NarrowNumberText(std::u16string_view text, std::string& out) {
   out.clear();
@@ -191,8 +180,7 @@ bool NarrowNumberText(std::u16string_view text, std::string& out) {
 void SetSystemCodePage(const std::string& name) {
   if (!IsUtf8Name(name)) {
     iconv_t probe = iconv_open(name.c_str(), "UTF-16LE");
-    if (probe == reinterpret_cast<iconv_t>(-1))
-      throw EConvertError("Unknown code page: " + name);
+    if (probe == reinterpret_cast<iconv_t>(-1)) throw EConvertError("Unknown code page: " + name);
     iconv_close(probe);
   }
   std::lock_guard<std::mutex> lock(code_page_mutex);
@@ -317,6 +305,17 @@ std::u16string FromUtf8(std::string_view text) {
   return out;
 }
 
+bool SameTextAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
 std::u16string Widen(std::string_view bytes) {
   std::u16string out(bytes.size(), u'\0');
   for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<uint8_t>(bytes[i]);
@@ -364,11 +363,11 @@ bool TryStrToFloat(std::string_view text, long double& value) {
     text.remove_prefix(1);
   }
   if (text.empty()) return false;
-  if (EqualsNoCase(text, "INF") || EqualsNoCase(text, "INFINITY")) {
+  if (SameTextAscii(text, "INF") || SameTextAscii(text, "INFINITY")) {
     value = negative ? -HUGE_VALL : HUGE_VALL;
     return true;
   }
-  if (EqualsNoCase(text, "NAN")) {
+  if (SameTextAscii(text, "NAN")) {
     value = NAN;
     return true;
   }
@@ -416,8 +415,7 @@ bool TryStrToFloat(std::u16string_view text, double& value) {
 
 int64_t StrToInt64(std::string_view text) {
   int64_t value = 0;
-  if (!TryStrToInt64(text, value))
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+  if (!TryStrToInt64(text, value)) throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
   return value;
 }
 

@@ -33,6 +33,9 @@ std::string ToUtf8(std::u16string_view text);
 // UTF-8 to UTF-16; each malformed sequence becomes one U+FFFD.
 std::u16string FromUtf8(std::string_view text);
 
+// True when the texts are equal, ignoring the case of ASCII letters only.
+bool SameTextAscii(std::string_view a, std::string_view b);
+
 // Widens ASCII (or Latin-1) bytes to UTF-16 unit by unit, without a code page.
 std::u16string Widen(std::string_view bytes);
 

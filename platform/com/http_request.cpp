@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/strings.h"
+
 namespace platform::com {
 
 namespace {
@@ -17,17 +19,6 @@ bool IsToken(const std::string& text) {
     bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
               std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
     if (!ok) return false;
-  }
-  return true;
-}
-
-bool SameAsciiName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
   }
   return true;
 }
@@ -131,7 +122,7 @@ HRESULT THttpRequest::SetRequestHeader(const std::string& name, const std::strin
   if (!IsToken(name) || value.find_first_of("\r\n") != std::string::npos || value.find('\0') != std::string::npos)
     return Fail(E_INVALIDARG, "Invalid request header '" + name + "'");
   for (auto& header : headers_)
-    if (SameAsciiName(header.first, name)) {
+    if (platform::SameTextAscii(header.first, name)) {
       header.second = value;
       return S_OK;
     }
@@ -204,7 +195,7 @@ HRESULT THttpRequest::Send(const std::string& body) {
     return true;
   };
   for (const auto& [name, value] : headers_) {
-    hasContentType = hasContentType || SameAsciiName(name, "Content-Type");
+    hasContentType = hasContentType || platform::SameTextAscii(name, "Content-Type");
     if (!append(value.empty() ? name + ";" : name + ": " + value)) return Fail(E_OUTOFMEMORY, "Out of memory");
   }
   if (!body.empty() && !hasContentType && !append("Content-Type: text/plain; charset=UTF-8"))
@@ -249,7 +240,7 @@ HRESULT THttpRequest::ResponseBody(std::string& body) const {
 HRESULT THttpRequest::ResponseHeader(const std::string& name, std::string& value) const {
   if (!answered_) return kHttpNoResponse;
   for (const auto& header : response_headers_)
-    if (SameAsciiName(header.first, name)) {
+    if (platform::SameTextAscii(header.first, name)) {
       value = header.second;
       return S_OK;
     }

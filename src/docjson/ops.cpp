@@ -9,21 +9,12 @@
 #include <vector>
 
 #include "docjson.h"
+#include "docjson/internal/processing_guard.h"
 
 namespace docjson {
 namespace {
 
-// Sets the processing flag for the lifetime of the guard.
-class ProcessingGuard {
- public:
-  explicit ProcessingGuard(TDocValue& value) : value_(value) { value_.SetProcessing(true); }
-  ~ProcessingGuard() { value_.SetProcessing(false); }
-  ProcessingGuard(const ProcessingGuard&) = delete;
-  ProcessingGuard& operator=(const ProcessingGuard&) = delete;
-
- private:
-  TDocValue& value_;
-};
+using internal::ProcessingGuard;
 
 IDocValue CloneOf(const IDocValue& value) { return value ? value->Clone() : nullptr; }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "docjson.h"
+#include "docjson/internal/processing_guard.h"
 #include "platform/exceptions.h"
 #include "platform/strings.h"
 
@@ -220,17 +221,7 @@ TDocMethodFunc TDocValue::AsMethod() const noexcept { return kind_ == stMethod ?
 
 namespace {
 
-// Sets the processing flag for a scope and clears it on every exit.
-class ProcessingGuard {
- public:
-  explicit ProcessingGuard(TDocValue& value) : value_(value) { value_.SetProcessing(true); }
-  ~ProcessingGuard() { value_.SetProcessing(false); }
-  ProcessingGuard(const ProcessingGuard&) = delete;
-  ProcessingGuard& operator=(const ProcessingGuard&) = delete;
-
- private:
-  TDocValue& value_;
-};
+using internal::ProcessingGuard;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "docjson.h"
+#include "docjson/internal/processing_guard.h"
 
 namespace docjson {
 
@@ -151,17 +152,8 @@ int32_t AppendCurrency(Sink& sink, int64_t ticks) {
   return AppendAscii(sink, text, length);
 }
 
-// Sets the processing flag for the walk over one value, cleared on every exit.
-class WriteGuard {
- public:
-  explicit WriteGuard(TDocValue& value) : value_(value) { value_.SetProcessing(true); }
-  ~WriteGuard() { value_.SetProcessing(false); }
-  WriteGuard(const WriteGuard&) = delete;
-  WriteGuard& operator=(const WriteGuard&) = delete;
-
- private:
-  TDocValue& value_;
-};
+// The processing flag is set for the walk over one value.
+using WriteGuard = internal::ProcessingGuard;
 
 // A member or element that the container's walk leaves out.
 bool IsSkipped(const TDocValue* value) { return value && (value->IsType(stMethod) || value->GetProcessing()); }
