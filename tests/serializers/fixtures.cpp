@@ -14,9 +14,9 @@ platform::TClientDataSet* DataSetPool::NewDataSet(const std::string& name, const
   auto* dataset = new platform::TClientDataSet(nullptr);
   owned_.push_back(dataset);
   dataset->SetName(name);
-  for (const FieldSpec& spec : fields) {
+  for (const FieldSpec& wanted : fields) {
     platform::TField* field = nullptr;
-    switch (spec.type) {
+    switch (wanted.type) {
       case platform::ftString: field = new platform::TStringField(nullptr); break;
       case platform::ftInteger: field = new platform::TIntegerField(nullptr); break;
       case platform::ftLargeint: field = new platform::TLargeintField(nullptr); break;
@@ -25,8 +25,8 @@ platform::TClientDataSet* DataSetPool::NewDataSet(const std::string& name, const
       case platform::ftBoolean: field = new platform::TBooleanField(nullptr); break;
       default: field = new platform::TStringField(nullptr); break;
     }
-    field->SetFieldName(spec.name);
-    if (spec.type == platform::ftString) field->SetSize(spec.size);
+    field->SetFieldName(wanted.name);
+    if (wanted.type == platform::ftString) field->SetSize(wanted.size);
     field->SetDataSet(dataset);
   }
   dataset->CreateDataSet();
