@@ -2,18 +2,17 @@
 // walking masters through their detail ranges. The baseline beside ours is a
 // hand-written table (a vector of rows, a multimap from key to detail rows),
 // the least any in-memory dataset has to do; results of both are checked to
-// match before anything is timed. Prints rows per second, our time as a ratio
-// of the baseline's, and the walk's time at 2N masters over N masters (about
-// 2 when walking stays linear in the rows).
+// match before anything is timed. The shared summary prints rows per second
+// and the baseline's time over ours (speed-up; the baseline is the floor, so
+// below 1 is expected), then the walk's time at 2N masters over N masters
+// (about 2 when walking stays linear in the rows).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench_common.h"
 #include "platform/db/db.h"
 
 namespace {
@@ -168,8 +167,8 @@ void BM_AppendPost_Baseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAppendRows);
 }
 
-void BM_WalkMasterDetail_Ours(benchmark::State& state) {
-  MasterDetail md(static_cast<int>(state.range(0)));
+void BM_WalkMasterDetail_Ours(benchmark::State& state, int masters) {
+  MasterDetail md(masters);
   int64_t rows = 0;
   for (auto _ : state) {
     int64_t checksum = 0;
@@ -179,8 +178,8 @@ void BM_WalkMasterDetail_Ours(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * rows);
 }
 
-void BM_WalkMasterDetail_Baseline(benchmark::State& state) {
-  PlainMasterDetail md(static_cast<int>(state.range(0)));
+void BM_WalkMasterDetail_Baseline(benchmark::State& state, int masters) {
+  PlainMasterDetail md(masters);
   int64_t rows = 0;
   for (auto _ : state) {
     int64_t checksum = 0;
@@ -189,11 +188,6 @@ void BM_WalkMasterDetail_Baseline(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * rows);
 }
-
-BENCHMARK(BM_AppendPost_Ours)->Unit(benchmark::kMillisecond)->MinTime(0.2);
-BENCHMARK(BM_AppendPost_Baseline)->Unit(benchmark::kMillisecond)->MinTime(0.2);
-BENCHMARK(BM_WalkMasterDetail_Ours)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(0.2);
-BENCHMARK(BM_WalkMasterDetail_Baseline)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 // The walk visits the same rows and values as the baseline.
 void CheckResultsMatch() {
@@ -202,55 +196,39 @@ void CheckResultsMatch() {
     PlainMasterDetail plain(n);
     int64_t sumOurs = 0, sumPlain = 0;
     int64_t rowsOurs = ours.Walk(sumOurs), rowsPlain = plain.Walk(sumPlain);
-    if (rowsOurs != rowsPlain || sumOurs != sumPlain || rowsOurs != n * (1 + kDetailsPerMaster)) {
-      throw std::runtime_error("master/detail walk differs from the baseline");
-    }
+    benchcommon::Check(rowsOurs == rowsPlain && sumOurs == sumPlain && rowsOurs == n * (1 + kDetailsPerMaster),
+                       "master/detail walk differs from the baseline");
   }
 }
 
-// Collects the real time per benchmark name to print ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      std::string name = r.benchmark_name();
-      name = name.substr(0, name.find("/min_time:"));
-      times_[name] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    auto ratio = [&](const char* label, const std::string& a, const std::string& b) {
-      auto ia = times_.find(a), ib = times_.find(b);
-      if (ia != times_.end() && ib != times_.end() && ib->second > 0) {
-        std::printf("%-58s %6.2f\n", label, ia->second / ib->second);
-      }
-    };
-    std::printf("\nRatios (time over time):\n");
-    ratio("append+post 100000 rows, ours / baseline", "BM_AppendPost_Ours", "BM_AppendPost_Baseline");
-    ratio("walk 10000 masters x 10 details, ours / baseline", "BM_WalkMasterDetail_Ours/10000",
-          "BM_WalkMasterDetail_Baseline/10000");
-    ratio("walk 20000 masters x 10 details, ours / baseline", "BM_WalkMasterDetail_Ours/20000",
-          "BM_WalkMasterDetail_Baseline/20000");
-    ratio("ours: walk 20000 masters / walk 10000 masters (linear: ~2)", "BM_WalkMasterDetail_Ours/20000",
-          "BM_WalkMasterDetail_Ours/10000");
-    ratio("baseline: walk 20000 / walk 10000", "BM_WalkMasterDetail_Baseline/20000",
-          "BM_WalkMasterDetail_Baseline/10000");
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+std::string WalkTask(int masters) { return "walk " + std::to_string(masters) + " masters x 10 details"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   CheckResultsMatch();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  const std::string append = "append+post " + std::to_string(kAppendRows) + " rows";
+  benchmark::RegisterBenchmark((append + "/zor").c_str(), BM_AppendPost_Ours)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(0.2);
+  benchmark::RegisterBenchmark((append + "/baseline").c_str(), BM_AppendPost_Baseline)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(0.2);
+  for (int masters : {10000, 20000}) {
+    benchmark::RegisterBenchmark((WalkTask(masters) + "/zor").c_str(), BM_WalkMasterDetail_Ours, masters)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.2);
+    benchmark::RegisterBenchmark((WalkTask(masters) + "/baseline").c_str(), BM_WalkMasterDetail_Baseline, masters)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.2);
+  }
+  benchcommon::SummaryReporter reporter;
+  if (!benchcommon::Run(argc, argv, reporter)) return 1;
+  benchcommon::PrintSummary(reporter, "rows per second; the baseline is a hand-written table",
+                            {append, WalkTask(10000), WalkTask(20000)}, {"zor", "baseline"});
+  for (const char* library : {"zor", "baseline"})
+    benchcommon::PrintGrowth(reporter, std::string(library) + ": walk 20000 masters over 10000",
+                             WalkTask(20000) + "/" + library, WalkTask(10000) + "/" + library, 2.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -2,20 +2,19 @@
 // model and its peers in one run. Before anything is timed, every library's
 // document and written text are checked against the others (a summary of
 // kinds, name and string bytes and the sum of all numbers); the summary
-// printed at the end gives MB/s of UTF-8 input (or output) and our ratio to
-// each peer, then the heap each parsed document holds per input byte.
+// printed at the end (the shared summary) gives MB/s of UTF-8 input and the
+// speed-up of each of our entry points over each peer, then the heap each
+// parsed document holds per input byte.
 //
 // The sample folder is ZOR_BENCH_DATA if set, else the build's default.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench_common.h"
 #include "docjson.h"
 #include "peers.h"
 #include "platform/strings.h"
@@ -25,18 +24,6 @@ namespace {
 using namespace parsebench;
 
 const char* const kFiles[] = {"canada", "citm_catalog", "twitter"};
-
-std::string DataDir() {
-  const char* env = std::getenv("ZOR_BENCH_DATA");
-  return env && *env ? env : ZOR_BENCH_DATA_DIR;
-}
-
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), {});
-  return true;
-}
 
 struct Sample {
   std::string name;
@@ -120,48 +107,17 @@ void BM_Write(benchmark::State& state, Library* lib, const Sample* sample, bool 
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample->text.size()));
 }
 
-// Collects bytes per second by benchmark name for the summary.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> rates;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      auto it = run.counters.find("bytes_per_second");
-      if (it == run.counters.end()) continue;
-      // With --benchmark_repetitions the median stands for the benchmark.
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      const std::string name = run.run_name.str();
-      rates[name.substr(0, name.find("/min_time:"))] = it->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 std::string Key(const char* task, const Library& lib, const Sample& sample) {
   return std::string(task) + "/" + sample.name + "/" + lib.Name();
 }
 
-void PrintSummary(const Collector& collector) {
-  const char* const tasks[] = {"parse", "write compact", "write indented"};
-  for (const char* task : tasks) {
-    std::printf("\n%s: MB/s of input, and zor DV's ratio to each\n", task);
-    std::printf("  %-22s", "");
-    for (const Sample& s : g_samples) std::printf(" %20s", s.name.c_str());
-    std::printf("\n");
-    for (auto& lib : g_libraries) {
-      std::printf("  %-22s", lib->Name());
-      for (const Sample& s : g_samples) {
-        auto mine = collector.rates.find(Key(task, *g_libraries[0], s));
-        auto theirs = collector.rates.find(Key(task, *lib, s));
-        if (theirs == collector.rates.end() || mine == collector.rates.end()) {
-          std::printf(" %20s", "-");
-          continue;
-        }
-        std::printf(" %10.0f (x%5.2f)", theirs->second / 1e6, mine->second / theirs->second);
-      }
-      std::printf("\n");
-    }
-  }
+void PrintSummary(const benchcommon::SummaryReporter& reporter) {
+  std::vector<std::string> tasks, libraries;
+  for (const char* task : {"parse", "write compact", "write indented"})
+    for (const Sample& s : g_samples) tasks.push_back(std::string(task) + "/" + s.name);
+  for (auto& lib : g_libraries) libraries.push_back(lib->Name());
+  // The first two are ours: DV over UTF-16 text and ParseStream.
+  benchcommon::PrintSummary(reporter, "MB/s of UTF-8 input", tasks, libraries, 2);
   std::printf("\nheap held by the parsed document, bytes per input byte\n");
   for (auto& lib : g_libraries) {
     std::printf("  %-22s", lib->Name());
@@ -173,18 +129,11 @@ void PrintSummary(const Collector& collector) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const char* file : kFiles) {
-    Sample sample{file, {}};
-    if (!ReadFile(DataDir() + "/" + file + ".json", sample.text)) {
-      std::fprintf(stderr, "cannot read %s/%s.json (set ZOR_BENCH_DATA)\n", DataDir().c_str(), file);
-      return 1;
-    }
-    g_samples.push_back(std::move(sample));
-  }
+  for (const char* file : kFiles) g_samples.push_back(Sample{file, benchcommon::LoadSample(file)});
   g_libraries = MakeLibraries();
   bool ok = true;
   for (const Sample& sample : g_samples) ok = CheckSample(sample) && ok;
-  if (!ok) return 1;
+  benchcommon::Check(ok, "the libraries disagree on the sample files (see above)");
 
   for (const Sample& sample : g_samples) {
     for (auto& lib : g_libraries) {
@@ -201,10 +150,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     }
   }
-  benchmark::Initialize(&argc, argv);
-  Collector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
-  PrintSummary(collector);
+  benchcommon::SummaryReporter reporter;
+  if (!benchcommon::Run(argc, argv, reporter)) return 1;
+  PrintSummary(reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -5,20 +5,18 @@
 // (uniqueItems for whole records; it has no per-member uniqueness), and a
 // hand-written check of the same rules over nlohmann::json, the least any
 // validator has to do. Every validator must accept the valid document and
-// reject each broken one before anything is timed. Prints records per
-// second, our time as a ratio of each peer's, and our time at 4N over N
-// (about 4 when uniqueness and the rest stay linear).
+// reject each broken one before anything is timed. The shared summary
+// prints records per second and our speed-up over each peer, then our time
+// at 4N over N (about 4 when uniqueness and the rest stay linear).
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <rapidjson/schema.h>
 
-#include <cstdio>
-#include <map>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <unordered_set>
 
+#include "bench_common.h"
 #include "docjson.h"
 #include "platform/strings.h"
 
@@ -88,7 +86,7 @@ struct Rapid {
   std::unique_ptr<rapidjson::SchemaDocument> schema;
   Rapid() {
     schemaDoc.Parse(kJsonSchema);
-    if (schemaDoc.HasParseError()) throw std::runtime_error("RapidJSON schema does not parse");
+    benchcommon::Check(!schemaDoc.HasParseError(), "RapidJSON schema does not parse");
     schema = std::make_unique<rapidjson::SchemaDocument>(schemaDoc);
   }
   bool Validate(const rapidjson::Document& doc) {
@@ -138,88 +136,56 @@ void CheckResultsMatch() {
     const bool a = ours.Validate(Ours::Parse(text));
     const bool b = rapid.Validate(*Rapid::Parse(text));
     const bool c = HandValidate(nlohmann::json::parse(text));
-    if (a != expected || b != expected || c != expected) {
-      std::fprintf(stderr, "results differ for fault %d: docjson %d, rapidjson %d, hand %d\n", static_cast<int>(fault),
-                   a, b, c);
-      throw std::runtime_error("validators disagree");
-    }
+    benchcommon::Check(a == expected && b == expected && c == expected,
+                       "validators disagree on fault " + std::to_string(static_cast<int>(fault)) + ": docjson " +
+                           std::to_string(a) + ", rapidjson " + std::to_string(b) + ", hand " + std::to_string(c));
   }
   // Our duplicate-id report, on its own.
   std::string dupId = MakeDocument(100);
   dupId.replace(dupId.find("{\"id\":7,"), 8, "{\"id\":3,");
-  if (ours.Validate(Ours::Parse(dupId))) throw std::runtime_error("docjson missed a duplicate id");
+  benchcommon::Check(!ours.Validate(Ours::Parse(dupId)), "docjson missed a duplicate id");
 }
 
-void BM_Docjson(benchmark::State& state) {
+std::string Task(int records) { return "validate " + std::to_string(records) + " records"; }
+
+void BM_Docjson(benchmark::State& state, int records) {
   Ours ours;
-  const auto doc = Ours::Parse(MakeDocument(static_cast<int>(state.range(0))));
+  const auto doc = Ours::Parse(MakeDocument(records));
   for (auto _ : state) benchmark::DoNotOptimize(ours.Validate(doc));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * records);
 }
 
-void BM_RapidJSON(benchmark::State& state) {
+void BM_RapidJSON(benchmark::State& state, int records) {
   Rapid rapid;
-  const auto doc = Rapid::Parse(MakeDocument(static_cast<int>(state.range(0))));
+  const auto doc = Rapid::Parse(MakeDocument(records));
   for (auto _ : state) benchmark::DoNotOptimize(rapid.Validate(*doc));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * records);
 }
 
-void BM_HandNlohmann(benchmark::State& state) {
-  const auto doc = nlohmann::json::parse(MakeDocument(static_cast<int>(state.range(0))));
+void BM_HandNlohmann(benchmark::State& state, int records) {
+  const auto doc = nlohmann::json::parse(MakeDocument(records));
   for (auto _ : state) benchmark::DoNotOptimize(HandValidate(doc));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * records);
 }
-
-BENCHMARK(BM_Docjson)->Arg(kSmall)->Arg(kLarge)->MinTime(0.2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RapidJSON)->Arg(kSmall)->Arg(kLarge)->MinTime(0.2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HandNlohmann)->Arg(kSmall)->Arg(kLarge)->MinTime(0.2)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      std::string name = run.benchmark_name();
-      name = name.substr(0, name.find("/min_time:"));
-      nanoseconds[name] = run.real_accumulated_time / static_cast<double>(run.iterations) * 1e9;
-    }
-  }
-  void PrintRatios() const {
-    auto at = [&](const std::string& name) {
-      auto found = nanoseconds.find(name);
-      return found == nanoseconds.end() ? 0.0 : found->second;
-    };
-    std::printf("\nTime ratio docjson / peer (below 1: docjson is faster)\n");
-    auto ratio = [](double ours, double peer) { return peer > 0 ? std::to_string(ours / peer).substr(0, 4) : "n/a"; };
-    for (int n : {kSmall, kLarge}) {
-      const std::string suffix = "/" + std::to_string(n);
-      const double ours = at("BM_Docjson" + suffix);
-      if (ours == 0) continue;
-      std::printf("%6d records: %.0f records/s; vs RapidJSON schema %s; vs hand-written nlohmann %s\n", n,
-                  n / ours * 1e9, ratio(ours, at("BM_RapidJSON" + suffix)).c_str(),
-                  ratio(ours, at("BM_HandNlohmann" + suffix)).c_str());
-    }
-    const double small = at("BM_Docjson/" + std::to_string(kSmall));
-    const double large = at("BM_Docjson/" + std::to_string(kLarge));
-    if (small > 0 && large > 0)
-      std::printf("docjson time at %d over %d records: %.2f (%.0f for linear growth)\n", kLarge, kSmall, large / small,
-                  static_cast<double>(kLarge) / kSmall);
-  }
-
- private:
-  std::map<std::string, double> nanoseconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   CheckResultsMatch();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  for (int n : {kSmall, kLarge}) {
+    const std::pair<const char*, void (*)(benchmark::State&, int)> libraries[] = {
+        {"docjson", BM_Docjson}, {"RapidJSON schema", BM_RapidJSON}, {"hand nlohmann", BM_HandNlohmann}};
+    for (const auto& [library, body] : libraries)
+      benchmark::RegisterBenchmark((Task(n) + "/" + library).c_str(), body, n)
+          ->MinTime(0.2)
+          ->Unit(benchmark::kMillisecond);
+  }
+  benchcommon::SummaryReporter reporter;
+  if (!benchcommon::Run(argc, argv, reporter)) return 1;
+  benchcommon::PrintSummary(reporter, "records per second", {Task(kSmall), Task(kLarge)},
+                            {"docjson", "RapidJSON schema", "hand nlohmann"});
+  benchcommon::PrintGrowth(reporter, "docjson time at " + std::to_string(kLarge) + " over " + std::to_string(kSmall),
+                           Task(kLarge) + "/docjson", Task(kSmall) + "/docjson", static_cast<double>(kLarge) / kSmall);
   benchmark::Shutdown();
   return 0;
 }

@@ -3,16 +3,15 @@
 // root array) and write it compact and indented, with the document model
 // and with nlohmann::json in the same run. Before timing, the document
 // model's texts are read back with nlohmann and must equal nlohmann's own
-// document. Each task runs five times; the summary prints the ratio of the
-// median times docjson / nlohmann per task.
+// document. Each task runs five times; the shared summary uses the median
+// times and prints our speed-up over nlohmann per task.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "bench_common.h"
 #include "docjson.h"
 #include "platform/strings.h"
 
@@ -22,6 +21,7 @@ using docjson::IDocValue;
 using docjson::TDocValue;
 
 constexpr int kRecords = 10000;  // 10,000 elements + 60,000 members + 30,000 tag elements
+constexpr int64_t kValues = kRecords * 10;
 
 std::u16string RecordName(int i) { return u"item-" + platform::Widen(std::to_string(i)) + u" \u00e9t\u00e9"; }
 
@@ -62,20 +62,17 @@ nlohmann::json BuildPeer() {
 }
 
 // Both texts must read back to nlohmann's document (member order aside).
-bool CheckResults() {
+void CheckResults() {
   const nlohmann::json expected = BuildPeer();
   IDocValue doc = BuildDoc();
-  bool ok = true;
   for (bool indent : {false, true}) {
     const std::string text = platform::ToUtf8(doc->AsJSon(indent, false));
-    const nlohmann::json back = nlohmann::json::parse(text, nullptr, false);
-    if (back != expected) {
-      std::fprintf(stderr, "docjson %s text does not match nlohmann's document\n", indent ? "indented" : "compact");
-      ok = false;
-    }
+    benchcommon::Check(
+        nlohmann::json::parse(text, nullptr, false) == expected,
+        std::string("docjson ") + (indent ? "indented" : "compact") + " text does not match nlohmann's document");
   }
-  if (nlohmann::json::parse(expected.dump(1), nullptr, false) != expected) ok = false;
-  return ok;
+  benchcommon::Check(nlohmann::json::parse(expected.dump(1), nullptr, false) == expected,
+                     "nlohmann's indented text does not read back to its document");
 }
 
 void BuildDocjson(benchmark::State& state) {
@@ -83,6 +80,7 @@ void BuildDocjson(benchmark::State& state) {
     IDocValue doc = BuildDoc();
     benchmark::DoNotOptimize(doc.Get());
   }
+  state.SetItemsProcessed(state.iterations() * kValues);
 }
 
 void BuildNlohmann(benchmark::State& state) {
@@ -90,6 +88,7 @@ void BuildNlohmann(benchmark::State& state) {
     nlohmann::json doc = BuildPeer();
     benchmark::DoNotOptimize(doc);
   }
+  state.SetItemsProcessed(state.iterations() * kValues);
 }
 
 void WriteDocjson(benchmark::State& state, bool indent) {
@@ -101,6 +100,7 @@ void WriteDocjson(benchmark::State& state, bool indent) {
     benchmark::DoNotOptimize(text.data());
   }
   state.counters["chars"] = static_cast<double>(units);
+  state.SetItemsProcessed(state.iterations() * kValues);
 }
 
 void WriteNlohmann(benchmark::State& state, bool indent) {
@@ -112,63 +112,31 @@ void WriteNlohmann(benchmark::State& state, bool indent) {
     benchmark::DoNotOptimize(text.data());
   }
   state.counters["chars"] = static_cast<double>(bytes);
+  state.SetItemsProcessed(state.iterations() * kValues);
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // The median of the repetitions, so one disturbed run does not decide the ratio.
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.iterations == 0) continue;
-      std::string name = run.run_name.function_name;
-      name = name.substr(0, name.find("/min_time:"));
-      nanoseconds[name] = run.real_accumulated_time / static_cast<double>(run.iterations) * 1e9;
-    }
-  }
-  std::map<std::string, double> nanoseconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!CheckResults()) return 1;
-  benchmark::RegisterBenchmark("build/docjson", BuildDocjson)
-      ->MinTime(0.1)
-      ->Repetitions(5)
-      ->ReportAggregatesOnly(true)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("build/nlohmann", BuildNlohmann)
-      ->MinTime(0.1)
-      ->Repetitions(5)
-      ->ReportAggregatesOnly(true)
-      ->Unit(benchmark::kMillisecond);
+  CheckResults();
+  const auto add = [](const std::string& name, auto body) {
+    benchmark::RegisterBenchmark(name.c_str(), body)
+        ->MinTime(0.1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+  };
+  add("build/docjson", BuildDocjson);
+  add("build/nlohmann", BuildNlohmann);
   for (bool indent : {false, true}) {
-    const std::string task = indent ? "indented" : "compact";
-    benchmark::RegisterBenchmark(("write_" + task + "/docjson").c_str(),
-                                 [indent](benchmark::State& s) { WriteDocjson(s, indent); })
-        ->MinTime(0.1)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("write_" + task + "/nlohmann").c_str(),
-                                 [indent](benchmark::State& s) { WriteNlohmann(s, indent); })
-        ->MinTime(0.1)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
+    const std::string task = indent ? "write_indented" : "write_compact";
+    add(task + "/docjson", [indent](benchmark::State& s) { WriteDocjson(s, indent); });
+    add(task + "/nlohmann", [indent](benchmark::State& s) { WriteNlohmann(s, indent); });
   }
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nTime ratio docjson / nlohmann (below 1: docjson is faster)\n");
-  for (const char* task : {"build", "write_compact", "write_indented"}) {
-    auto ours = reporter.nanoseconds.find(std::string(task) + "/docjson");
-    auto peer = reporter.nanoseconds.find(std::string(task) + "/nlohmann");
-    if (ours == reporter.nanoseconds.end() || peer == reporter.nanoseconds.end()) continue;
-    std::printf("%-16s %8.2f ms  %8.2f ms  ratio %.2f\n", task, ours->second / 1e6, peer->second / 1e6,
-                ours->second / peer->second);
-  }
+  benchcommon::SummaryReporter reporter;
+  if (!benchcommon::Run(argc, argv, reporter)) return 1;
+  benchcommon::PrintSummary(reporter, "members and elements per second (one document of 100,000), median of 5",
+                            {"build", "write_compact", "write_indented"}, {"docjson", "nlohmann"});
   benchmark::Shutdown();
   return 0;
 }

@@ -1,22 +1,21 @@
 // bench_lightjson: parse and write the sample files with the light model and
 // its peers in one run, then name lookups on objects of growing size.
 // Results are checked against each other before anything is timed; the
-// summary prints MB/s and the light model's ratio to each peer.
+// shared summary prints MB/s and the light model's speed-up over each peer
+// (median of 5 repetitions).
 //
 // The sample folder is ZOR_BENCH_DATA if set, else the build's default.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_common.h"
 #include "peers.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"
@@ -26,18 +25,6 @@ namespace {
 using namespace lightbench;
 
 const char* const kFiles[] = {"canada", "citm_catalog", "twitter"};
-
-std::string DataDir() {
-  const char* env = std::getenv("ZOR_BENCH_DATA");
-  return env && *env ? env : ZOR_BENCH_DATA_DIR;
-}
-
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), {});
-  return true;
-}
 
 // Every library must read the file to the same summary, and read its own
 // output back to it; the light model's output must also read the same with
@@ -69,34 +56,6 @@ bool CheckResults(const std::string& file, const std::string& text) {
   return ok;
 }
 
-// Keeps each run's throughput for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      std::string name = run.benchmark_name();
-      name = name.substr(0, name.find("/min_time:"));
-      name = name.substr(0, name.find("/repeats:"));
-      auto level = run.counters.find("root_level");
-      if (level != run.counters.end()) rootLevel[name] = level->second.value;
-      auto bytes = run.counters.find("bytes");
-      // CPU time: on a shared machine it is less disturbed by preemption than wall time.
-      double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-      // The fastest repetition counts: on a busy machine the others measure the neighbours.
-      if (bytes != run.counters.end())
-        megabytesPerSecond[name] = std::max(megabytesPerSecond[name], bytes->second.value / seconds / 1e6);
-      auto known = nanosecondsPerIteration.find(name);
-      if (known == nanosecondsPerIteration.end() || seconds * 1e9 < known->second)
-        nanosecondsPerIteration[name] = seconds * 1e9;
-    }
-  }
-  std::map<std::string, double> megabytesPerSecond;
-  std::map<std::string, double> nanosecondsPerIteration;
-  std::map<std::string, double> rootLevel;
-};
-
 std::string Name(const char* op, const std::string& file, const char* library) {
   return std::string(op) + "/" + file + "/" + library;
 }
@@ -110,7 +69,7 @@ void RegisterFileBenchmarks(const std::string& file, const std::string* text) {
                                      auto document = parse(*text);
                                      benchmark::DoNotOptimize(document.get());
                                    }
-                                   state.counters["bytes"] = static_cast<double>(text->size());
+                                   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text->size()));
                                  })
         ->MinTime(0.05)
         ->Repetitions(5)
@@ -124,7 +83,7 @@ void RegisterFileBenchmarks(const std::string& file, const std::string* text) {
                                      size = out.size();
                                      benchmark::DoNotOptimize(out.data());
                                    }
-                                   state.counters["bytes"] = static_cast<double>(text->size());
+                                   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text->size()));
                                    benchmark::DoNotOptimize(size);
                                  })
         ->MinTime(0.05)
@@ -159,36 +118,25 @@ void Lookups(benchmark::State& state, bool indexed) {
   state.counters["root_level"] = indexed ? object->GetHashTable()->Root->Level : 0;
 }
 
-void PrintRatios(const RatioReporter& reporter) {
-  std::printf(
-      "\nThroughput in MB/s of the sample file (so ratios are time ratios), CPU time, best of 5 repetitions;\n"
-      "ratio = light / peer (above 1: the light model is faster)\n");
-  std::printf("%-6s %-13s %9s %9s %9s %9s   %8s %8s %8s\n", "op", "file", "light", "nlohmann", "jsoncpp", "json-c",
-              "x nloh", "x jcpp", "x json-c");
-  for (const char* op : {"parse", "write"}) {
-    for (const char* file : kFiles) {
-      double mb[4] = {};
-      for (int i = 0; i < 4; ++i) {
-        auto it = reporter.megabytesPerSecond.find(Name(op, file, kLibraries[i].name));
-        mb[i] = it == reporter.megabytesPerSecond.end() ? 0 : it->second;
-      }
-      if (mb[0] == 0) continue;
-      std::printf("%-6s %-13s %9.1f %9.1f %9.1f %9.1f   %8.2f %8.2f %8.2f\n", op, file, mb[0], mb[1], mb[2], mb[3],
-                  mb[1] ? mb[0] / mb[1] : 0, mb[2] ? mb[0] / mb[2] : 0, mb[3] ? mb[0] / mb[3] : 0);
-    }
-  }
+void PrintSummary(const benchcommon::SummaryReporter& reporter) {
+  std::vector<std::string> tasks, libraries;
+  for (const char* op : {"parse", "write"})
+    for (const char* file : kFiles) tasks.push_back(std::string(op) + "/" + file);
+  for (const Library& library : kLibraries) libraries.push_back(library.name);
+  benchcommon::PrintSummary(reporter, "MB/s of the sample file, median of 5", tasks, libraries);
   std::printf("\nIndexOfName, ns per lookup (ratio to 1024 members; log2 ratio for comparison)\n");
   for (const char* kind : {"indexed", "plain"}) {
     double base = 0;
     for (int n : {1024, 8192, 65536, 100000}) {
       const std::string name = std::string("lookup/") + kind + "/" + std::to_string(n);
-      auto it = reporter.nanosecondsPerIteration.find(name);
-      if (it == reporter.nanosecondsPerIteration.end()) continue;
-      if (n == 1024) base = it->second;
-      auto level = reporter.rootLevel.find(name);
-      std::printf("%-8s %7d members: %10.1f ns  x%.2f  (log2 x%.2f)", kind, n, it->second, base ? it->second / base : 0,
+      const benchcommon::Measure* m = reporter.Find(name);
+      if (!m) continue;
+      const double ns = m->seconds * 1e9;
+      if (n == 1024) base = ns;
+      auto level = m->counters.find("root_level");
+      std::printf("%-8s %7d members: %10.1f ns  x%.2f  (log2 x%.2f)", kind, n, ns, base ? ns / base : 0,
                   std::log2(n) / 10.0);
-      if (level != reporter.rootLevel.end() && level->second > 0) std::printf("  root level %.0f", level->second);
+      if (level != m->counters.end() && level->second > 0) std::printf("  root level %.0f", level->second);
       std::printf("\n");
     }
   }
@@ -201,12 +149,8 @@ int main(int argc, char** argv) {
   platform::SetSystemCodePage("UTF-8");
   static std::map<std::string, std::string> texts;
   for (const char* file : kFiles) {
-    std::string path = DataDir() + "/" + file + ".json";
-    if (!ReadFile(path, texts[file])) {
-      std::fprintf(stderr, "cannot read %s (set ZOR_BENCH_DATA to the sample folder)\n", path.c_str());
-      return 1;
-    }
-    if (!CheckResults(file, texts[file])) return 1;
+    texts[file] = benchcommon::LoadSample(file);
+    benchcommon::Check(CheckResults(file, texts[file]), std::string(file) + ": the libraries disagree (see above)");
     RegisterFileBenchmarks(file, &texts[file]);
   }
   for (int n : {1024, 8192, 65536, 100000}) {
@@ -215,10 +159,9 @@ int main(int argc, char** argv) {
   for (int n : {1024, 8192, 65536, 100000}) {
     benchmark::RegisterBenchmark("lookup/plain", [](benchmark::State& s) { Lookups(s, false); })->Arg(n)->MinTime(0.1);
   }
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter);
+  benchcommon::SummaryReporter reporter;
+  if (!benchcommon::Run(argc, argv, reporter)) return 1;
+  PrintSummary(reporter);
   benchmark::Shutdown();
   return 0;
 }

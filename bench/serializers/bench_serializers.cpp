@@ -1,22 +1,21 @@
 // Dataset-list serialization: 10,000 (and 20,000) master rows of 8 fields with
 // 5 detail rows each, written and read with zorSerializer2, zorSerializer and,
 // as the peer, nlohmann::json building and parsing the same document over the
-// same datasets. Results are checked against ours before timing. Prints rows
-// per second and bytes per second, then the ratios: each library against
-// nlohmann at the same size, and each operation at twice the size against
+// same datasets. Results are checked against ours before timing. The shared
+// summary prints rows per second and the speed-up of each of ours over
+// nlohmann at the same size, then each operation at twice the size against
 // the base size (2.0 means linear growth). "Walk/datasets only" is the same
 // dataset walk without any JSON: the part of every figure that the dataset
 // layer costs.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench_common.h"
 #include "platform/db/db.h"
 #include "platform/strings.h"
 #include "zorSerializer.h"
@@ -250,19 +249,17 @@ const std::string& ReferenceText(Library library, int masterRows) {
 void CheckLibrary(Library library) {
   constexpr int kCheckRows = 200;
   Workload& workload = WorkloadOf(kCheckRows);
-  if (library == kPeer && Serialize(kPeer, workload.list) != ReferenceText(kDocModel, kCheckRows)) {
-    throw std::runtime_error("nlohmann wrote another text");
-  }
+  benchcommon::Check(library != kPeer || Serialize(kPeer, workload.list) == ReferenceText(kDocModel, kCheckRows),
+                     "nlohmann wrote another text");
   platform::TObjectList* ours = zorSerializer2::DeSerializeTDataSourceList(ReferenceText(kDocModel, kCheckRows));
   platform::TObjectList* other = DeSerialize(library, ReferenceText(library, kCheckRows));
   const bool same = zorSerializer2::SerializeTDataSourceList(ours) == zorSerializer2::SerializeTDataSourceList(other);
   FreeResult(ours);
   FreeResult(other);
-  if (!same) throw std::runtime_error("rebuilt datasets differ");
+  benchcommon::Check(same, "rebuilt datasets differ");
 }
 
-void BM_Serialize(benchmark::State& state, Library library) {
-  const int masterRows = static_cast<int>(state.range(0));
+void BM_Serialize(benchmark::State& state, Library library, int masterRows) {
   CheckLibrary(library);
   Workload& workload = WorkloadOf(masterRows);
   std::string text;
@@ -280,8 +277,7 @@ void BM_Serialize(benchmark::State& state, Library library) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 
-void BM_DeSerialize(benchmark::State& state, Library library) {
-  const int masterRows = static_cast<int>(state.range(0));
+void BM_DeSerialize(benchmark::State& state, Library library, int masterRows) {
   CheckLibrary(library);
   const std::string& text = ReferenceText(library, masterRows);
   for (auto _ : state) {
@@ -309,72 +305,56 @@ std::size_t WalkOnly(platform::TDataSet* dataset) {
   return bytes;
 }
 
-void BM_WalkOnly(benchmark::State& state) {
-  Workload& workload = WorkloadOf(static_cast<int>(state.range(0)));
+void BM_WalkOnly(benchmark::State& state, int masterRows) {
+  Workload& workload = WorkloadOf(masterRows);
   for (auto _ : state) benchmark::DoNotOptimize(WalkOnly(workload.master.get()));
   state.SetItemsProcessed(state.iterations() * workload.Rows());
 }
 
+const char* const kLibraryNames[] = {"zorSerializer2", "zorSerializer", "nlohmann"};
+const char* const kSizes[] = {"10000", "20000"};
+const char* const kWalkTask = "dataset walk without JSON/10000";
+
 void Register() {
-  const struct {
-    const char* name;
-    Library library;
-  } libraries[] = {{"zorSerializer2", kDocModel}, {"zorSerializer", kLightModel}, {"nlohmann", kPeer}};
-  for (const auto& lib : libraries) {
-    for (const char* op : {"Serialize", "DeSerialize"}) {
-      const std::string name = std::string(op) + "/" + lib.name;
-      auto* bench = std::string(op) == "Serialize"
-                        ? benchmark::RegisterBenchmark(name.c_str(), BM_Serialize, lib.library)
-                        : benchmark::RegisterBenchmark(name.c_str(), BM_DeSerialize, lib.library);
-      bench->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(0.2)->UseRealTime();
+  for (Library library : {kDocModel, kLightModel, kPeer}) {
+    for (int rows : {10000, 20000}) {
+      const std::string suffix = "/" + std::to_string(rows) + "/" + kLibraryNames[library];
+      benchmark::RegisterBenchmark(("Serialize" + suffix).c_str(), BM_Serialize, library, rows)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(0.2)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(("DeSerialize" + suffix).c_str(), BM_DeSerialize, library, rows)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(0.2)
+          ->UseRealTime();
     }
   }
-  benchmark::RegisterBenchmark("Walk/datasets only", BM_WalkOnly)
-      ->Arg(10000)
+  benchmark::RegisterBenchmark((std::string(kWalkTask) + "/datasets only").c_str(), BM_WalkOnly, 10000)
       ->Unit(benchmark::kMillisecond)
       ->MinTime(0.2)
       ->UseRealTime();
 }
 
-// Console output plus the ratios, once every run is in.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nRatios (time / time; below 1.0 means faster):\n");
-    for (const char* op : {"Serialize", "DeSerialize"}) {
-      for (const char* size : {"10000", "20000"}) {
-        const double peer = Time(op, "nlohmann", size);
-        for (const char* lib : {"zorSerializer2", "zorSerializer"}) {
-          std::printf("  %-11s %-14s / nlohmann at %s master rows: %.2f\n", op, lib, size, Time(op, lib, size) / peer);
-        }
-      }
-      for (const char* lib : {"zorSerializer2", "zorSerializer", "nlohmann"}) {
-        std::printf("  %-11s %-14s 20000 / 10000 master rows: %.2f (2.0 = linear)\n", op, lib,
-                    Time(op, lib, "20000") / Time(op, lib, "10000"));
-      }
-    }
-  }
-
- private:
-  double Time(const char* op, const char* lib, const char* size) {
-    const auto it = times_.find(std::string(op) + "/" + lib + "/" + size + "/min_time:0.200/real_time");
-    return it == times_.end() ? 0.0 : it->second;
-  }
-  std::map<std::string, double> times_;
-};
+void PrintSummary(const benchcommon::SummaryReporter& reporter) {
+  std::vector<std::string> tasks;
+  for (const char* op : {"Serialize", "DeSerialize"})
+    for (const char* size : kSizes) tasks.push_back(std::string(op) + "/" + size);
+  tasks.push_back(kWalkTask);
+  benchcommon::PrintSummary(reporter, "MB/s of JSON text (items/s: master and detail rows)", tasks,
+                            {"zorSerializer2", "zorSerializer", "nlohmann", "datasets only"}, 2);
+  for (const char* op : {"Serialize", "DeSerialize"})
+    for (const char* lib : kLibraryNames)
+      benchcommon::PrintGrowth(reporter, std::string(op) + " " + lib + ", 20000 over 10000 master rows",
+                               std::string(op) + "/20000/" + lib, std::string(op) + "/10000/" + lib, 2.0);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   Register();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchcommon::SummaryReporter reporter;
+  if (!benchcommon::Run(argc, argv, reporter)) return 1;
+  PrintSummary(reporter);
   benchmark::Shutdown();
   return 0;
 }

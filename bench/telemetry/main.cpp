@@ -1,17 +1,17 @@
 // Building the upload of one weekly counter file: the batch document from the
 // file's text, then the Base64 body. Ours beside nlohmann::json and RapidJSON
 // (same document, parsed back and compared before timing) and Boost.Beast's
-// Base64 (same output). The summary prints each peer's time over ours.
+// Base64 (same output). The shared summary prints MB/s of input and our
+// speed-up (peer time / our time) per task.
 #include <benchmark/benchmark.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <boost/beast/core/detail/base64.hpp>
-#include <cstdio>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "bench_common.h"
 #include "platform/stringlist.h"
 #include "zorTelemetria.h"
 
@@ -95,46 +95,14 @@ std::string BeastBase64(const std::string& text) {
   return out;
 }
 
-bool CheckResults(const std::string& file, const Identity& id) {
+void CheckResults(const std::string& file, const Identity& id) {
   const std::string ours = ZorBatch(file, id);
   const auto expected = nlohmann::ordered_json::parse(NlohmannBatch(file, id));
-  bool ok = nlohmann::ordered_json::parse(ours) == expected &&
-            nlohmann::ordered_json::parse(RapidBatch(file, id)) == expected;
-  if (!ok) std::fprintf(stderr, "batch documents differ\n");
+  benchcommon::Check(nlohmann::ordered_json::parse(ours) == expected &&
+                         nlohmann::ordered_json::parse(RapidBatch(file, id)) == expected,
+                     "batch documents differ");
   const zorTelemetria::TzorTelemetriaBase t;
-  if (t.EncodeBase64(ours) != BeastBase64(ours)) {
-    std::fprintf(stderr, "Base64 texts differ\n");
-    ok = false;
-  }
-  return ok;
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      std::string name = run.benchmark_name();
-      name = name.substr(0, name.find("/min_time:"));
-      nanoseconds[name] = run.real_accumulated_time / static_cast<double>(run.iterations) * 1e9;
-    }
-  }
-  std::map<std::string, double> nanoseconds;
-};
-
-void PrintRatios(const RatioReporter& r) {
-  std::printf("\nns per operation; ratio = peer time / zor time (above 1: zor is faster)\n");
-  auto row = [&](const char* task, const char* peer) {
-    auto ours = r.nanoseconds.find(std::string(task) + "/zor");
-    auto theirs = r.nanoseconds.find(std::string(task) + "/" + peer);
-    if (ours == r.nanoseconds.end() || theirs == r.nanoseconds.end()) return;
-    std::printf("%-8s zor %9.0f  %-9s %9.0f  ratio %.2f\n", task, ours->second, peer, theirs->second,
-                theirs->second / ours->second);
-  };
-  row("batch", "nlohmann");
-  row("batch", "rapidjson");
-  row("base64", "beast");
+  benchcommon::Check(t.EncodeBase64(ours) == BeastBase64(ours), "Base64 texts differ");
 }
 
 }  // namespace
@@ -142,23 +110,25 @@ void PrintRatios(const RatioReporter& r) {
 int main(int argc, char** argv) {
   static const std::string file = CounterFile();
   static const Identity id;
-  if (!CheckResults(file, id)) return 1;
+  CheckResults(file, id);
   static const std::string batch = ZorBatch(file, id);
   static const zorTelemetria::TzorTelemetriaBase t;
-  auto add = [](const char* name, auto body) {
-    benchmark::RegisterBenchmark(name, [body](benchmark::State& state) {
+  // Each operation's input bytes per iteration: the counter file, the batch.
+  auto add = [](const char* name, size_t inputBytes, auto body) {
+    benchmark::RegisterBenchmark(name, [inputBytes, body](benchmark::State& state) {
       for (auto _ : state) benchmark::DoNotOptimize(body());
+      state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(inputBytes));
     })->MinTime(0.2);
   };
-  add("batch/zor", [] { return ZorBatch(file, id); });
-  add("batch/nlohmann", [] { return NlohmannBatch(file, id); });
-  add("batch/rapidjson", [] { return RapidBatch(file, id); });
-  add("base64/zor", [] { return t.EncodeBase64(batch); });
-  add("base64/beast", [] { return BeastBase64(batch); });
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter);
+  add("batch/zor", file.size(), [] { return ZorBatch(file, id); });
+  add("batch/nlohmann", file.size(), [] { return NlohmannBatch(file, id); });
+  add("batch/rapidjson", file.size(), [] { return RapidBatch(file, id); });
+  add("base64/zor", batch.size(), [] { return t.EncodeBase64(batch); });
+  add("base64/beast", batch.size(), [] { return BeastBase64(batch); });
+  benchcommon::SummaryReporter reporter;
+  if (!benchcommon::Run(argc, argv, reporter)) return 1;
+  benchcommon::PrintSummary(reporter, "MB/s of input (the counter file; the batch for Base64)", {"batch", "base64"},
+                            {"zor", "nlohmann", "rapidjson", "beast"});
   benchmark::Shutdown();
   return 0;
 }
