@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "docjson.h"
+#include "docjson/internal/double_text.h"
 #include "docjson/internal/processing_guard.h"
 
 namespace docjson {
@@ -121,9 +122,8 @@ template <typename Sink>
 int32_t AppendDouble(Sink& sink, double value) {
   if (!std::isfinite(value)) return AppendLiteral(sink, u"null");
   if (value == 0.0) return AppendLiteral(sink, u"0");
-  char text[40];
-  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr;
-  return AppendAscii(sink, text, static_cast<size_t>(end - text));
+  char text[internal::kDoubleTextSize];
+  return AppendAscii(sink, text, static_cast<size_t>(internal::DoubleText(value, text)));
 }
 
 // The text of a currency: the integer part, a point and the fraction without
