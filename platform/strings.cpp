@@ -237,24 +237,27 @@ std::string ToUtf8(std::u16string_view text) {
   return out;
 }
 
-std::u16string FromUtf8(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  const size_t n = text.size();
-  auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-  while (i < n) {
-    uint8_t b = byte(i);
+void AppendUtf8AsUtf16(std::string_view text, std::u16string& out, bool acceptEncodedSurrogates) {
+  // At most one unit per byte: write into room made up front, then trim.
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  char16_t* unit = out.data() + start;
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const auto* end = p + text.size();
+  auto continuation = [&](const uint8_t* q, uint8_t lo, uint8_t hi) { return q < end && *q >= lo && *q <= hi; };
+  while (p < end) {
+    uint8_t b = *p;
     if (b < 0x80) {
-      out.push_back(b);
-      ++i;
+      *unit++ = b;
+      ++p;
       continue;
     }
-    // Decode one sequence; on a malformed one emit U+FFFD for its maximal
-    // valid prefix (the W3C/Unicode "substitution of maximal subparts").
-    uint32_t cp = 0;
+    // Lead byte: how many continuation bytes, and the range of the first one
+    // (which excludes overlong forms, values above 10FFFF and, unless
+    // accepted, encoded surrogates).
     size_t need = 0;
     uint8_t lo = 0x80, hi = 0xBF;
+    uint32_t cp = 0;
     if (b >= 0xC2 && b <= 0xDF) {
       need = 1;
       cp = b & 0x1F;
@@ -262,46 +265,43 @@ std::u16string FromUtf8(std::string_view text) {
       need = 2;
       cp = b & 0x0F;
       if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
+      if (b == 0xED && !acceptEncodedSurrogates) hi = 0x9F;
     } else if (b >= 0xF0 && b <= 0xF4) {
       need = 3;
       cp = b & 0x07;
       if (b == 0xF0) lo = 0x90;
       if (b == 0xF4) hi = 0x8F;
     } else {
-      out.push_back(0xFFFD);
-      ++i;
+      *unit++ = 0xFFFD;
+      ++p;
       continue;
     }
-    size_t j = i + 1;
-    bool ok = true;
-    for (size_t k = 0; k < need; ++k, ++j) {
-      if (j >= n) {
-        ok = false;
-        break;
-      }
-      uint8_t c = byte(j);
-      uint8_t l = k == 0 ? lo : 0x80, h = k == 0 ? hi : 0xBF;
-      if (c < l || c > h) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (c & 0x3F);
+    const uint8_t* q = p + 1;
+    size_t got = 0;
+    while (got < need && continuation(q, got == 0 ? lo : 0x80, got == 0 ? hi : 0xBF)) {
+      cp = (cp << 6) | (*q & 0x3F);
+      ++q;
+      ++got;
     }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      i = j;
-      continue;
-    }
-    if (cp >= 0x10000) {
+    if (got < need) {
+      // One replacement for the maximal valid prefix (the Unicode
+      // "substitution of maximal subparts").
+      *unit++ = 0xFFFD;
+    } else if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      *unit++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *unit++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      *unit++ = static_cast<char16_t>(cp);
     }
-    i = j;
+    p = q;
   }
+  out.resize(static_cast<size_t>(unit - out.data()));
+}
+
+std::u16string FromUtf8(std::string_view text) {
+  std::u16string out;
+  AppendUtf8AsUtf16(text, out, false);
   return out;
 }
 

@@ -32,6 +32,10 @@ std::u16string FromAnsi(std::string_view text);
 std::string ToUtf8(std::u16string_view text);
 // UTF-8 to UTF-16; each malformed sequence becomes one U+FFFD.
 std::u16string FromUtf8(std::string_view text);
+// FromUtf8 appending to `out`; with `acceptEncodedSurrogates` the three-byte
+// forms ED A0..BF xx (surrogate code points) decode to the unit they encode
+// instead of U+FFFD.
+void AppendUtf8AsUtf16(std::string_view text, std::u16string& out, bool acceptEncodedSurrogates);
 
 // True when the texts are equal, ignoring the case of ASCII letters only.
 bool SameTextAscii(std::string_view a, std::string_view b);

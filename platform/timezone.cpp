@@ -218,14 +218,8 @@ bool DateTimeToSystemTime(TDateTime value, TSystemTime& t) {
   if (!std::isfinite(value) || value <= kFirst || value >= kLast) return false;
   TDateFields f = DecodeDateTime(value);
   if (f.year < 1 || f.year > 30827) return false;
-  t.year = static_cast<uint16_t>(f.year);
-  t.month = static_cast<uint16_t>(f.month);
-  t.day = static_cast<uint16_t>(f.day);
+  t = SystemTimeOfFields(f);
   t.dayOfWeek = static_cast<uint16_t>(WeekdayOfDayNumber(EncodeDayNumber(f.year, f.month, f.day)));
-  t.hour = static_cast<uint16_t>(f.hour);
-  t.minute = static_cast<uint16_t>(f.minute);
-  t.second = static_cast<uint16_t>(f.second);
-  t.milliseconds = static_cast<uint16_t>(f.millisecond);
   return true;
 }
 
@@ -233,6 +227,23 @@ bool SystemTimeToDateTime(const TSystemTime& t, TDateTime& value) {
   if (t.year < 1 || t.year > 30827 || t.month < 1 || t.month > 12 || t.day < 1 ||
       t.day > DaysInMonth(t.year, t.month) || t.hour > 23 || t.minute > 59 || t.second > 59 || t.milliseconds > 999)
     return false;
+  value = EncodeDateTime(FieldsOfSystemTime(t));
+  return true;
+}
+
+TSystemTime SystemTimeOfFields(const TDateFields& f) {
+  TSystemTime t;
+  t.year = static_cast<uint16_t>(f.year);
+  t.month = static_cast<uint16_t>(f.month);
+  t.day = static_cast<uint16_t>(f.day);
+  t.hour = static_cast<uint16_t>(f.hour);
+  t.minute = static_cast<uint16_t>(f.minute);
+  t.second = static_cast<uint16_t>(f.second);
+  t.milliseconds = static_cast<uint16_t>(f.millisecond);
+  return t;
+}
+
+TDateFields FieldsOfSystemTime(const TSystemTime& t) {
   TDateFields f;
   f.year = t.year;
   f.month = t.month;
@@ -241,8 +252,7 @@ bool SystemTimeToDateTime(const TSystemTime& t, TDateTime& value) {
   f.minute = t.minute;
   f.second = t.second;
   f.millisecond = t.milliseconds;
-  value = EncodeDateTime(f);
-  return true;
+  return f;
 }
 
 void SetLastError(uint32_t code) { last_error = code; }

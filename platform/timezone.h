@@ -26,6 +26,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/datetime.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -70,6 +71,12 @@ bool FileTimeToSystemTime(int64_t ticks, TSystemTime& time);
 // 1 to 30827 or is not a number, or the record is not a valid date and time.
 bool DateTimeToSystemTime(TDateTime value, TSystemTime& time);
 bool SystemTimeToDateTime(const TSystemTime& time, TDateTime& value);
+
+// Field-by-field copies between the two calendar records, unchecked (the
+// caller keeps the fields in range; dayOfWeek becomes 0 one way, is dropped
+// the other).
+TSystemTime SystemTimeOfFields(const TDateFields& fields);
+TDateFields FieldsOfSystemTime(const TSystemTime& time);
 
 // The calling thread's last-error code (0 at thread start).
 void SetLastError(uint32_t code);

@@ -132,14 +132,7 @@ void ShiftZone(platform::TDateFields& fields, Direction direction) {
   platform::TTimeZoneInformation tz;
   if (!platform::GetTimeZoneInformation(tz)) return;
   if (fields.year < 1601 || fields.year > 30827) return;
-  platform::TSystemTime clock;
-  clock.year = static_cast<uint16_t>(fields.year);
-  clock.month = static_cast<uint16_t>(fields.month);
-  clock.day = static_cast<uint16_t>(fields.day);
-  clock.hour = static_cast<uint16_t>(fields.hour);
-  clock.minute = static_cast<uint16_t>(fields.minute);
-  clock.second = static_cast<uint16_t>(fields.second);
-  clock.milliseconds = static_cast<uint16_t>(fields.millisecond);
+  platform::TSystemTime clock = platform::SystemTimeOfFields(fields);
   int64_t ticks;
   if (!platform::SystemTimeToFileTime(clock, ticks)) return;
   platform::FileTimeToSystemTime(ticks, clock);  // fills the weekday
@@ -150,13 +143,7 @@ void ShiftZone(platform::TDateFields& fields, Direction direction) {
   if (state == ZoneState::kStandard) bias += tz.standardBias;
   platform::TSystemTime shifted;
   if (!ShiftedClock(ticks, direction == Direction::kFromUtc ? bias : -bias, shifted)) return;
-  fields.year = shifted.year;
-  fields.month = shifted.month;
-  fields.day = shifted.day;
-  fields.hour = shifted.hour;
-  fields.minute = shifted.minute;
-  fields.second = shifted.second;
-  fields.millisecond = shifted.milliseconds;
+  fields = platform::FieldsOfSystemTime(shifted);
 }
 
 }  // namespace

@@ -9,61 +9,7 @@
 namespace uLightJSON::internal {
 
 void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
-  // At most one unit per byte: write into room made up front, then trim.
-  const size_t start = out.size();
-  out.resize(start + bytes.size());
-  char16_t* unit = out.data() + start;
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  const auto* end = p + bytes.size();
-  auto continuation = [&](const uint8_t* q, uint8_t lo, uint8_t hi) { return q < end && *q >= lo && *q <= hi; };
-  while (p < end) {
-    uint8_t b = *p;
-    if (b < 0x80) {
-      *unit++ = b;
-      ++p;
-      continue;
-    }
-    // Lead byte: how many continuation bytes, and the range of the first one
-    // (which excludes overlong forms and values above 10FFFF).
-    size_t need = 0;
-    uint8_t lo = 0x80, hi = 0xBF;
-    uint32_t cp = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need = 1;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need = 2;
-      cp = b & 0x0F;
-      if (b == 0xE0) lo = 0xA0;  // ED keeps A0..BF: encoded surrogates are accepted
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need = 3;
-      cp = b & 0x07;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    } else {
-      *unit++ = 0xFFFD;
-      ++p;
-      continue;
-    }
-    const uint8_t* q = p + 1;
-    size_t got = 0;
-    while (got < need && continuation(q, got == 0 ? lo : 0x80, got == 0 ? hi : 0xBF)) {
-      cp = (cp << 6) | (*q & 0x3F);
-      ++q;
-      ++got;
-    }
-    if (got < need) {
-      *unit++ = 0xFFFD;  // one replacement for the maximal valid prefix
-    } else if (cp >= 0x10000) {
-      cp -= 0x10000;
-      *unit++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-      *unit++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      *unit++ = static_cast<char16_t>(cp);
-    }
-    p = q;
-  }
-  out.resize(static_cast<size_t>(unit - out.data()));
+  platform::AppendUtf8AsUtf16(bytes, out, /*acceptEncodedSurrogates=*/true);
 }
 
 void AppendCodeUnitAsUtf8(uint32_t unit, std::string& out) {

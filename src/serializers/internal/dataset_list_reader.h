@@ -184,18 +184,27 @@ class TDataSetListReader {
   // (filling reports it).
   static std::vector<Node> DetailOccurrences(const std::vector<Node>& occurrences, int index) {
     std::vector<Node> details;
+    ForEachRecord(occurrences, [&](Node record) {
+      if (index >= Model::Count(record)) return;
+      const Node element = Model::Child(record, index);
+      if (Model::IsObject(element)) details.push_back(element);
+    });
+    return details;
+  }
+
+  // Calls visit(record) for every record (a list) in the Items list of every
+  // object of `occurrences`, in document order; anything else is skipped.
+  template <class Visit>
+  static void ForEachRecord(const std::vector<Node>& occurrences, Visit visit) {
     for (const Node entry : occurrences) {
       if (!Model::IsObject(entry)) continue;
       const std::optional<Node> items = Model::FindList(entry, u"Items");
       if (!items) continue;
       for (int r = 0; r < Model::Count(*items); ++r) {
         const Node record = Model::Child(*items, r);
-        if (!Model::IsList(record) || index >= Model::Count(record)) continue;
-        const Node element = Model::Child(record, index);
-        if (Model::IsObject(element)) details.push_back(element);
+        if (Model::IsList(record)) visit(record);
       }
     }
-    return details;
   }
 
   // The longest value (in code-page bytes) each field name is given in the
@@ -204,30 +213,23 @@ class TDataSetListReader {
 
   TValueWidths MeasureValues(const std::vector<Node>& occurrences, int fieldEntries) const {
     TValueWidths widths;
-    for (const Node entry : occurrences) {
-      if (!Model::IsObject(entry)) continue;
-      const std::optional<Node> items = Model::FindList(entry, u"Items");
-      if (!items) continue;
-      for (int r = 0; r < Model::Count(*items); ++r) {
-        const Node record = Model::Child(*items, r);
-        if (!Model::IsList(record)) continue;
-        const int count = std::min(fieldEntries, Model::Count(record));
-        for (int i = 0; i < count; ++i) {
-          const Node element = Model::Child(record, i);
-          if (!Model::IsObject(element)) continue;
-          const std::optional<std::u16string> name = Model::FindText(element, u"Name");
-          const std::optional<std::u16string> value = Model::FindText(element, u"Value");
-          if (!name || !value) continue;
-          const std::size_t width = platform::ToAnsi(*value).size();
-          auto it = std::find_if(widths.begin(), widths.end(), [&](const auto& w) { return w.first == *name; });
-          if (it == widths.end()) {
-            widths.emplace_back(*name, width);
-          } else if (width > it->second) {
-            it->second = width;
-          }
+    ForEachRecord(occurrences, [&](Node record) {
+      const int count = std::min(fieldEntries, Model::Count(record));
+      for (int i = 0; i < count; ++i) {
+        const Node element = Model::Child(record, i);
+        if (!Model::IsObject(element)) continue;
+        const std::optional<std::u16string> name = Model::FindText(element, u"Name");
+        const std::optional<std::u16string> value = Model::FindText(element, u"Value");
+        if (!name || !value) continue;
+        const std::size_t width = platform::ToAnsi(*value).size();
+        auto it = std::find_if(widths.begin(), widths.end(), [&](const auto& w) { return w.first == *name; });
+        if (it == widths.end()) {
+          widths.emplace_back(*name, width);
+        } else if (width > it->second) {
+          it->second = width;
         }
       }
-    }
+    });
     return widths;
   }
 
