@@ -9,6 +9,7 @@
 #include "platform/datetime.h"
 #include "platform/timezone.h"
 #include "support/tz_guard.h"
+#include "support/zone_rules.h"
 
 namespace {
 
@@ -18,15 +19,7 @@ using platform::EncodeTime;
 using platform::TSystemTime;
 using platform::TTimeZoneInformation;
 
-TSystemTime Rule(uint16_t year, uint16_t month, uint16_t dayOfWeek, uint16_t day, uint16_t hour) {
-  TSystemTime t;
-  t.year = year;
-  t.month = month;
-  t.dayOfWeek = dayOfWeek;
-  t.day = day;
-  t.hour = hour;
-  return t;
-}
+using zortest::ZoneRule;
 
 TTimeZoneInformation Zone(int32_t bias, int32_t daylightBias, TSystemTime daylight, TSystemTime standard) {
   TTimeZoneInformation z;
@@ -38,7 +31,7 @@ TTimeZoneInformation Zone(int32_t bias, int32_t daylightBias, TSystemTime daylig
 }
 
 // Central European rules: last Sunday of March 02:00, last Sunday of October 03:00.
-const TTimeZoneInformation kNorthern = Zone(-60, -60, Rule(0, 3, 0, 5, 2), Rule(0, 10, 0, 5, 3));
+const TTimeZoneInformation kNorthern = Zone(-60, -60, ZoneRule(3, 0, 5, 2), ZoneRule(10, 0, 5, 3));
 
 int64_t Ms(int y, int mo, int d, int h, int mi, int s = 0) {
   return (platform::EncodeDayNumber(y, mo, d) - 25569) * 86400000 + ((h * 60 + mi) * 60 + s) * int64_t{1000};
@@ -80,7 +73,7 @@ TEST_F(ZoneTest, FixedZoneWithoutDaylightRule) {
   EXPECT_EQ(JavaToHostDateTime(0), 25569.0);
   EXPECT_EQ(HostToJavaDateTime(25569.5), 43200000);
   EXPECT_EQ(HostToJavaDateTime(25569.0 + 1.0 / 86400000 * 1.4), 1);  // milliseconds kept, finer dropped
-  Use(Zone(-330, -60, {}, Rule(0, 10, 0, 5, 3)));                    // no daylight rule: the bias alone
+  Use(Zone(-330, -60, {}, ZoneRule(10, 0, 5, 3)));                   // no daylight rule: the bias alone
   ExpectConversions({{Ms(2026, 6, 21, 12, 0), Local(2026, 6, 21, 17, 30), true},
                      {Ms(2026, 1, 1, 20, 0), Local(2026, 1, 2, 1, 30), true}});
 }
@@ -104,7 +97,7 @@ TEST_F(ZoneTest, NorthernRulesAcrossBothTransitions) {
 
 TEST_F(ZoneTest, FifthWeekInAFourWeekMonthFallsOnTheFourth) {
   // February 2026 has four Sundays (1, 8, 15, 22): the "fifth" is the 22nd.
-  Use(Zone(-60, -60, Rule(0, 2, 0, 5, 2), Rule(0, 10, 0, 5, 3)));
+  Use(Zone(-60, -60, ZoneRule(2, 0, 5, 2), ZoneRule(10, 0, 5, 3)));
   ExpectConversions({
       {Ms(2026, 2, 22, 0, 59), Local(2026, 2, 22, 1, 59), true},
       {Ms(2026, 2, 22, 1, 0), Local(2026, 2, 22, 3, 0), true},
@@ -114,7 +107,7 @@ TEST_F(ZoneTest, FifthWeekInAFourWeekMonthFallsOnTheFourth) {
 
 TEST_F(ZoneTest, SouthernRulesSpanTheTurnOfTheYear) {
   // Daylight from the third Sunday of October to the third Sunday of February, at 00:00.
-  Use(Zone(180, -60, Rule(0, 10, 0, 3, 0), Rule(0, 2, 0, 3, 0)));
+  Use(Zone(180, -60, ZoneRule(10, 0, 3, 0), ZoneRule(2, 0, 3, 0)));
   ExpectConversions({
       {Ms(2026, 1, 10, 12, 0), Local(2026, 1, 10, 10, 0), true},
       {Ms(2026, 6, 10, 12, 0), Local(2026, 6, 10, 9, 0), true},
@@ -125,7 +118,7 @@ TEST_F(ZoneTest, SouthernRulesSpanTheTurnOfTheYear) {
 
 TEST_F(ZoneTest, FixedDateRules) {
   // Daylight every year from 1 April 00:00 to 30 September 00:00 (a fixed day, whatever the weekday).
-  Use(Zone(-120, -60, Rule(2000, 4, 0, 1, 0), Rule(2000, 9, 0, 30, 0)));
+  Use(Zone(-120, -60, ZoneRule(4, 0, 1, 0, 2000), ZoneRule(9, 0, 30, 0, 2000)));
   ExpectConversions({
       {Ms(2026, 3, 31, 12, 0), Local(2026, 3, 31, 14, 0), true},
       {Ms(2026, 3, 31, 22, 0), Local(2026, 4, 1, 1, 0), true},
@@ -136,9 +129,9 @@ TEST_F(ZoneTest, FixedDateRules) {
 
 TEST_F(ZoneTest, WithoutUsableRulesTheTimeIsNotShifted) {
   const TTimeZoneInformation invalid[] = {
-      Zone(-60, -60, Rule(0, 3, 0, 5, 2), {}),                    // no standard transition
-      Zone(-60, -60, Rule(0, 3, 0, 5, 2), Rule(0, 10, 0, 6, 3)),  // week 6
-      Zone(-60, -60, Rule(0, 3, 0, 0, 2), Rule(0, 10, 0, 5, 3)),  // week 0
+      Zone(-60, -60, ZoneRule(3, 0, 5, 2), {}),                     // no standard transition
+      Zone(-60, -60, ZoneRule(3, 0, 5, 2), ZoneRule(10, 0, 6, 3)),  // week 6
+      Zone(-60, -60, ZoneRule(3, 0, 0, 2), ZoneRule(10, 0, 5, 3)),  // week 0
   };
   for (const TTimeZoneInformation& zone : invalid) {
     Use(zone);

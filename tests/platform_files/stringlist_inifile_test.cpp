@@ -7,20 +7,15 @@
 #include "platform/exceptions.h"
 #include "platform/inifiles.h"
 #include "platform/stringlist.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using namespace platform;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using zortest::ReadFile;
+using zortest::WriteFile;
 
 TEST(TStringList, SplitsAtEveryLineEndAndJoinsWithCrLf) {
   struct Case {

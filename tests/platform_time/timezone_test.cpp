@@ -7,19 +7,13 @@
 
 #include "platform/datetime.h"
 #include "support/tz_guard.h"
+#include "support/zone_rules.h"
 
 namespace {
 
 using namespace platform;
 
-TSystemTime Rule(uint16_t month, uint16_t dayOfWeek, uint16_t week, uint16_t hour) {
-  TSystemTime t;
-  t.month = month;
-  t.dayOfWeek = dayOfWeek;
-  t.day = week;
-  t.hour = hour;
-  return t;
-}
+using zortest::ZoneRule;
 
 struct ZoneCase {
   const char* zone;
@@ -32,9 +26,9 @@ struct ZoneCase {
 // Records built from the machine's zone data for known rules.
 TEST(SystemTimeZone, RecordOfKnownZones) {
   const ZoneCase cases[] = {
-      {"Europe/Lisbon", 2026, 0, -60, Rule(3, 0, 5, 1), Rule(10, 0, 5, 2), u"WET", u"WEST"},
-      {"America/New_York", 2026, 300, -60, Rule(3, 0, 2, 2), Rule(11, 0, 1, 2), u"EST", u"EDT"},
-      {"Australia/Sydney", 2026, -600, -60, Rule(10, 0, 1, 2), Rule(4, 0, 1, 3), u"AEST", u"AEDT"},
+      {"Europe/Lisbon", 2026, 0, -60, ZoneRule(3, 0, 5, 1), ZoneRule(10, 0, 5, 2), u"WET", u"WEST"},
+      {"America/New_York", 2026, 300, -60, ZoneRule(3, 0, 2, 2), ZoneRule(11, 0, 1, 2), u"EST", u"EDT"},
+      {"Australia/Sydney", 2026, -600, -60, ZoneRule(10, 0, 1, 2), ZoneRule(4, 0, 1, 3), u"AEST", u"AEDT"},
       {"America/Sao_Paulo", 2026, 180, 0, TSystemTime{}, TSystemTime{}, u"-03", u""},
       {"UTC", 2026, 0, 0, TSystemTime{}, TSystemTime{}, u"UTC", u""},
   };

@@ -14,6 +14,7 @@
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/stringlist.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 #include "test_http_server.h"
 #include "zorTelemetria.h"
@@ -23,14 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using zorTelemetria::TzorTelemetria;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using zortest::ReadFile;
+using zortest::WriteFile;
 
 std::string DecodeBase64(const std::string& text) {
   const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

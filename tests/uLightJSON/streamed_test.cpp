@@ -7,6 +7,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/streams.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 #include "uLightJSON.h"
 
@@ -14,10 +15,7 @@ namespace {
 
 using namespace uLightJSON;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using zortest::ReadFile;
 
 const char kDocument[] =
     "{\"name\":\"light\",\"n\":[1,2.5,-3,1E20,0.001],\"ok\":true,\"none\":null,"
