@@ -167,19 +167,10 @@ void BM_AppendPost_Baseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAppendRows);
 }
 
-void BM_WalkMasterDetail_Ours(benchmark::State& state, int masters) {
-  MasterDetail md(masters);
-  int64_t rows = 0;
-  for (auto _ : state) {
-    int64_t checksum = 0;
-    rows = md.Walk(checksum);
-    benchmark::DoNotOptimize(checksum);
-  }
-  state.SetItemsProcessed(state.iterations() * rows);
-}
-
-void BM_WalkMasterDetail_Baseline(benchmark::State& state, int masters) {
-  PlainMasterDetail md(masters);
+// Walks a MasterDetail (ours) or PlainMasterDetail (the baseline) of `masters` masters.
+template <class Tables>
+void BM_WalkMasterDetail(benchmark::State& state, int masters) {
+  Tables md(masters);
   int64_t rows = 0;
   for (auto _ : state) {
     int64_t checksum = 0;
@@ -215,10 +206,11 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->MinTime(0.2);
   for (int masters : {10000, 20000}) {
-    benchmark::RegisterBenchmark((WalkTask(masters) + "/zor").c_str(), BM_WalkMasterDetail_Ours, masters)
+    benchmark::RegisterBenchmark((WalkTask(masters) + "/zor").c_str(), BM_WalkMasterDetail<MasterDetail>, masters)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(0.2);
-    benchmark::RegisterBenchmark((WalkTask(masters) + "/baseline").c_str(), BM_WalkMasterDetail_Baseline, masters)
+    benchmark::RegisterBenchmark((WalkTask(masters) + "/baseline").c_str(), BM_WalkMasterDetail<PlainMasterDetail>,
+                                 masters)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(0.2);
   }
