@@ -52,8 +52,7 @@ ZOR_DECLARE_EXCEPTION(EAbstractError, Exception);
 // A COM call failed; ErrorCode is the HRESULT.
 class EOleSysError : public Exception {
  public:
-  EOleSysError(const std::string& message, int32_t errorCode)
-      : Exception(message), error_code_(errorCode) {}
+  EOleSysError(const std::string& message, int32_t errorCode) : Exception(message), error_code_(errorCode) {}
   int32_t ErrorCode() const { return error_code_; }
 
  private:

@@ -23,10 +23,8 @@ bool IsIntegerCode(uint16_t t) {
     case varInteger:
     case varShortInt:
     case varInt64:
-    case varBoolean:
-      return true;
-    default:
-      return false;
+    case varBoolean: return true;
+    default: return false;
   }
 }
 
@@ -138,11 +136,9 @@ std::u16string Variant::ToU16String() const {
       long double v = static_cast<long double>(data_.i64) / 10000.0L;
       return Widen(FloatToStrGeneral(v, 19));
     }
-    case varSingle:
-      return Widen(FloatToStrGeneral(data_.f64, 7));
+    case varSingle: return Widen(FloatToStrGeneral(data_.f64, 7));
     case varDouble:
-    case varDate:
-      return Widen(FloatToStrGeneral(data_.f64, 15));
+    case varDate: return Widen(FloatToStrGeneral(data_.f64, 15));
     default:
       if (IsIntegerCode(type_)) return Widen(IntToStr(data_.i64));
       if (IsUnsignedCode(type_)) return Widen(std::to_string(data_.u64));
@@ -194,7 +190,8 @@ int64_t Variant::ToInt64() const {
 int32_t Variant::ToInt32() const {
   int64_t wide = ToInt64();
   if (wide < INT32_MIN || wide > INT32_MAX) {
-    if (IsUnsignedCode(type_) || IsIntegerCode(type_)) return static_cast<int32_t>(wide);  // truncates as the platform does
+    if (IsUnsignedCode(type_) || IsIntegerCode(type_))
+      return static_cast<int32_t>(wide);  // truncates as the platform does
     CastError(type_, "Integer");
   }
   return static_cast<int32_t>(wide);
@@ -230,14 +227,16 @@ TVariantRelationship Variant::Compare(const Variant& other) const {
   const bool a_none = type_ == varEmpty || type_ == varNull;
   const bool b_none = other.type_ == varEmpty || other.type_ == varNull;
   if (a_none || b_none) {
-    if (a_none && b_none) return type_ == other.type_ ? TVariantRelationship::vrEqual : TVariantRelationship::vrNotEqual;
+    if (a_none && b_none)
+      return type_ == other.type_ ? TVariantRelationship::vrEqual : TVariantRelationship::vrNotEqual;
     return a_none ? TVariantRelationship::vrLessThan : TVariantRelationship::vrGreaterThan;
   }
   if (IsArray() || other.IsArray()) {
     if (!IsArray() || !other.IsArray() || Items().size() != other.Items().size())
       return TVariantRelationship::vrNotEqual;
     for (size_t i = 0; i < Items().size(); ++i)
-      if (Items()[i].Compare(other.Items()[i]) != TVariantRelationship::vrEqual) return TVariantRelationship::vrNotEqual;
+      if (Items()[i].Compare(other.Items()[i]) != TVariantRelationship::vrEqual)
+        return TVariantRelationship::vrNotEqual;
     return TVariantRelationship::vrEqual;
   }
   if (IsString() && other.IsString()) return order(ToU16String(), other.ToU16String());

@@ -35,10 +35,14 @@ TEST(Utf8, RoundTripsAndReplacesMalformedSequences) {
     const char* bytes;
     std::u16string expected;
   } cases[] = {
-      {"\xC3", u"\uFFFD"},              // truncated
-      {"\xFF" "a", u"\uFFFDa"},         // never valid
-      {"\xE2\x82" "a", u"\uFFFDa"},     // maximal subpart replaced once
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},    // overlong
+      {"\xC3", u"\uFFFD"},  // truncated
+      {"\xFF"
+       "a",
+       u"\uFFFDa"},  // never valid
+      {"\xE2\x82"
+       "a",
+       u"\uFFFDa"},                             // maximal subpart replaced once
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong
       {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.bytes), c.expected) << c.bytes;
@@ -51,10 +55,20 @@ TEST(NumberText, IntegersAcceptWholeTextsOnly) {
     bool ok;
     int64_t value;
   } cases[] = {
-      {"0", true, 0},          {"-12", true, -12},  {"+7", true, 7},       {" 42 ", true, 42},
-      {"$FF", true, 255},      {"0x10", true, 16},  {"12a", false, 0},     {"", false, 0},
-      {"-", false, 0},         {"+-1", false, 0},   {"1.5", false, 0},     {"9223372036854775807", true, INT64_MAX},
-      {"-9223372036854775808", true, INT64_MIN},    {"9223372036854775808", false, 0},
+      {"0", true, 0},
+      {"-12", true, -12},
+      {"+7", true, 7},
+      {" 42 ", true, 42},
+      {"$FF", true, 255},
+      {"0x10", true, 16},
+      {"12a", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"+-1", false, 0},
+      {"1.5", false, 0},
+      {"9223372036854775807", true, INT64_MAX},
+      {"-9223372036854775808", true, INT64_MIN},
+      {"9223372036854775808", false, 0},
   };
   for (const auto& c : cases) {
     int64_t value = -99;
