@@ -158,6 +158,49 @@ using WriteGuard = internal::ProcessingGuard;
 // A member or element that the container's walk leaves out.
 bool IsSkipped(const TDocValue* value) { return value && (value->IsType(stMethod) || value->GetProcessing()); }
 
+// A table of up to 2^20 members is at most 29 levels deep (AVL height
+// stays below 1.45 * log2(n + 2)), well inside the cursor's path; the
+// recursive walk then visits exactly the members the cursor would.
+constexpr int32_t kMaxRecursiveMembers = 1 << 20;
+
+// Writes the members of one object, in member order, with their separators.
+// `write_value(TDocValue&)` writes one member value at the members' level.
+template <typename Sink, typename WriteValue>
+struct MemberWriter {
+  Sink& sink;
+  bool indent;
+  bool escape;
+  int32_t level;
+  WriteValue write_value;
+  bool first = true;
+
+  // The in-order walk (lesser side first), looping down the greater side.
+  void WalkInOrder(const TDocAvlEntry* entry) {
+    for (; entry; entry = entry->GetGreater()) {
+      // The value is written after the lesser subtree: load it meanwhile.
+      __builtin_prefetch(entry->GetValue().Get());
+      WalkInOrder(entry->GetLess());
+      Write(*entry);
+    }
+  }
+
+  void Write(const TDocAvlEntry& entry) {
+    TDocValue* value = entry.GetValue().Get();
+    if (IsSkipped(value)) return;
+    if (!first) AppendLiteral(sink, u",");
+    first = false;
+    if (indent) AppendLineBreak(sink, level);
+    AppendLiteral(sink, u"\"");
+    AppendEscaped(sink, entry.GetName(), escape);
+    AppendLiteral(sink, indent ? std::u16string_view(u"\": ") : std::u16string_view(u"\":"));
+    if (value) {
+      write_value(*value);
+    } else {
+      AppendLiteral(sink, u"null");
+    }
+  }
+};
+
 }  // namespace
 
 template <typename Sink>
@@ -181,22 +224,13 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
       if (table.IsEmpty()) return AppendLiteral(sink, u"{}");
       AppendLiteral(sink, u"{");
       if (indent) ++level;
-      bool first = true;
-      TDocAvlIterator cursor(table);
-      for (cursor.First(); TDocAvlEntry* entry = cursor.GetIter(); cursor.Next()) {
-        TDocValue* value = entry->GetValue().Get();
-        if (IsSkipped(value)) continue;
-        if (!first) AppendLiteral(sink, u",");
-        first = false;
-        if (indent) AppendLineBreak(sink, level);
-        AppendLiteral(sink, u"\"");
-        AppendEscaped(sink, entry->GetName(), escape);
-        AppendLiteral(sink, indent ? std::u16string_view(u"\": ") : std::u16string_view(u"\":"));
-        if (value) {
-          value->WriteWith(sink, indent, escape, level);
-        } else {
-          AppendLiteral(sink, u"null");
-        }
+      const auto write_value = [&](TDocValue& value) { value.WriteWith(sink, indent, escape, level); };
+      MemberWriter<Sink, decltype(write_value)> members{sink, indent, escape, level, write_value};
+      if (table.Count() <= kMaxRecursiveMembers) {
+        members.WalkInOrder(table.GetRoot());
+      } else {
+        TDocAvlIterator cursor(table);
+        for (cursor.First(); TDocAvlEntry* entry = cursor.GetIter(); cursor.Next()) members.Write(*entry);
       }
       if (indent) {
         --level;

@@ -2,13 +2,12 @@
 // (what std::to_chars(general, 15) gives), computed directly for the
 // common magnitudes.
 //
-// Why: to_chars with a precision goes through an exact long-arithmetic
-// path. For 1e-13 <= |x| < 1e42 the 15-digit integer is x scaled by a power
-// of ten that long double holds exactly (10^0 .. 10^27), so the scaled value
-// carries one rounding of 2^-64 relative: under 6e-5 absolute below 10^15.
-// Its nearest integer is then the correctly rounded 15 digits unless the
-// fraction lies within 2^-10 of one half; those doubles, and all others,
-// take the exact path.
+// Why: to_chars with a precision goes through a general long-arithmetic
+// path. For 1e-8 <= |x| < 1e15 the 15-digit integer is exact integer work:
+// x = m * 2^-s with a 53-bit m, so x * 10^k (k = 14 - floor(log10 |x|),
+// at most 22) is m * 10^k, below 2^127, shifted right by s; the bits
+// shifted out decide the rounding. Exact ties (which %g rounds half to
+// even) and every other double take to_chars.
 //
 // Private to the docjson module.
 #pragma once
@@ -17,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace docjson::internal {
 
@@ -31,13 +31,21 @@ inline int DoubleTextExact(double value, char* out) noexcept {
 namespace double_text_detail {
 
 constexpr int kPrecision = 15;
-constexpr int kMaxExactPower = 27;  // 5^27 < 2^64: 10^27 is exact in long double
+constexpr int kMinExponent = -8;  // 10^(14 - kMinExponent) * 2^53 stays below 2^127
+constexpr int kMaxExponent = kPrecision - 1;
+constexpr uint64_t kLowest15 = 100000000000000ull;  // 10^14
+constexpr uint64_t kAbove15 = 1000000000000000ull;  // 10^15
+
+__extension__ typedef unsigned __int128 Uint128;
 
 struct PowersOfTen {
-  long double value[kMaxExactPower + 1];
+  Uint128 value[kMaxExponent - kMinExponent + 1];
   constexpr PowersOfTen() : value{} {
-    long double p = 1;
-    for (int i = 0; i <= kMaxExactPower; ++i, p *= 10) value[i] = p;
+    Uint128 p = 1;
+    for (Uint128& v : value) {
+      v = p;
+      p *= 10;
+    }
   }
 };
 inline constexpr PowersOfTen kPowersOfTen;
@@ -50,35 +58,73 @@ struct Digits {
   int exponent = 0;
 };
 
-// |x| * 10^(14 - exponent), with one rounding.
-inline long double Scale(long double magnitude, int exponent) noexcept {
-  const int k = kPrecision - 1 - exponent;
-  return k >= 0 ? magnitude * kPowersOfTen.value[k] : magnitude / kPowersOfTen.value[-k];
+// x / 10 for every 32-bit x, by multiplication (a divide instruction in the
+// digit loop costs more than the rest of the conversion).
+inline uint32_t DivideBy10(uint32_t x) noexcept {
+  return static_cast<uint32_t>((static_cast<uint64_t>(x) * 0xCCCCCCCDu) >> 35);
 }
 
-// The 15-digit rounding of |x|; false when the scaled value cannot decide it.
-inline bool RoundedDigits(double magnitude, Digits& digits) noexcept {
-  int binary_exponent = 0;
-  std::frexp(magnitude, &binary_exponent);
-  // floor(log10 |x|), or one below it.
-  int exponent = static_cast<int>(std::floor((binary_exponent - 1) * 0.30102999566398120));
-  if (exponent < -kMaxExactPower + kPrecision || exponent > kMaxExactPower + kPrecision - 2) return false;
-  long double scaled = Scale(magnitude, exponent);
-  if (scaled >= 1e15L) scaled = Scale(magnitude, ++exponent);
-  const long double whole = std::floor(scaled);
-  const long double fraction = scaled - whole;
-  if (fraction > 0.5L - 0x1p-10L && fraction < 0.5L + 0x1p-10L) return false;
-  uint64_t n = static_cast<uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
-  if (n < 100000000000000ull) return false;  // the estimate was two below: leave it to the exact path
-  if (n == 1000000000000000ull) {            // 999…9.5 rounds up to the next power of ten
-    n /= 10;
-    ++exponent;
+// Writes `count` digits of x, the last one at out[count - 1].
+inline void WriteDigits(uint32_t x, char* out, int count) noexcept {
+  for (int i = count - 1; i >= 0; --i) {
+    const uint32_t q = DivideBy10(x);
+    out[i] = static_cast<char>('0' + (x - q * 10));
+    x = q;
   }
-  for (int i = kPrecision - 1; i >= 0; --i, n /= 10) digits.digit[i] = static_cast<char>('0' + n % 10);
-  digits.count = kPrecision;
-  while (digits.count > 1 && digits.digit[digits.count - 1] == '0') --digits.count;
-  digits.exponent = exponent;
-  return true;
+}
+
+// Writes n (below 10^15) as exactly 15 digits, in two independent halves.
+inline void FifteenDigits(uint64_t n, char* out) noexcept {
+  constexpr uint64_t kHalf = 100000000;  // the low 8 digits
+  // n * 1e-8 is within one of the quotient (n < 2^53 is exact as a double).
+  uint64_t high = static_cast<uint64_t>(static_cast<double>(n) * 1e-8);
+  int64_t low = static_cast<int64_t>(n) - static_cast<int64_t>(high * kHalf);
+  if (low < 0) {
+    --high;
+    low += kHalf;
+  } else if (low >= static_cast<int64_t>(kHalf)) {
+    ++high;
+    low -= kHalf;
+  }
+  WriteDigits(static_cast<uint32_t>(high), out, 7);
+  WriteDigits(static_cast<uint32_t>(low), out + 7, 8);
+}
+
+// The 15-digit rounding of a positive normal double; false when this path
+// does not decide it.
+inline bool RoundedDigits(double magnitude, Digits& digits) noexcept {
+  uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return false;  // subnormal
+  const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const int shift = 1075 - biased;  // magnitude = m * 2^-shift
+  // floor(log10 |x|) is this or one more (78913 / 2^18 is log10(2) from below).
+  int exponent = ((biased - 1023) * 78913) >> 18;
+  if (exponent < kMinExponent - 1 || exponent > kMaxExponent || shift <= 0 || shift >= 128) return false;
+  for (;;) {
+    if (exponent < kMinExponent) return false;
+    const Uint128 scaled = Uint128{m} * kPowersOfTen.value[kMaxExponent - exponent];
+    const uint64_t whole = static_cast<uint64_t>(scaled >> shift);
+    if (whole >= kAbove15) {
+      if (++exponent > kMaxExponent) return false;
+      continue;
+    }
+    if (whole < kLowest15) return false;  // not reached: the estimate is never too high
+    const Uint128 rest = scaled & ((Uint128{1} << shift) - 1);
+    const Uint128 half = Uint128{1} << (shift - 1);
+    if (rest == half) return false;  // an exact tie: to_chars rounds it half to even
+    uint64_t n = whole + (rest > half ? 1 : 0);
+    if (n == kAbove15) {  // 999…9.5 and up round to the next power of ten
+      n = kLowest15;
+      ++exponent;
+    }
+    FifteenDigits(n, digits.digit);
+    digits.count = kPrecision;
+    while (digits.count > 1 && digits.digit[digits.count - 1] == '0') --digits.count;
+    digits.exponent = exponent;
+    return true;
+  }
 }
 
 // %g's layout of the digits: fixed notation for exponents -4 .. 14, else
@@ -122,7 +168,6 @@ inline int Layout(bool negative, const Digits& d, char* out) noexcept {
 // returns its length; the same text as DoubleTextExact.
 inline int DoubleText(double value, char* out) noexcept {
   using namespace double_text_detail;
-  static_assert(LDBL_MANT_DIG == 64, "the scaled path needs the 64-bit significand of x87 long double");
   Digits digits;
   if (!std::isfinite(value) || value == 0 || !RoundedDigits(std::fabs(value), digits))
     return DoubleTextExact(value, out);
