@@ -6,6 +6,10 @@
 #include <string>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "docjson.h"
 #include "docjson/internal/double_text.h"
 #include "docjson/internal/processing_guard.h"
@@ -82,21 +86,51 @@ int32_t EscapeUnit(char16_t c, char16_t out[6]) {
   return 6;
 }
 
+#if defined(__SSE2__)
+// Eight units at a time: a bit pair set for each unit the mode escapes
+// (unsigned compares by saturating subtraction, so no unit is misjudged).
+int EscapeMask(const char16_t* units, bool escape) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x1F)), zero);
+  __m128i hit =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\\'))),
+                   _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('/')), control));
+  if (escape) {
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
+    hit = _mm_or_si128(hit, _mm_xor_si128(ascii, _mm_set1_epi16(-1)));
+  }
+  return _mm_movemask_epi8(hit);
+}
+#endif
+
+// The index of the first unit at or after `from` that the mode escapes, or `size`.
+size_t FindEscape(const char16_t* data, size_t from, size_t size, bool escape) {
+  size_t i = from;
+#if defined(__SSE2__)
+  for (; i + 8 <= size; i += 8) {
+    if (const int mask = EscapeMask(data + i, escape)) return i + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+  }
+#endif
+  for (; i < size; ++i) {
+    if (escape ? NeedsFullEscape(data[i]) : NeedsMinimalEscape(data[i])) return i;
+  }
+  return size;
+}
+
 // Appends the text escaped in the chosen mode, runs of plain units in one call.
 template <typename Sink>
 void AppendEscaped(Sink& sink, std::u16string_view text, bool escape) {
   const char16_t* data = text.data();
   const size_t size = text.size();
-  size_t run = 0;
-  for (size_t i = 0; i < size; ++i) {
-    const char16_t c = data[i];
-    if (escape ? !NeedsFullEscape(c) : !NeedsMinimalEscape(c)) continue;
+  for (size_t run = 0;;) {
+    const size_t i = FindEscape(data, run, size, escape);
     if (i > run) sink.Append(data + run, static_cast<int32_t>(i - run));
+    if (i == size) return;
     char16_t sequence[6];
-    sink.Append(sequence, EscapeUnit(c, sequence));
+    sink.Append(sequence, EscapeUnit(data[i], sequence));
     run = i + 1;
   }
-  if (size > run) sink.Append(data + run, static_cast<int32_t>(size - run));
 }
 
 template <typename Sink>

@@ -1,5 +1,6 @@
-// The writer's member walk against the table cursor: the same members in
-// the same order, methods left out and valueless members written as null.
+// The writer against simpler forms of itself: the member walk against the
+// table cursor (the same members in the same order, methods left out and
+// valueless members written as null), and long texts against one-unit ones.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -44,6 +45,34 @@ TEST(DocWriteMemberOrder, MatchesTheCursorForTablesOfManyShapes) {
       }
     }
     EXPECT_EQ(object->AsJSon(false, false), ExpectedText(table)) << size << " members";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A unit inside a long run of plain text is escaped exactly as the same unit
+// written alone, at every position and in both modes (long texts are
+// scanned several units at a time).
+TEST(DocWriteEscapingInLongText, EveryUnitClassAtEveryPosition) {
+  const char16_t units[] = {u'a', u'"', u'\\', u'/',   0x00,   0x1F,   u' ',
+                            0x7F, 0x80, 0xE9,  0x7FFF, 0x8000, 0xD800, 0xFFFF};
+  for (bool escape : {false, true}) {
+    for (char16_t unit : units) {
+      IDocValue alone = new TDocValue(std::u16string(1, unit));
+      std::u16string written = alone->AsJSon(false, escape);
+      written = written.substr(1, written.size() - 2);  // without the quotes
+      for (size_t at = 0; at < 21; ++at) {
+        std::u16string text(21, u'x');
+        text[at] = unit;
+        IDocValue value = new TDocValue(text);
+        const std::u16string expected =
+            u"\"" + std::u16string(at, u'x') + written + std::u16string(20 - at, u'x') + u"\"";
+        EXPECT_EQ(value->AsJSon(false, escape), expected)
+            << "unit " << static_cast<int>(unit) << " at " << at << (escape ? " escaping" : "");
+      }
+    }
   }
 }
 
