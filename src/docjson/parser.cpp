@@ -490,9 +490,7 @@ Step ParseMachine::String(char16_t c) {
     return Step::kConsume;
   }
   if (c == '\\') {
-    TDocTokenerSrec& level = Level();
-    level.ResumeState = tsString;
-    level.CurrentState = tsStringEscape;
+    EnterEscape(tsString);
     // The escaped character at once when this piece holds it (a NUL goes
     // through the main loop, which ends the text there).
     if (HasNext(cur_ + 1) && cur_[1] != 0) {
@@ -586,9 +584,7 @@ Step ParseMachine::UnquotedText(char16_t c) {
     return Step::kReexamine;
   }
   if (c == '\\') {
-    TDocTokenerSrec& level = Level();
-    level.ResumeState = tsIdentifier;
-    level.CurrentState = tsStringEscape;
+    EnterEscape(tsIdentifier);
     return Step::kConsume;
   }
   tok_.TokenText.AppendUnit(c);
@@ -705,9 +701,7 @@ Step ParseMachine::ObjectField(char16_t c) {
     return Step::kConsume;
   }
   if (c == '\\') {
-    TDocTokenerSrec& level = Level();
-    level.ResumeState = tsObjectField;
-    level.CurrentState = tsStringEscape;
+    EnterEscape(tsObjectField);
     return Step::kConsume;
   }
   if (c == 0) {
@@ -725,9 +719,7 @@ Step ParseMachine::ObjectUnquotedField(char16_t c) {
     return Step::kReexamine;
   }
   if (c == '\\') {
-    TDocTokenerSrec& level = Level();
-    level.ResumeState = tsObjectUnquotedField;
-    level.CurrentState = tsStringEscape;
+    EnterEscape(tsObjectUnquotedField);
     return Step::kConsume;
   }
   tok_.TokenText.AppendUnit(c);

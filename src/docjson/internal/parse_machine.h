@@ -57,6 +57,12 @@ class ParseMachine {
     level.CurrentState = tsEatws;
     level.ResumeState = state;
   }
+  // A reverse solidus: read the escape, then come back to `state`.
+  void EnterEscape(TDocTokenerState state) noexcept {
+    TDocTokenerSrec& level = Level();
+    level.ResumeState = state;
+    level.CurrentState = tsStringEscape;
+  }
   void FinishWith(IDocValue value) noexcept {
     Level().Node = std::move(value);
     SkipTo(tsFinish);
