@@ -104,27 +104,36 @@ void Drop(TDocValue*& slot) {
 
 }  // namespace
 
-TDocArray::TDocArray() {
-  block_ = AllocateBlock(kInitialCapacity);
-  std::memset(block_, 0, kInitialCapacity * sizeof(TDocValue*));
-  capacity_ = kInitialCapacity;
-}
+// The first block of 32 slots is allocated when the first slot is stored:
+// empty arrays (common in documents) then cost no block at all. Until then
+// every slot reads as none, as a block of empty slots would.
+TDocArray::TDocArray() noexcept : block_(nullptr), capacity_(kInitialCapacity) {}
 
 TDocArray::~TDocArray() {
   Clear(false);
-  ReleaseBlock(block_, capacity_);
+  if (block_) ReleaseBlock(block_, capacity_);
 }
 
 void TDocArray::Expand(int32_t maxIndex) {
   if (maxIndex < 0) RaiseNegativeIndex(maxIndex);
-  if (maxIndex < capacity_) return;
+  if (maxIndex < capacity_) {
+    if (!block_) {
+      block_ = AllocateBlock(capacity_);
+      std::memset(block_, 0, static_cast<size_t>(capacity_) * sizeof(TDocValue*));
+    }
+    return;
+  }
   if (maxIndex >= kMaxCapacity) throw std::bad_alloc();
   int32_t grown = capacity_ <= kMaxCapacity / 2 ? capacity_ * 2 : kMaxCapacity;
   if (maxIndex >= grown) grown = maxIndex + 1;
   TDocValue** block = AllocateBlock(grown);  // throws with the old block intact
-  std::memcpy(block, block_, static_cast<size_t>(capacity_) * sizeof(TDocValue*));
-  std::memset(block + capacity_, 0, static_cast<size_t>(grown - capacity_) * sizeof(TDocValue*));
-  ReleaseBlock(block_, capacity_);
+  if (block_) {
+    std::memcpy(block, block_, static_cast<size_t>(capacity_) * sizeof(TDocValue*));
+    std::memset(block + capacity_, 0, static_cast<size_t>(grown - capacity_) * sizeof(TDocValue*));
+    ReleaseBlock(block_, capacity_);
+  } else {
+    std::memset(block, 0, static_cast<size_t>(grown) * sizeof(TDocValue*));
+  }
   block_ = block;
   capacity_ = grown;
 }

@@ -59,14 +59,14 @@ IDocValue TDocValue::Clone() {
     case stDouble: return new TDocValue(payload_.number);
     case stCurrency: return new TDocValue(platform::Currency::FromTicks(payload_.integer));
     case stInt: return new TDocValue(payload_.integer);
-    case stString: return new TDocValue(text_);
+    case stString: return new TDocValue(storage_.text);
     case stMethod: return new TDocValue(payload_.method);
     case stObject: {
       if (processing_) return nullptr;
       ProcessingGuard guard(*this);
       IDocValue copy = new TDocValue(stObject);
       TDocTableString* members = copy->AsObject();
-      auto cursor = payload_.table->GetEnumerator();
+      auto cursor = storage_.table.GetEnumerator();
       while (cursor->MoveNext()) {
         const TDocAvlEntry* entry = cursor->GetIter();
         members->PutO(entry->GetName(), CloneOf(entry->GetValue()));
@@ -78,7 +78,7 @@ IDocValue TDocValue::Clone() {
       ProcessingGuard guard(*this);
       IDocValue copy = new TDocValue(stArray);
       TDocArray* elements = copy->AsArray();
-      for (int32_t i = 0; i < payload_.array->Length(); ++i) elements->Add(CloneOf(payload_.array->GetO(i)));
+      for (int32_t i = 0; i < storage_.array.Length(); ++i) elements->Add(CloneOf(storage_.array.GetO(i)));
       return copy;
     }
   }
@@ -93,7 +93,7 @@ void TDocValue::Merge(const IDocValue& source, bool byReference) {
     case stDouble: payload_.number = source->AsDouble(); return;
     case stCurrency: payload_.integer = source->AsCurrency().ticks; return;
     case stInt: payload_.integer = source->AsInteger(); return;
-    case stString: text_ = source->AsString(); return;
+    case stString: storage_.text = source->AsString(); return;
     case stMethod: payload_.method = source->AsMethod(); return;
     case stObject: {
       if (processing_) return;
@@ -102,7 +102,7 @@ void TDocValue::Merge(const IDocValue& source, bool byReference) {
       std::vector<std::pair<std::u16string, IDocValue>> incoming;
       auto cursor = source->AsObject()->GetEnumerator();
       while (cursor->MoveNext()) incoming.emplace_back(cursor->GetIter()->GetName(), cursor->GetIter()->GetValue());
-      TDocTableString* members = payload_.table;
+      TDocTableString* members = &storage_.table;
       for (const auto& [name, value] : incoming) {
         IDocValue current = members->GetO(name);
         if (SameKind(current, value))
@@ -118,12 +118,12 @@ void TDocValue::Merge(const IDocValue& source, bool byReference) {
       const TDocArray* incoming = source->AsArray();
       const int32_t length = incoming->Length();
       for (int32_t i = 0; i < length; ++i) {
-        IDocValue current = payload_.array->GetO(i);
+        IDocValue current = storage_.array.GetO(i);
         IDocValue value = incoming->GetO(i);
         if (SameKind(current, value))
           current->Merge(value, false);
         else
-          payload_.array->PutO(i, byReference ? value : CloneOf(value));
+          storage_.array.PutO(i, byReference ? value : CloneOf(value));
       }
       return;
     }

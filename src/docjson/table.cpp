@@ -1,5 +1,7 @@
 // The name table: AVL tree of members ordered by name hash, then name.
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,13 @@ constexpr int kMaxTreeHeight = 64;
 
 // ---- Entries ----
 
-TDocAvlEntry::TDocAvlEntry(std::u16string name, IDocValue value)
-    : hash_(Hash(name)), name_(std::move(name)), value_(std::move(value)) {}
+std::unique_ptr<TDocAvlEntry> TDocAvlEntry::Create(std::u16string_view name, IDocValue value) {
+  if (name.size() > UINT32_MAX / sizeof(char16_t) - sizeof(TDocAvlEntry)) throw std::length_error("member name too long");
+  void* memory = ::operator new(sizeof(TDocAvlEntry) + name.size() * sizeof(char16_t));
+  auto* entry = ::new (memory) TDocAvlEntry(static_cast<uint32_t>(name.size()), Hash(name), std::move(value));
+  std::char_traits<char16_t>::copy(reinterpret_cast<char16_t*>(entry + 1), name.data(), name.size());
+  return std::unique_ptr<TDocAvlEntry>(entry);
+}
 
 uint32_t TDocAvlEntry::Hash(std::u16string_view name) noexcept {
   uint32_t h = 0;
@@ -37,7 +44,7 @@ int32_t TDocAvlTree::CompareKeyNode(std::u16string_view name, uint32_t hash, con
   if (e.hash_ > hash) return 1;
   // Equal hashes: code units decide, over the full length of both names; a
   // name that is a prefix of the other is the lesser.
-  const std::u16string_view other = e.name_;
+  const std::u16string_view other = e.GetName();
   const size_t common = name.size() < other.size() ? name.size() : other.size();
   for (size_t i = 0; i < common; ++i) {
     if (name[i] != other[i]) return static_cast<int32_t>(name[i]) - static_cast<int32_t>(other[i]);
@@ -47,7 +54,7 @@ int32_t TDocAvlTree::CompareKeyNode(std::u16string_view name, uint32_t hash, con
 }
 
 int32_t TDocAvlTree::CompareNodeNode(const TDocAvlEntry& a, const TDocAvlEntry& b) noexcept {
-  return CompareKeyNode(a.name_, a.hash_, b);
+  return CompareKeyNode(a.GetName(), a.hash_, b);
 }
 
 TDocAvlEntry* TDocAvlTree::balance(TDocAvlEntry* entry) noexcept {
@@ -117,7 +124,7 @@ TDocAvlEntry* TDocAvlTree::Insert(std::unique_ptr<TDocAvlEntry> owned) {
   TDocAvlEntry* node = root_;
   int depth = 0;
   for (;;) {
-    const int32_t cmp = CompareKeyNode(entry->name_, entry->hash_, *node);
+    const int32_t cmp = CompareKeyNode(entry->GetName(), entry->hash_, *node);
     if (cmp == 0) {
       // Same name: the member keeps its place and takes the new value; the
       // new entry leaves with the old value.
@@ -284,7 +291,7 @@ void TDocAvlTree::Pack(bool all) {
   TDocAvlIterator cursor(*this);
   for (cursor.First(); TDocAvlEntry* entry = cursor.GetIter(); cursor.Next()) {
     if (!entry->value_) {
-      valueless.push_back(entry->name_);
+      valueless.emplace_back(entry->GetName());
     } else if (all) {
       to_pack.push_back(entry->value_);
     }
@@ -310,7 +317,7 @@ IDocValue TDocTableString::GetO(std::u16string_view name) const {
 }
 
 void TDocTableString::PutO(std::u16string_view name, const IDocValue& value) {
-  Insert(std::make_unique<TDocAvlEntry>(std::u16string(name), value));
+  Insert(TDocAvlEntry::Create(name, value));
 }
 
 namespace {
@@ -318,7 +325,7 @@ namespace {
 // Stores a value just created for the table, handing its first reference over.
 void PutNew(TDocTableString& table, std::u16string_view name, TDocValue* created) {
   IDocValue owned(created);  // first, so nothing leaks if the entry cannot be made
-  table.Insert(std::make_unique<TDocAvlEntry>(std::u16string(name), std::move(owned)));
+  table.Insert(TDocAvlEntry::Create(name, std::move(owned)));
 }
 
 }  // namespace
@@ -373,7 +380,7 @@ IDocValue TDocTableString::GetNames() const {
   IDocValue result = new TDocValue(stArray);
   TDocAvlIterator cursor(*this);
   for (cursor.First(); TDocAvlEntry* entry = cursor.GetIter(); cursor.Next()) {
-    result->AsArray()->Add(new TDocValue(entry->GetName()));
+    result->AsArray()->Add(new TDocValue(std::u16string(entry->GetName())));
   }
   return result;
 }

@@ -270,7 +270,7 @@ class Validator {
     for (const TDocTableString* mapping : info.mappings) {
       auto names = mapping->GetEnumerator();
       while (names->MoveNext()) {
-        const std::u16string& name = names->GetIter()->GetName();
+        const std::u16string_view name = names->GetIter()->GetName();
         if (!members->Search(name)) {
           Report(veFieldNotFound, path.Member(name));
           ok = false;
@@ -337,7 +337,7 @@ class Validator {
       const TDocAvlEntry* entry = cursor->GetIter();
       if (!IsA(entry->GetValue(), stObject)) continue;
       if (!Option(Info(entry->GetValue().Get(), path).unique, u"unique")) continue;
-      const std::u16string& name = entry->GetName();
+      const std::u16string_view name = entry->GetName();
       std::unordered_set<std::u16string> seen;
       seen.reserve(static_cast<size_t>(elements->Length()));
       for (int32_t i = 0; i < elements->Length(); ++i) {

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
+#include <string>
 
 #include "docjson.h"
 #include "docjson/internal/processing_guard.h"
@@ -53,8 +55,9 @@ void IDocValue::Reset() noexcept {
 
 TDocValue::TDocValue(TDocType kind) : kind_(kind) {
   switch (kind) {
-    case stObject: payload_.table = new TDocTableString(); break;
-    case stArray: payload_.array = new TDocArray(); break;
+    case stString: ::new (&storage_.text) std::u16string(); break;
+    case stObject: ::new (&storage_.table) TDocTableString(); break;
+    case stArray: ::new (&storage_.array) TDocArray(); break;
     default: break;
   }
   FinishConstruction();
@@ -80,9 +83,15 @@ TDocValue::TDocValue(platform::Currency value) : kind_(stCurrency) {
   FinishConstruction();
 }
 
-TDocValue::TDocValue(std::u16string text) : kind_(stString), text_(std::move(text)) { FinishConstruction(); }
+TDocValue::TDocValue(std::u16string text) : kind_(stString) {
+  ::new (&storage_.text) std::u16string(std::move(text));
+  FinishConstruction();
+}
 
-TDocValue::TDocValue(const char16_t* text) : kind_(stString), text_(text ? text : u"") { FinishConstruction(); }
+TDocValue::TDocValue(const char16_t* text) : kind_(stString) {
+  ::new (&storage_.text) std::u16string(text ? text : u"");
+  FinishConstruction();
+}
 
 TDocValue::TDocValue(TDocMethodFunc method) : kind_(stMethod) {
   payload_.method = method;
@@ -91,8 +100,12 @@ TDocValue::TDocValue(TDocMethodFunc method) : kind_(stMethod) {
 
 TDocValue::~TDocValue() {
   // Members and elements lose one reference each; no recursive clear.
-  if (kind_ == stObject) delete payload_.table;
-  if (kind_ == stArray) delete payload_.array;
+  switch (kind_) {
+    case stString: storage_.text.~basic_string(); break;
+    case stObject: storage_.table.~TDocTableString(); break;
+    case stArray: storage_.array.~TDocArray(); break;
+    default: break;
+  }
 }
 
 void TDocValue::Destroy(TDocValue* value) {
@@ -150,7 +163,7 @@ bool TDocValue::AsBoolean() const {
     case stObject:
     case stArray:
     case stMethod: return true;
-    case stString: return !text_.empty();
+    case stString: return !storage_.text.empty();
     case stNull: break;
   }
   return false;
@@ -164,7 +177,7 @@ int64_t TDocValue::AsInteger() const {
     case stInt: return payload_.integer;
     case stString: {
       int64_t value = 0;
-      return TextToInt64(text_, value) ? value : 0;
+      return TextToInt64(storage_.text, value) ? value : 0;
     }
     default: break;
   }
@@ -179,7 +192,7 @@ double TDocValue::AsDouble() const {
     case stInt: return static_cast<double>(payload_.integer);
     case stString: {
       double value = 0.0;
-      return TextToDouble(text_, value) ? value : 0.0;
+      return TextToDouble(storage_.text, value) ? value : 0.0;
     }
     default: break;
   }
@@ -198,7 +211,7 @@ platform::Currency TDocValue::AsCurrency() const {
           static_cast<int64_t>(static_cast<uint64_t>(payload_.integer) * static_cast<uint64_t>(10000)));
     case stString: {
       double value = 0.0;
-      if (!TextToDouble(text_, value)) return {};
+      if (!TextToDouble(storage_.text, value)) return {};
       return platform::Currency::FromTicks(RoundToInt64(value * 10000.0));
     }
     default: break;
@@ -207,13 +220,17 @@ platform::Currency TDocValue::AsCurrency() const {
 }
 
 std::u16string TDocValue::AsString() {
-  if (kind_ == stString) return text_;
+  if (kind_ == stString) return storage_.text;
   return AsJSon(false, false);
 }
 
-TDocArray* TDocValue::AsArray() const noexcept { return kind_ == stArray ? payload_.array : nullptr; }
+TDocArray* TDocValue::AsArray() const noexcept {
+  return kind_ == stArray ? const_cast<TDocArray*>(&storage_.array) : nullptr;
+}
 
-TDocTableString* TDocValue::AsObject() const noexcept { return kind_ == stObject ? payload_.table : nullptr; }
+TDocTableString* TDocValue::AsObject() const noexcept {
+  return kind_ == stObject ? const_cast<TDocTableString*>(&storage_.table) : nullptr;
+}
 
 TDocMethodFunc TDocValue::AsMethod() const noexcept { return kind_ == stMethod ? payload_.method : nullptr; }
 
@@ -234,9 +251,9 @@ void TDocValue::Clear(bool all) {
     case stCurrency:
     case stInt:
     case stMethod: payload_.integer = 0; break;
-    case stString: text_.clear(); break;
-    case stObject: payload_.table->Clear(all); break;
-    case stArray: payload_.array->Clear(all); break;
+    case stString: storage_.text.clear(); break;
+    case stObject: storage_.table.Clear(all); break;
+    case stArray: storage_.array.Clear(all); break;
     case stNull: break;
   }
 }
@@ -244,8 +261,8 @@ void TDocValue::Clear(bool all) {
 void TDocValue::Pack(bool all) {
   if (processing_) return;
   ProcessingGuard guard(*this);
-  if (kind_ == stObject) payload_.table->Pack(all);
-  if (kind_ == stArray) payload_.array->Pack(all);
+  if (kind_ == stObject) storage_.table.Pack(all);
+  if (kind_ == stArray) storage_.array.Pack(all);
 }
 
 // ---- Free functions ----

@@ -249,12 +249,12 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
     case stCurrency: return AppendCurrency(sink, payload_.integer);
     case stString:
       AppendLiteral(sink, u"\"");
-      AppendEscaped(sink, text_, escape);
+      AppendEscaped(sink, storage_.text, escape);
       AppendLiteral(sink, u"\"");
       return 0;
     case stMethod: return 0;
     case stObject: {
-      TDocTableString& table = *payload_.table;
+      TDocTableString& table = storage_.table;
       if (table.IsEmpty()) return AppendLiteral(sink, u"{}");
       AppendLiteral(sink, u"{");
       if (indent) ++level;
@@ -273,7 +273,7 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
       return AppendLiteral(sink, u"}");
     }
     case stArray: {
-      TDocArray& array = *payload_.array;
+      TDocArray& array = storage_.array;
       if (array.Length() == 0) return AppendLiteral(sink, u"[]");
       AppendLiteral(sink, u"[");
       if (indent) {

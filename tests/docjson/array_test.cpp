@@ -43,6 +43,30 @@ TEST(DocArrayGrowth, FollowsTheDoublingRule) {
   }
 }
 
+// A fresh array allocates its first block only when a slot is stored; until
+// then it must act exactly like a block of 32 empty slots.
+TEST(DocArrayGrowth, AFreshArrayActsAsThirtyTwoEmptySlots) {
+  TDocArray a;
+  EXPECT_FALSE(a.GetO(0));
+  EXPECT_FALSE(a.Delete(0));
+  a.Clear(true);
+  a.Pack(true);
+  a.Expand(31);
+  EXPECT_EQ(a.Capacity(), 32);
+  EXPECT_EQ(a.Length(), 0);
+  TDocArray inserted;
+  inserted.Insert(0, Int(5));
+  EXPECT_EQ(inserted.Length(), 1);
+  EXPECT_EQ(inserted.GetI(0), 5);
+  TDocArray expanded;
+  expanded.Expand(40);  // grows straight from the unallocated block
+  EXPECT_EQ(expanded.Capacity(), 64);
+  EXPECT_EQ(expanded.Length(), 0);
+  expanded.PutI(63, 1);
+  EXPECT_FALSE(expanded.GetO(62));
+  EXPECT_EQ(Compact(DV(u"{\"a\":[],\"b\":[[]]}")), "{\"b\":[[]],\"a\":[]}");
+}
+
 TEST(DocArrayGrowth, SuccessiveAddsReturnTheirIndexAndTheThirtyThirdDoubles) {
   TDocArray a;
   for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(a.Add(Int(i)), i);

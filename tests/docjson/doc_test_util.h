@@ -15,7 +15,7 @@ inline int32_t RefCount(const docjson::IDocValue& value) {
   return count - 1;
 }
 
-inline std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
+inline std::string Utf8(std::u16string_view text) { return platform::ToUtf8(text); }
 
 // Compact JSON with minimal escaping, as UTF-8 for readable assertions.
 inline std::string Compact(const docjson::IDocValue& value) { return Utf8(value->AsJSon(false, false)); }

@@ -109,13 +109,13 @@ TEST(DocTableOrder, NamesWithNulUnitsStayDistinct) {
 }
 
 TEST(DocTableOrder, EqualHashesAreOrderedByNameWithAPrefixFirst) {
-  TDocAvlEntry shorter(u"ab", nullptr);
-  TDocAvlEntry longer(u"abc", nullptr);
+  const auto shorter = TDocAvlEntry::Create(u"ab", nullptr);
+  const auto longer = TDocAvlEntry::Create(u"abc", nullptr);
   // Same hash forced through the comparison: the name decides.
-  EXPECT_LT(TDocAvlTree::CompareKeyNode(u"ab", longer.GetHash(), longer), 0);
-  EXPECT_GT(TDocAvlTree::CompareKeyNode(u"abd", longer.GetHash(), longer), 0);
-  EXPECT_EQ(TDocAvlTree::CompareKeyNode(u"abc", longer.GetHash(), longer), 0);
-  EXPECT_LT(TDocAvlTree::CompareKeyNode(u"x", shorter.GetHash() + 1, shorter), 0);  // higher hash first
+  EXPECT_LT(TDocAvlTree::CompareKeyNode(u"ab", longer->GetHash(), *longer), 0);
+  EXPECT_GT(TDocAvlTree::CompareKeyNode(u"abd", longer->GetHash(), *longer), 0);
+  EXPECT_EQ(TDocAvlTree::CompareKeyNode(u"abc", longer->GetHash(), *longer), 0);
+  EXPECT_LT(TDocAvlTree::CompareKeyNode(u"x", shorter->GetHash() + 1, *shorter), 0);  // higher hash first
 }
 
 TEST(DocTable, ReplacingKeepsCountAndPlaceAndDropsOneReference) {

@@ -25,7 +25,7 @@ std::u16string ExpectedText(TDocTableString& table) {
     if (value && value->IsType(stMethod)) continue;
     if (!first) text += u",";
     first = false;
-    text += u"\"" + e->GetName() + u"\":" + (value ? value->AsJSon() : u"null");
+    text += u"\"" + std::u16string(e->GetName()) + u"\":" + (value ? value->AsJSon() : u"null");
   }
   return text + u"}";
 }
