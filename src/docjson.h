@@ -50,6 +50,9 @@ class TDocWriter;
 class TDocEnumerator;
 class TDocAvlIterator;
 class TDocTokenizer;
+namespace internal {
+struct StringWriterTail;
+}
 
 // The kind of a value; fixed at creation.
 enum TDocType : uint8_t {
@@ -608,6 +611,11 @@ class TDocValue {
   // The walk behind Write, over a sink adapter (direct calls for the string buffer).
   template <typename Sink>
   int32_t WriteWith(Sink& sink, bool indent, bool escape, int32_t level);
+  // The most units PutScalar can add for this value, or 0 when the value
+  // is written on its own (a container, a long text).
+  int32_t FusedTextMost() const noexcept;
+  // Adds the text of a scalar at `out` and returns its end.
+  char16_t* PutScalar(char16_t* out, bool escape) const;
 
   std::atomic<int32_t> refcount_{1};
   bool processing_ = false;
@@ -701,6 +709,7 @@ class TDocWriterString : public TDocWriter {
   int32_t GetCapacity() const noexcept { return capacity_; }
 
  private:
+  friend struct internal::StringWriterTail;  // the value writer fills the buffer in place
   void Grow(int32_t count);
 
   char16_t* buffer_;

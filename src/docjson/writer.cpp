@@ -31,15 +31,65 @@ struct LineBreaks {
 };
 constexpr LineBreaks kLineBreaks;
 
-// Sink adapters: the string buffer is called directly (it is the common
-// sink and the hot path), every other writer through its virtual Append.
+}  // namespace
+
+namespace internal {
+
+// The string writer's buffer, filled in place by the value writer.
+struct StringWriterTail {
+  // Where `count` more units (and the NUL after them) fit without growing, or null.
+  static char16_t* Room(TDocWriterString& writer, int32_t count) noexcept {
+    return count < writer.capacity_ - writer.position_ ? writer.buffer_ + writer.position_ : nullptr;
+  }
+  // Takes the units written at the end of the text; returns their count.
+  static int32_t Take(TDocWriterString& writer, int32_t count) noexcept {
+    writer.position_ += count;
+    writer.buffer_[writer.position_] = 0;
+    return count;
+  }
+};
+
+}  // namespace internal
+
+namespace {
+
+// The writer assembles short runs of text (a member's separator, line break,
+// name and colon, and a scalar's text) in place and hands each run to the
+// sink in one append. These bound the run.
+constexpr size_t kMaxFusedUnits = 64;       // the longest name or text put in a run
+constexpr int32_t kEscapedUnitMost = 6;     // \uXXXX
+constexpr int32_t kMemberPrefixMost = 1 + 2 + 255 + 1 + 3;  // , CR LF spaces " ...": 
+constexpr int32_t kScalarMost = 40;         // the longest number or literal text
+constexpr int32_t kRunCapacity =
+    kMemberPrefixMost + 2 * (2 + kEscapedUnitMost * static_cast<int32_t>(kMaxFusedUnits));
+
+// Sink adapters. Reserve gives room for a run of at most `most` units and
+// Commit hands over what was written there. The string buffer is filled in
+// place (it is the common sink and the hot path; a run that does not fit is
+// staged and appended, so the buffer grows as for any append); every other
+// writer gets each run through its virtual Append.
 struct StringSink {
+  explicit StringSink(TDocWriterString& target) noexcept : writer(target) {}
   TDocWriterString& writer;
+  char16_t staging[kRunCapacity];
   int32_t Append(const char16_t* buffer, int32_t count) { return writer.TDocWriterString::Append(buffer, count); }
+  char16_t* Reserve(int32_t most) noexcept {
+    char16_t* room = internal::StringWriterTail::Room(writer, most);
+    return room ? room : staging;
+  }
+  int32_t Commit(char16_t* start, char16_t* end) {
+    const auto count = static_cast<int32_t>(end - start);
+    if (start == staging) return Append(staging, count);
+    return internal::StringWriterTail::Take(writer, count);
+  }
 };
 struct AnySink {
+  explicit AnySink(TDocWriter& target) noexcept : writer(target) {}
   TDocWriter& writer;
+  char16_t staging[kRunCapacity];
   int32_t Append(const char16_t* buffer, int32_t count) { return writer.Append(buffer, count); }
+  char16_t* Reserve(int32_t) noexcept { return staging; }
+  int32_t Commit(char16_t* start, char16_t* end) { return Append(start, static_cast<int32_t>(end - start)); }
 };
 
 template <typename Sink>
@@ -118,33 +168,39 @@ size_t FindEscape(const char16_t* data, size_t from, size_t size, bool escape) {
   return size;
 }
 
-// Appends the text escaped in the chosen mode, runs of plain units in one call.
-template <typename Sink>
-void AppendEscaped(Sink& sink, std::u16string_view text, bool escape) {
+// ---- Text put at a position (the parts of a run) ----
+
+char16_t* PutUnits(char16_t* out, std::u16string_view text) noexcept {
+  std::char_traits<char16_t>::copy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+char16_t* PutLineBreak(char16_t* out, int32_t level) noexcept {
+  return PutUnits(out, std::u16string_view(kLineBreaks.text, static_cast<size_t>(2 + (level & 0xFF))));
+}
+
+// The text escaped in the chosen mode (at most six units per unit).
+char16_t* PutEscaped(char16_t* out, std::u16string_view text, bool escape) noexcept {
   const char16_t* data = text.data();
   const size_t size = text.size();
   for (size_t run = 0;;) {
     const size_t i = FindEscape(data, run, size, escape);
-    if (i > run) sink.Append(data + run, static_cast<int32_t>(i - run));
-    if (i == size) return;
-    char16_t sequence[6];
-    sink.Append(sequence, EscapeUnit(data[i], sequence));
+    out = PutUnits(out, std::u16string_view(data + run, i - run));
+    if (i == size) return out;
+    out += EscapeUnit(data[i], out);
     run = i + 1;
   }
 }
 
-template <typename Sink>
-int32_t AppendAscii(Sink& sink, const char* text, size_t length) {
-  char16_t wide[64];
-  for (size_t i = 0; i < length; ++i) wide[i] = static_cast<unsigned char>(text[i]);
-  return sink.Append(wide, static_cast<int32_t>(length));
+char16_t* PutAscii(char16_t* out, const char* text, size_t length) noexcept {
+  for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(text[i]);
+  return out + length;
 }
 
-template <typename Sink>
-int32_t AppendInteger(Sink& sink, int64_t value) {
+char16_t* PutInteger(char16_t* out, int64_t value) noexcept {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return AppendAscii(sink, digits, static_cast<size_t>(end - digits));
+  return PutAscii(out, digits, static_cast<size_t>(end - digits));
 }
 
 // The text of a double: 15 significant digits in C's %g style, as
@@ -152,20 +208,18 @@ int32_t AppendInteger(Sink& sink, int64_t value) {
 // "1e+20", "-0.0001"). Non-finite doubles have no JSON form: they write null.
 // Negative zero writes "0": "-0" would read back as the integer 0 anyway, and
 // a second write would then differ from the first.
-template <typename Sink>
-int32_t AppendDouble(Sink& sink, double value) {
-  if (!std::isfinite(value)) return AppendLiteral(sink, u"null");
-  if (value == 0.0) return AppendLiteral(sink, u"0");
+char16_t* PutDouble(char16_t* out, double value) noexcept {
+  if (!std::isfinite(value)) return PutUnits(out, u"null");
+  if (value == 0.0) return PutUnits(out, u"0");
   char text[internal::kDoubleTextSize];
-  return AppendAscii(sink, text, static_cast<size_t>(internal::DoubleText(value, text)));
+  return PutAscii(out, text, static_cast<size_t>(internal::DoubleText(value, text)));
 }
 
 // The text of a currency: the integer part, a point and the fraction without
 // its trailing zeros; a whole amount keeps one zero after the point ("1.0"),
 // so the text is standard JSON and still reads back as the same currency.
-template <typename Sink>
-int32_t AppendCurrency(Sink& sink, int64_t ticks) {
-  if (ticks == 0) return AppendLiteral(sink, u"0");
+char16_t* PutCurrency(char16_t* out, int64_t ticks) noexcept {
+  if (ticks == 0) return PutUnits(out, u"0");
   const bool negative = ticks < 0;
   uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(ticks) : static_cast<uint64_t>(ticks);
   // Digits from the right: four fraction digits, then at least one more.
@@ -183,10 +237,26 @@ int32_t AppendCurrency(Sink& sink, int64_t ticks) {
   for (int i = count - 1; i >= 4; --i) text[length++] = digits[i];
   text[length++] = '.';
   for (int i = 3; i >= fraction_end; --i) text[length++] = digits[i];
-  return AppendAscii(sink, text, length);
+  return PutAscii(out, text, length);
 }
 
-// The processing flag is set for the walk over one value.
+// Appends the text escaped in the chosen mode, runs of plain units in one
+// call (for texts too long for one run).
+template <typename Sink>
+void AppendEscaped(Sink& sink, std::u16string_view text, bool escape) {
+  const char16_t* data = text.data();
+  const size_t size = text.size();
+  for (size_t run = 0;;) {
+    const size_t i = FindEscape(data, run, size, escape);
+    if (i > run) sink.Append(data + run, static_cast<int32_t>(i - run));
+    if (i == size) return;
+    char16_t sequence[6];
+    sink.Append(sequence, EscapeUnit(data[i], sequence));
+    run = i + 1;
+  }
+}
+
+// The processing flag is set for the walk over one container.
 using WriteGuard = internal::ProcessingGuard;
 
 // A member or element that the container's walk leaves out.
@@ -198,14 +268,16 @@ bool IsSkipped(const TDocValue* value) { return value && (value->IsType(stMethod
 constexpr int32_t kMaxRecursiveMembers = 1 << 20;
 
 // Writes the members of one object, in member order, with their separators.
-// `write_value(TDocValue&)` writes one member value at the members' level.
-template <typename Sink, typename WriteValue>
+// The value operations: `write(TDocValue&)` writes a container member value
+// at the members' level, `fused_most(const TDocValue&)` and
+// `put_scalar(const TDocValue&, char16_t*)` are the value's run parts.
+template <typename Sink, typename ValueOps>
 struct MemberWriter {
   Sink& sink;
   bool indent;
   bool escape;
   int32_t level;
-  WriteValue write_value;
+  const ValueOps& ops;
   bool first = true;
 
   // The in-order walk (lesser side first), looping down the greater side.
@@ -218,48 +290,106 @@ struct MemberWriter {
     }
   }
 
+  // One run for the separator, the line break, the name, the colon and a
+  // scalar value; a long name goes on its own between two runs.
   void Write(const TDocAvlEntry& entry) {
     TDocValue* value = entry.GetValue().Get();
     if (IsSkipped(value)) return;
-    if (!first) AppendLiteral(sink, u",");
+    const std::u16string_view name = entry.GetName();
+    const bool fused_name = name.size() <= kMaxFusedUnits;
+    const int32_t scalar_most = value ? ops.fused_most(*value) : 4;
+    const int32_t name_most = fused_name ? kEscapedUnitMost * static_cast<int32_t>(name.size()) : 0;
+    char16_t* start = sink.Reserve(kMemberPrefixMost + name_most + scalar_most);
+    char16_t* out = start;
+    if (!first) *out++ = u',';
     first = false;
-    if (indent) AppendLineBreak(sink, level);
-    AppendLiteral(sink, u"\"");
-    AppendEscaped(sink, entry.GetName(), escape);
-    AppendLiteral(sink, indent ? std::u16string_view(u"\": ") : std::u16string_view(u"\":"));
-    if (value) {
-      write_value(*value);
+    if (indent) out = PutLineBreak(out, level);
+    *out++ = u'"';
+    if (!fused_name) {
+      sink.Commit(start, out);
+      AppendEscaped(sink, name, escape);
+      start = out = sink.Reserve(3 + scalar_most);
     } else {
-      AppendLiteral(sink, u"null");
+      out = PutEscaped(out, name, escape);
     }
+    out = PutUnits(out, indent ? std::u16string_view(u"\": ") : std::u16string_view(u"\":"));
+    if (!value) {
+      out = PutUnits(out, u"null");
+    } else if (scalar_most > 0) {
+      out = ops.put_scalar(*value, out);
+    }
+    sink.Commit(start, out);
+    if (value && scalar_most == 0) ops.write(*value);
   }
 };
 
 }  // namespace
 
+int32_t TDocValue::FusedTextMost() const noexcept {
+  switch (kind_) {
+    case stObject:
+    case stArray:
+    case stMethod: return 0;
+    case stString: {
+      const size_t size = storage_.text.size();
+      return size <= kMaxFusedUnits ? 2 + kEscapedUnitMost * static_cast<int32_t>(size) : 0;
+    }
+    default: return kScalarMost;
+  }
+}
+
+char16_t* TDocValue::PutScalar(char16_t* out, bool escape) const {
+  switch (kind_) {
+    case stNull: return PutUnits(out, u"null");
+    case stBoolean: return PutUnits(out, payload_.boolean ? u"true" : u"false");
+    case stInt: return PutInteger(out, payload_.integer);
+    case stDouble: return PutDouble(out, payload_.number);
+    case stCurrency: return PutCurrency(out, payload_.integer);
+    case stString:
+      *out++ = u'"';
+      out = PutEscaped(out, storage_.text, escape);
+      *out++ = u'"';
+      return out;
+    default: return out;
+  }
+}
+
 template <typename Sink>
 int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level) {
   if (processing_) return AppendLiteral(sink, u"null");
-  WriteGuard guard(*this);
   switch (kind_) {
-    case stNull: return AppendLiteral(sink, u"null");
-    case stBoolean: return AppendLiteral(sink, payload_.boolean ? u"true" : u"false");
-    case stInt: return AppendInteger(sink, payload_.integer);
-    case stDouble: return AppendDouble(sink, payload_.number);
-    case stCurrency: return AppendCurrency(sink, payload_.integer);
-    case stString:
-      AppendLiteral(sink, u"\"");
-      AppendEscaped(sink, storage_.text, escape);
-      AppendLiteral(sink, u"\"");
-      return 0;
     case stMethod: return 0;
+    case stString:
+      if (FusedTextMost() == 0) {
+        AppendLiteral(sink, u"\"");
+        AppendEscaped(sink, storage_.text, escape);
+        AppendLiteral(sink, u"\"");
+        return 0;
+      }
+      [[fallthrough]];
+    default: {
+      // A scalar's text in one append (it cannot reach other values).
+      char16_t* start = sink.Reserve(FusedTextMost());
+      const int32_t result = sink.Commit(start, PutScalar(start, escape));
+      return kind_ == stString ? 0 : result;
+    }
     case stObject: {
+      WriteGuard guard(*this);
       TDocTableString& table = storage_.table;
       if (table.IsEmpty()) return AppendLiteral(sink, u"{}");
       AppendLiteral(sink, u"{");
       if (indent) ++level;
-      const auto write_value = [&](TDocValue& value) { value.WriteWith(sink, indent, escape, level); };
-      MemberWriter<Sink, decltype(write_value)> members{sink, indent, escape, level, write_value};
+      // A local class shares this function's access to the value's parts.
+      struct Ops {
+        Sink& sink;
+        bool indent;
+        bool escape;
+        int32_t level;
+        void write(TDocValue& value) const { value.WriteWith(sink, indent, escape, level); }
+        int32_t fused_most(const TDocValue& value) const { return value.FusedTextMost(); }
+        char16_t* put_scalar(const TDocValue& value, char16_t* out) const { return value.PutScalar(out, escape); }
+      } ops{sink, indent, escape, level};
+      MemberWriter<Sink, Ops> members{sink, indent, escape, level, ops};
       if (table.Count() <= kMaxRecursiveMembers) {
         members.WalkInOrder(table.GetRoot());
       } else {
@@ -273,30 +403,40 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
       return AppendLiteral(sink, u"}");
     }
     case stArray: {
+      WriteGuard guard(*this);
       TDocArray& array = storage_.array;
       if (array.Length() == 0) return AppendLiteral(sink, u"[]");
-      AppendLiteral(sink, u"[");
-      if (indent) {
-        ++level;
-        AppendLineBreak(sink, level);
+      if (indent) ++level;
+      {
+        char16_t* start = sink.Reserve(1 + 2 + 255);
+        char16_t* out = start;
+        *out++ = u'[';
+        if (indent) out = PutLineBreak(out, level);
+        sink.Commit(start, out);
       }
       bool first = true;
       // The block holds the references; the walk does not change the document.
       for (int32_t i = 0; i < array.length_; ++i) {
         TDocValue* element = array.block_[i];
         if (IsSkipped(element)) continue;
-        if (!first) AppendLiteral(sink, u",");
-        first = false;
-        if (element) {
+        const int32_t scalar_most = element ? element->FusedTextMost() : 4;
+        if (scalar_most == 0) {
+          if (!first) AppendLiteral(sink, u",");
+          first = false;
           element->WriteWith(sink, indent, escape, level);
-        } else {
-          AppendLiteral(sink, u"null");
+          continue;
         }
+        // The separator and a scalar element in one run.
+        char16_t* start = sink.Reserve(1 + scalar_most);
+        char16_t* out = start;
+        if (!first) *out++ = u',';
+        first = false;
+        out = element ? element->PutScalar(out, escape) : PutUnits(out, u"null");
+        sink.Commit(start, out);
       }
       return AppendLiteral(sink, u"]");
     }
   }
-  return 0;
 }
 
 int32_t TDocValue::Write(TDocWriter& writer, bool indent, bool escape, int32_t level) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "doc_test_util.h"
+#include "platform/streams.h"
 #include "platform/strings.h"
 
 using namespace docjson;
@@ -71,6 +72,53 @@ TEST(DocWriteEscapingInLongText, EveryUnitClassAtEveryPosition) {
             u"\"" + std::u16string(at, u'x') + written + std::u16string(20 - at, u'x') + u"\"";
         EXPECT_EQ(value->AsJSon(false, escape), expected)
             << "unit " << static_cast<int>(unit) << " at " << at << (escape ? " escaping" : "");
+      }
+    }
+  }
+}
+
+// Names and texts around the length up to which the writer assembles a
+// member in one run, written through every kind of sink: the same text, the
+// same escapes. A string writer that already holds text (so a run does not
+// fit at first) gets the same text after what it held.
+TEST(DocWriteRuns, NamesAndTextsOfAnyLengthReadTheSameThroughEverySink) {
+  const std::u16string pattern = u"a\"\u00e9\u0001/b";
+  for (size_t length : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{300}}) {
+    std::u16string text;
+    for (size_t i = 0; i < length; ++i) text += pattern[i % pattern.size()];
+    for (bool escape : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "length " << length << (escape ? " escaping" : ""));
+      std::u16string escaped;  // unit by unit, as the single-unit texts say
+      for (char16_t unit : text) {
+        const std::u16string alone = IDocValue(new TDocValue(std::u16string(1, unit)))->AsJSon(false, escape);
+        escaped += alone.substr(1, alone.size() - 2);
+      }
+      IDocValue doc = DV(u"{}");
+      doc->AsObject()->PutS(text, text);
+      IDocValue list = new TDocValue(stArray);
+      list->AsArray()->PutS(0, text);
+      list->AsArray()->PutI(1, -7);
+      doc->AsObject()->PutO(u"list", list);
+      for (bool indent : {false, true}) {
+        const std::u16string colon = indent ? u"\": " : u"\":";
+        const std::u16string br = indent ? u"\r\n " : u"";
+        const std::u16string member = u"\"" + escaped + colon + u"\"" + escaped + u"\"";
+        const std::u16string listed = u"\"list" + colon + u"[" + (indent ? u"\r\n  " : u"") + u"\"" + escaped + u"\",-7]";
+        // Member order depends on the name's hash: either member may come first.
+        const std::u16string close = indent ? u"\r\n}" : u"}";
+        const std::u16string a = u"{" + br + member + u"," + br + listed + close;
+        const std::u16string b = u"{" + br + listed + u"," + br + member + close;
+        const std::u16string written = doc->AsJSon(indent, escape);
+        EXPECT_TRUE(written == a || written == b) << docjson_test::Utf8(written);
+        TDocWriterString held;
+        held.Append(u"0123456789012345678901234567890", 31);
+        doc->Write(held, indent, escape, 0);
+        EXPECT_EQ(held.View(), u"0123456789012345678901234567890" + written);
+        EXPECT_EQ(doc->CalcSize(indent, escape), static_cast<int32_t>(written.size()));
+        platform::TMemoryStream wide;
+        doc->SaveTo(wide, indent, false);
+        const std::u16string unescaped = doc->AsJSon(indent, false);
+        EXPECT_EQ(wide.DataString(), std::string(reinterpret_cast<const char*>(unescaped.data()), unescaped.size() * 2));
       }
     }
   }
