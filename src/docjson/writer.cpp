@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <typeinfo>
 
@@ -58,7 +59,8 @@ namespace {
 // sink in one append. These bound the run.
 constexpr size_t kMaxFusedUnits = 64;       // the longest name or text put in a run
 constexpr int32_t kEscapedUnitMost = 6;     // \uXXXX
-constexpr int32_t kMemberPrefixMost = 1 + 2 + 255 + 1 + 3;  // , CR LF spaces " ...": 
+constexpr int32_t kLineBreakMost = 2 + 255 + 3;  // CR LF, spaces, what PutLineBreak may overwrite
+constexpr int32_t kMemberPrefixMost = 1 + kLineBreakMost + 1 + 3;  // , CR LF spaces " ...": 
 constexpr int32_t kScalarMost = 40;         // the longest number or literal text
 constexpr int32_t kRunCapacity =
     kMemberPrefixMost + 2 * (2 + kEscapedUnitMost * static_cast<int32_t>(kMaxFusedUnits));
@@ -175,14 +177,38 @@ char16_t* PutUnits(char16_t* out, std::u16string_view text) noexcept {
   return out + text.size();
 }
 
+// CR LF and the level's spaces, the spaces four at a time: up to three units
+// past the end may be overwritten (the room reserved allows for it, and the
+// next part of the run or the next run writes over them).
 char16_t* PutLineBreak(char16_t* out, int32_t level) noexcept {
-  return PutUnits(out, std::u16string_view(kLineBreaks.text, static_cast<size_t>(2 + (level & 0xFF))));
+  constexpr uint64_t kFourSpaces = 0x0020002000200020ull;
+  out[0] = u'\r';
+  out[1] = u'\n';
+  out += 2;
+  const int32_t spaces = level & 0xFF;
+  for (int32_t i = 0; i < spaces; i += 4) std::memcpy(out + i, &kFourSpaces, sizeof kFourSpaces);
+  return out + spaces;
 }
+
+// Short texts (names, most values) are copied unit by unit while checked;
+// longer ones are scanned several units at a time and copied in runs.
+constexpr size_t kShortText = 16;
 
 // The text escaped in the chosen mode (at most six units per unit).
 char16_t* PutEscaped(char16_t* out, std::u16string_view text, bool escape) noexcept {
   const char16_t* data = text.data();
   const size_t size = text.size();
+  if (size < kShortText) {
+    for (size_t i = 0; i < size; ++i) {
+      const char16_t c = data[i];
+      if (escape ? NeedsFullEscape(c) : NeedsMinimalEscape(c)) {
+        out += EscapeUnit(c, out);
+      } else {
+        *out++ = c;
+      }
+    }
+    return out;
+  }
   for (size_t run = 0;;) {
     const size_t i = FindEscape(data, run, size, escape);
     out = PutUnits(out, std::u16string_view(data + run, i - run));
@@ -408,7 +434,7 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
       if (array.Length() == 0) return AppendLiteral(sink, u"[]");
       if (indent) ++level;
       {
-        char16_t* start = sink.Reserve(1 + 2 + 255);
+        char16_t* start = sink.Reserve(1 + kLineBreakMost);
         char16_t* out = start;
         *out++ = u'[';
         if (indent) out = PutLineBreak(out, level);
