@@ -156,6 +156,13 @@ class IDocValue {
 
   // Drops the reference; the pointer becomes none.
   void Reset() noexcept;
+  // Gives the reference up without dropping it: returns the pointer (whose
+  // count still includes this reference) and becomes none.
+  TDocValue* Detach() noexcept {
+    TDocValue* value = value_;
+    value_ = nullptr;
+    return value;
+  }
   TDocValue* Get() const noexcept { return value_; }
   // REQUIRES: not none.
   TDocValue* operator->() const noexcept { return value_; }
@@ -279,6 +286,8 @@ class TDocTableString : public TDocAvlTree {
   // Inserts or replaces the member (the table takes one reference; the old
   // value loses one). `value` may be none.
   void PutO(std::u16string_view name, const IDocValue& value);
+  // The same, taking the reference over from `value` (which becomes none).
+  void PutO(std::u16string_view name, IDocValue&& value);
   std::u16string GetS(std::u16string_view name) const;
   void PutS(std::u16string_view name, std::u16string value);
   int64_t GetI(std::u16string_view name) const;
@@ -384,6 +393,8 @@ class TDocArray {
   int32_t Capacity() const noexcept { return capacity_; }
   // Appends (none allowed) and returns the new element's index.
   int32_t Add(const IDocValue& value);
+  // The same, taking the reference over from `value` (which becomes none).
+  int32_t Add(IDocValue&& value);
   // Inserts before `index`; beyond the end it acts as PutO; negative: nothing.
   void Insert(int32_t index, const IDocValue& value);
   // Removes and returns the element; none (no change) for an index outside 0..Length-1.
@@ -401,6 +412,8 @@ class TDocArray {
   // Stores the value, growing the block and the length as needed; skipped
   // slots become empty elements. A negative index raises platform::EListError.
   void PutO(int32_t index, const IDocValue& value);
+  // The same, taking the reference over from `value` (which becomes none).
+  void PutO(int32_t index, IDocValue&& value);
   bool GetB(int32_t index) const;
   int64_t GetI(int32_t index) const;
   double GetD(int32_t index) const;
@@ -421,6 +434,9 @@ class TDocArray {
 
  private:
   friend class TDocValue;  // the writer walks the block without counting
+  // Stores a counted reference at an index the block already holds.
+  void Place(int32_t index, TDocValue* counted) noexcept;
+
   TDocValue** block_;  // null until the first slot is stored
   int32_t length_ = 0;
   int32_t capacity_ = 0;
@@ -473,9 +489,13 @@ class TDocValue {
   // returns 0x80004002 and stores nothing for any other identifier.
   int32_t QueryInterface(const TGUID& iid, IDocValue& out);
   // Atomic increment; returns the new count.
-  int32_t _AddRef() noexcept;
+  int32_t _AddRef() noexcept { return refcount_.fetch_add(1, std::memory_order_relaxed) + 1; }
   // Atomic decrement; frees the value at 0; returns the new count.
-  int32_t _Release() noexcept;
+  int32_t _Release() noexcept {
+    const int32_t count = refcount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (count == 0) Free();
+    return count;
+  }
   // A new enumerator (caller owns it): member values of an object, elements
   // of an array, or the value itself once for any other kind.
   std::unique_ptr<TDocEnumerator> GetEnumerator();
@@ -606,8 +626,14 @@ class TDocValue {
 
  private:
   ~TDocValue();
-  // Undoes the construction reference (the count is 1 while constructors run).
-  void FinishConstruction() noexcept { refcount_.fetch_sub(1, std::memory_order_relaxed); }
+  // Undoes the construction reference (the count is 1 while constructors
+  // run). No other thread can reach a value under construction, so a plain
+  // store does it.
+  void FinishConstruction() noexcept {
+    refcount_.store(refcount_.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+  }
+  // The last reference went: destroys and frees the value.
+  void Free() noexcept;
   // The walk behind Write, over a sink adapter (direct calls for the string buffer).
   template <typename Sink>
   int32_t WriteWith(Sink& sink, bool indent, bool escape, int32_t level);
@@ -647,6 +673,45 @@ bool ObjectIsError(const TDocValue* value) noexcept;
 bool ObjectIsType(const IDocValue& value, TDocType kind) noexcept;
 // stNull for none, otherwise the value's kind.
 TDocType ObjectGetType(const IDocValue& value) noexcept;
+
+// ---- IDocValue, inline: references change hands on every hot path ----
+
+inline IDocValue::IDocValue(TDocValue* value) noexcept : value_(value) {
+  if (value_) value_->_AddRef();
+}
+
+inline IDocValue::IDocValue(const IDocValue& other) noexcept : value_(other.value_) {
+  if (value_) value_->_AddRef();
+}
+
+inline IDocValue& IDocValue::operator=(const IDocValue& other) noexcept {
+  // Add before dropping, so self-assignment and shared targets stay alive.
+  if (other.value_) other.value_->_AddRef();
+  TDocValue* old = value_;
+  value_ = other.value_;
+  if (old) old->_Release();
+  return *this;
+}
+
+inline IDocValue& IDocValue::operator=(IDocValue&& other) noexcept {
+  if (this != &other) {
+    TDocValue* old = value_;
+    value_ = other.value_;
+    other.value_ = nullptr;
+    if (old) old->_Release();
+  }
+  return *this;
+}
+
+inline IDocValue::~IDocValue() {
+  if (value_) value_->_Release();
+}
+
+inline void IDocValue::Reset() noexcept {
+  TDocValue* old = value_;
+  value_ = nullptr;
+  if (old) old->_Release();
+}
 
 // ---------------------------------------------------------------------------
 // Writer sinks. Append results: a negative number means the sink failed;

@@ -144,10 +144,25 @@ int32_t TDocArray::Add(const IDocValue& value) {
   return index;
 }
 
+int32_t TDocArray::Add(IDocValue&& value) {
+  const int32_t index = length_;
+  PutO(index, std::move(value));
+  return index;
+}
+
 void TDocArray::PutO(int32_t index, const IDocValue& value) {
   Expand(index);
+  Place(index, Retain(value));
+}
+
+void TDocArray::PutO(int32_t index, IDocValue&& value) {
+  Expand(index);  // first: when it throws, the reference stays with the caller
+  Place(index, value.Detach());
+}
+
+void TDocArray::Place(int32_t index, TDocValue* counted) noexcept {
   TDocValue* old = block_[index];
-  block_[index] = Retain(value);
+  block_[index] = counted;
   if (index >= length_) length_ = index + 1;
   // Released last: the old value may hold the last reference to something
   // that reaches back into this array.

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "docjson.h"
 #include "docjson/internal/parse_machine.h"
 #include "platform/strings.h"
@@ -467,19 +471,52 @@ Step ParseMachine::Literal(char16_t c, bool boolean) {
 
 // ---- Strings and escapes ----
 
+#if defined(__SSE2__)
+// A bit pair set for each of the eight units that ends a quoted run or is
+// counted specially: the quote, a backslash, and units up to U+000A (NUL,
+// tab and line feed among them; the others are simply re-checked one by one).
+int QuotedRunStops(const char16_t* units, char16_t quote) noexcept {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+  const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x0A)), _mm_setzero_si128());
+  const __m128i ends = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(quote))),
+                                    _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
+  return _mm_movemask_epi8(_mm_or_si128(low, ends));
+}
+#endif
+
 void ParseMachine::AppendQuotedRun(char16_t quote) {
   const char16_t* q = cur_ + 1;
-  while (HasNext(q)) {
-    const char16_t u = *q;
-    if (u > '\\') {  // above every unit that ends the run or counts specially
-      ++tok_.Column;
-      ++q;
-      continue;
+  // Line and column are kept in locals and stored once: every unit from
+  // `counted_from` on adds one column, a tab three more, and a line feed
+  // starts the count again on the next line.
+  int32_t line = tok_.Line;
+  int32_t column = tok_.Column;
+  const char16_t* counted_from = q;
+  for (;;) {
+#if defined(__SSE2__)
+    while (end_ - q >= 8) {
+      const int stops = QuotedRunStops(q, quote);
+      if (stops) {
+        q += __builtin_ctz(static_cast<unsigned>(stops)) / 2;
+        break;
+      }
+      q += 8;
     }
+#endif
+    if (!HasNext(q)) break;
+    const char16_t u = *q;
     if (u == quote || u == '\\' || u == 0) break;
-    CountPosition(u);
+    if (u == 0x09) {
+      column += 3;
+    } else if (u == 0x0A) {
+      ++line;
+      column = 0;
+      counted_from = q + 1;
+    }
     ++q;
   }
+  tok_.Line = line;
+  tok_.Column = column + static_cast<int32_t>(q - counted_from);
   tok_.TokenText.Append(cur_, static_cast<int32_t>(q - cur_));
   cur_ = q - 1;
 }
@@ -656,8 +693,7 @@ Step ParseMachine::ArrayStart(char16_t c) {
 }
 
 Step ParseMachine::ArrayAdd() {
-  Level().Node->AsArray()->Add(finished_);
-  finished_.Reset();
+  Level().Node->AsArray()->Add(std::move(finished_));
   SkipTo(tsArraySep);
   return Step::kReexamine;
 }
@@ -734,8 +770,7 @@ Step ParseMachine::ObjectFieldEnd(char16_t c) {
 
 Step ParseMachine::ObjectValueAdd() {
   TDocTokenerSrec& level = Level();
-  level.Node->AsObject()->PutO(level.MemberName, finished_);
-  finished_.Reset();
+  level.Node->AsObject()->PutO(level.MemberName, std::move(finished_));
   level.MemberName.clear();
   SkipTo(tsObjectSep);
   return Step::kReexamine;

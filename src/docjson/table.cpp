@@ -320,6 +320,10 @@ void TDocTableString::PutO(std::u16string_view name, const IDocValue& value) {
   Insert(TDocAvlEntry::Create(name, value));
 }
 
+void TDocTableString::PutO(std::u16string_view name, IDocValue&& value) {
+  Insert(TDocAvlEntry::Create(name, std::move(value)));
+}
+
 namespace {
 
 // Stores a value just created for the table, handing its first reference over.

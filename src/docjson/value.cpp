@@ -12,45 +12,6 @@
 
 namespace docjson {
 
-// ---- IDocValue ----
-
-IDocValue::IDocValue(TDocValue* value) noexcept : value_(value) {
-  if (value_) value_->_AddRef();
-}
-
-IDocValue::IDocValue(const IDocValue& other) noexcept : value_(other.value_) {
-  if (value_) value_->_AddRef();
-}
-
-IDocValue& IDocValue::operator=(const IDocValue& other) noexcept {
-  // Add before dropping, so self-assignment and shared targets stay alive.
-  if (other.value_) other.value_->_AddRef();
-  TDocValue* old = value_;
-  value_ = other.value_;
-  if (old) old->_Release();
-  return *this;
-}
-
-IDocValue& IDocValue::operator=(IDocValue&& other) noexcept {
-  if (this != &other) {
-    TDocValue* old = value_;
-    value_ = other.value_;
-    other.value_ = nullptr;
-    if (old) old->_Release();
-  }
-  return *this;
-}
-
-IDocValue::~IDocValue() {
-  if (value_) value_->_Release();
-}
-
-void IDocValue::Reset() noexcept {
-  TDocValue* old = value_;
-  value_ = nullptr;
-  if (old) old->_Release();
-}
-
 // ---- Construction and destruction ----
 
 TDocValue::TDocValue(TDocType kind) : kind_(kind) {
@@ -120,13 +81,7 @@ int32_t TDocValue::QueryInterface(const TGUID& iid, IDocValue& out) {
   return S_OK_RESULT;
 }
 
-int32_t TDocValue::_AddRef() noexcept { return refcount_.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-int32_t TDocValue::_Release() noexcept {
-  const int32_t count = refcount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (count == 0) delete this;
-  return count;
-}
+void TDocValue::Free() noexcept { delete this; }
 
 std::unique_ptr<TDocEnumerator> TDocValue::GetEnumerator() { return std::make_unique<TDocEnumerator>(IDocValue(this)); }
 
