@@ -437,9 +437,10 @@ class TDocArray {
   // Stores a counted reference at an index the block already holds.
   void Place(int32_t index, TDocValue* counted) noexcept;
 
-  TDocValue** block_;  // null until the first slot is stored
+  TDocValue** block_;  // allocated_ slots; null until the first slot is stored
   int32_t length_ = 0;
   int32_t capacity_ = 0;
+  int32_t allocated_ = 0;  // length_ <= allocated_ <= capacity_; the rest are empty
 };
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,8 @@ namespace docjson {
 namespace {
 
 constexpr int32_t kInitialCapacity = 32;
+// The slots of the first block allocated with its first element.
+constexpr int32_t kFirstAllocatedSlots = 4;
 // Beyond this the slot count no longer fits the 32-bit arithmetic.
 constexpr int32_t kMaxCapacity = 0x3FFFFFFF;
 
@@ -33,8 +35,8 @@ TDocValue* Retain(const IDocValue& value) {
 // that a document parsed after another one finds its big blocks ready instead
 // of asking the allocator for a large block while it holds many freed small
 // ones. A block may be released on any thread; it joins that thread's cache.
-constexpr int32_t kFirstCachedCapacity = kInitialCapacity * 8;  // 256 slots, 2 KiB
-constexpr int kCachedClasses = 8;                               // up to 32768 slots
+constexpr int32_t kFirstCachedCapacity = kInitialCapacity * 4;  // 128 slots, 1 KiB: the allocator's large sizes
+constexpr int kCachedClasses = 9;                               // up to 32768 slots
 constexpr int kBlocksPerClass = 4;
 
 // The cache class of a block of `capacity` slots, or -1 when not cached.
@@ -104,38 +106,39 @@ void Drop(TDocValue*& slot) {
 
 }  // namespace
 
-// The first block of 32 slots is allocated when the first slot is stored:
-// empty arrays (common in documents) then cost no block at all. Until then
-// every slot reads as none, as a block of empty slots would.
+// The first block's 32 slots are allocated as they are needed, 4, 8, 16 and
+// then all 32 at a time: empty arrays (common in documents) cost no block at
+// all, and short ones a small one. The capacity is 32 all the while, and
+// every slot not yet allocated reads as none, as an empty slot would.
 TDocArray::TDocArray() noexcept : block_(nullptr), capacity_(kInitialCapacity) {}
 
 TDocArray::~TDocArray() {
   Clear(false);
-  if (block_) ReleaseBlock(block_, capacity_);
+  if (block_) ReleaseBlock(block_, allocated_);
 }
 
 void TDocArray::Expand(int32_t maxIndex) {
   if (maxIndex < 0) RaiseNegativeIndex(maxIndex);
-  if (maxIndex < capacity_) {
-    if (!block_) {
-      block_ = AllocateBlock(capacity_);
-      std::memset(block_, 0, static_cast<size_t>(capacity_) * sizeof(TDocValue*));
-    }
-    return;
+  if (maxIndex < allocated_) return;
+  int32_t capacity = capacity_;
+  if (maxIndex >= capacity_) {
+    if (maxIndex >= kMaxCapacity) throw std::bad_alloc();
+    capacity = capacity_ <= kMaxCapacity / 2 ? capacity_ * 2 : kMaxCapacity;
+    if (maxIndex >= capacity) capacity = maxIndex + 1;
   }
-  if (maxIndex >= kMaxCapacity) throw std::bad_alloc();
-  int32_t grown = capacity_ <= kMaxCapacity / 2 ? capacity_ * 2 : kMaxCapacity;
-  if (maxIndex >= grown) grown = maxIndex + 1;
-  TDocValue** block = AllocateBlock(grown);  // throws with the old block intact
-  if (block_) {
-    std::memcpy(block, block_, static_cast<size_t>(capacity_) * sizeof(TDocValue*));
-    std::memset(block + capacity_, 0, static_cast<size_t>(grown - capacity_) * sizeof(TDocValue*));
-    ReleaseBlock(block_, capacity_);
-  } else {
-    std::memset(block, 0, static_cast<size_t>(grown) * sizeof(TDocValue*));
+  int32_t slots = capacity;
+  if (capacity == kInitialCapacity) {
+    slots = kFirstAllocatedSlots;
+    while (slots <= maxIndex) slots *= 2;
   }
+  TDocValue** block = AllocateBlock(slots);  // throws with the old block intact
+  const auto kept = static_cast<size_t>(allocated_);
+  if (kept > 0) std::memcpy(block, block_, kept * sizeof(TDocValue*));
+  std::memset(block + kept, 0, (static_cast<size_t>(slots) - kept) * sizeof(TDocValue*));
+  if (block_) ReleaseBlock(block_, allocated_);
   block_ = block;
-  capacity_ = grown;
+  allocated_ = slots;
+  capacity_ = capacity;
 }
 
 int32_t TDocArray::Add(const IDocValue& value) {
@@ -175,7 +178,7 @@ void TDocArray::Insert(int32_t index, const IDocValue& value) {
     PutO(index, value);
     return;
   }
-  if (length_ == capacity_) Expand(capacity_);
+  Expand(length_);  // a slot for the last element to move to (doubles a full block)
   std::memmove(block_ + index + 1, block_ + index, static_cast<size_t>(length_ - index) * sizeof(TDocValue*));
   block_[index] = Retain(value);
   ++length_;

@@ -14,6 +14,10 @@ namespace docjson {
 
 // ---- Construction and destruction ----
 
+// A value is one allocation of 56 bytes (64 with the allocator's header):
+// the storage union must not grow past the text it shares its room with.
+static_assert(sizeof(TDocValue) <= 56, "TDocValue grew");
+
 TDocValue::TDocValue(TDocType kind) : kind_(kind) {
   switch (kind) {
     case stString: ::new (&storage_.text) std::u16string(); break;

@@ -67,6 +67,28 @@ TEST(DocArrayGrowth, AFreshArrayActsAsThirtyTwoEmptySlots) {
   EXPECT_EQ(Compact(DV(u"{\"a\":[],\"b\":[[]]}")), "{\"b\":[[]],\"a\":[]}");
 }
 
+// Short arrays: inserting and storing around every length the first block
+// passes through keeps every element and the capacity at 32.
+TEST(DocArrayGrowth, ShortArraysKeepTheirElementsAtEveryLength) {
+  for (int32_t n = 1; n <= 31; ++n) {
+    SCOPED_TRACE(n);
+    TDocArray a;
+    for (int32_t i = 0; i < n; ++i) a.Add(Int(i));
+    a.Insert(1, Int(-1));
+    ASSERT_EQ(a.Length(), n + 1);
+    EXPECT_EQ(a.Capacity(), 32);
+    EXPECT_EQ(a.GetI(0), 0);
+    EXPECT_EQ(a.GetI(1), -1);
+    for (int32_t i = 1; i < n; ++i) EXPECT_EQ(a.GetI(i + 1), i);
+    EXPECT_FALSE(a.GetO(n + 1));
+    a.PutI(n + 3, 9);  // skips two slots
+    EXPECT_EQ(a.Length(), n + 4);
+    EXPECT_FALSE(a.GetO(n + 2));
+    EXPECT_EQ(a.GetI(n + 3), 9);
+    EXPECT_EQ(a.Capacity(), n + 3 < 32 ? 32 : 64);
+  }
+}
+
 TEST(DocArrayGrowth, SuccessiveAddsReturnTheirIndexAndTheThirtyThirdDoubles) {
   TDocArray a;
   for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(a.Add(Int(i)), i);
