@@ -264,7 +264,21 @@ Step ParseMachine::OpenChild(TDocTokenerState parentState) {
   ++tok_.LevelIndex;
   SyncLevel();
   tok_.ResetLevel(tok_.LevelIndex);
-  return Step::kReexamine;
+  return ResumeWith(tsStart);
+}
+
+// The new state takes the current character, as the next dispatch would
+// hand it on: straight away unless whitespace or a comment comes first.
+Step ParseMachine::ResumeWith(TDocTokenerState state) {
+  const char16_t c = *cur_;
+  if (c <= ' ' || c == '/') return Step::kReexamine;
+  Level().CurrentState = state;
+  switch (state) {
+    case tsStart: return Start(c);
+    case tsArraySep: return ArraySep(c);
+    case tsObjectSep: return ObjectSep(c);
+    default: return Step::kReexamine;
+  }
 }
 
 // ---- Whitespace and comments ----
@@ -383,7 +397,7 @@ Step ParseMachine::Start(char16_t c) {
     tok_.TokenText.Reset();
     tok_.DecimalSeen = 0;
     tok_.FractionDigits = -1;
-    return Step::kReexamine;
+    return Number(c);
   }
   level.CurrentState = tsIdentifier;
   tok_.TokenText.Reset();
@@ -695,7 +709,7 @@ Step ParseMachine::ArrayStart(char16_t c) {
 Step ParseMachine::ArrayAdd() {
   Level().Node->AsArray()->Add(std::move(finished_));
   SkipTo(tsArraySep);
-  return Step::kReexamine;
+  return ResumeWith(tsArraySep);
 }
 
 Step ParseMachine::ArraySep(char16_t c) {
@@ -734,6 +748,12 @@ Step ParseMachine::ObjectField(char16_t c) {
     // A quoted name keeps every code unit, an escaped NUL included.
     Level().MemberName.assign(tok_.TokenText.View());
     SkipTo(tsObjectFieldEnd);
+    // The colon right after the name is taken at once, as its state would.
+    if (HasNext(cur_ + 1) && cur_[1] == ':') {
+      ++cur_;
+      CountPosition(':');
+      SkipTo(tsObjectValue);
+    }
     return Step::kConsume;
   }
   if (c == '\\') {
@@ -773,7 +793,7 @@ Step ParseMachine::ObjectValueAdd() {
   level.Node->AsObject()->PutO(level.MemberName, std::move(finished_));
   level.MemberName.clear();
   SkipTo(tsObjectSep);
-  return Step::kReexamine;
+  return ResumeWith(tsObjectSep);
 }
 
 Step ParseMachine::ObjectSep(char16_t c) {

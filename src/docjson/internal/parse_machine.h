@@ -68,6 +68,8 @@ class ParseMachine {
     SkipTo(tsFinish);
   }
   Step OpenChild(TDocTokenerState parentState);
+  // Hands the current character on to `state` (after SkipTo(state)).
+  Step ResumeWith(TDocTokenerState state);
   Step Fail(TDocTokenizerError code) noexcept {
     tok_.Error = code;
     return Step::kStop;
