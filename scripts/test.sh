@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-extra=()
+# Tests on explicitly: a build tree the tour configured keeps them off otherwise.
+extra=(-DZOR_BUILD_TESTS=ON)
 if [ "${ZOR_SANITIZE:-0}" = 1 ]; then
   export BUILD_DIR=${BUILD_DIR:-build-asan}
   extra+=(-DZOR_SANITIZE=ON)
@@ -13,4 +14,4 @@ if [ "${ZOR_SANITIZE:-0}" = 1 ]; then
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
 scripts/build.sh "${extra[@]}"
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --no-tests=error -j "$(nproc)"

@@ -712,16 +712,21 @@ Step ParseMachine::ArrayAdd() {
   return ResumeWith(tsArraySep);
 }
 
-Step ParseMachine::ArraySep(char16_t c) {
-  if (c == ']') {
+Step ParseMachine::ArraySep(char16_t c) { return ContainerSep(c, ']', tsArray, teParseArray); }
+
+// After an element or a member: the closer ends the container, a comma
+// leads to the next one, anything else is the container's own error.
+Step ParseMachine::ContainerSep(char16_t c, char16_t closer, TDocTokenerState next,
+                                TDocTokenizerError error) {
+  if (c == closer) {
     SkipTo(tsFinish);
     return Step::kConsume;
   }
   if (c == ',') {
-    SkipTo(tsArray);
+    SkipTo(next);
     return Step::kConsume;
   }
-  return Fail(teParseArray);
+  return Fail(error);
 }
 
 // ---- Objects ----
@@ -797,15 +802,7 @@ Step ParseMachine::ObjectValueAdd() {
 }
 
 Step ParseMachine::ObjectSep(char16_t c) {
-  if (c == '}') {
-    SkipTo(tsFinish);
-    return Step::kConsume;
-  }
-  if (c == ',') {
-    SkipTo(tsObjectFieldStart);
-    return Step::kConsume;
-  }
-  return Fail(teParseObjectValueSep);
+  return ContainerSep(c, '}', tsObjectFieldStart, teParseObjectValueSep);
 }
 
 }  // namespace internal

@@ -113,6 +113,7 @@ class ParseMachine {
   Step ArrayStart(char16_t c);
   Step ArrayAdd();
   Step ArraySep(char16_t c);
+  Step ContainerSep(char16_t c, char16_t closer, TDocTokenerState next, TDocTokenizerError error);
   Step ObjectFieldStart(char16_t c);
   Step ObjectField(char16_t c);
   Step ObjectUnquotedField(char16_t c);
