@@ -36,15 +36,11 @@ void LightModel() {
   std::cout << "compact: " << TLightJSON::GenerateText(root) << "\n\n";
 }
 
-// Frees what DeSerializeTDataSourceList built: each data source and its dataset.
-void FreeRebuilt(platform::TObjectList& list) {
-  for (int i = 0; i < list.Count(); ++i) {
-    auto* source = static_cast<platform::TDataSource*>(list.Items(i));
-    platform::TDataSet* dataset = source->DataSet();
-    delete source;
-    delete dataset;
-  }
-}
+// A rebuilt list, freed with its data sources and datasets at the end of scope.
+struct FreeRebuilt {
+  void operator()(platform::TObjectList* list) const { zorSerializer2::FreeTDataSourceList(list); }
+};
+using RebuiltList = std::unique_ptr<platform::TObjectList, FreeRebuilt>;
 
 // The typical request: a master M and a detail D linked by M's "Id".
 void DataSetList() {
@@ -83,7 +79,7 @@ void DataSetList() {
   std::cout << text << "\n";
 
   // Reading builds new datasets and data sources; the caller frees them.
-  std::unique_ptr<TObjectList> rebuilt(zorSerializer2::DeSerializeTDataSourceList(text));
+  RebuiltList rebuilt(zorSerializer2::DeSerializeTDataSourceList(text));
   std::cout << "rebuilt " << rebuilt->Count() << " data sources\n";
   auto* master = static_cast<TDataSource*>(rebuilt->Items(0))->DataSet();
   auto* detail = static_cast<TDataSource*>(rebuilt->Items(1))->DataSet();
@@ -96,10 +92,9 @@ void DataSetList() {
   // Reading defines the fields in reverse document order, so the text of the
   // rebuilt list lists them reversed; a second round trip restores the first text.
   std::string second = zorSerializer2::SerializeTDataSourceList(rebuilt.get());
-  std::unique_ptr<TObjectList> again(zorSerializer2::DeSerializeTDataSourceList(second));
+  RebuiltList again(zorSerializer2::DeSerializeTDataSourceList(second));
   std::string third = zorSerializer2::SerializeTDataSourceList(again.get());
   std::cout << "after two round trips, the same text: " << (third == text ? "yes" : "no") << "\n";
-  for (TObjectList* built : {rebuilt.get(), again.get()}) FreeRebuilt(*built);
 }
 }  // namespace
 

@@ -24,12 +24,16 @@
 #include <string>
 
 #include "platform/classes.h"
+#include "serializers/internal/rebuilt_list.h"
 #include "serializers/internal/serializer_error.h"
 
 namespace zorSerializer2 {
 
 // Raised for a malformed document or input list; see serializer_error.h.
 using EzorSerializerError = zorSerializerCore::EzorSerializerError;
+
+// Frees a list DeSerializeTDataSourceList returned; see rebuilt_list.h.
+using zorSerializerCore::FreeTDataSourceList;
 
 // The dataset-list document of `list`, 8-bit in the system code page (a
 // character the code page lacks does not survive). `list` holds data sources
@@ -54,7 +58,8 @@ std::string SerializeTDataSourceList(platform::TObjectList* list);
 // last detail entry to the first. "" gives an empty list.
 //
 // Ownership: the caller owns the list, every data source in it and the
-// dataset of each (freeing a data source does not free its dataset).
+// dataset of each (freeing a data source does not free its dataset);
+// FreeTDataSourceList frees them all.
 //
 // Bad input: text that does not parse, a root that is not an array, an entry
 // that is not an object or whose "Items" is missing, not an array or (for

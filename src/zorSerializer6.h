@@ -12,12 +12,16 @@
 #include <string>
 
 #include "platform/classes.h"
+#include "serializers/internal/rebuilt_list.h"
 #include "serializers/internal/serializer_error.h"
 
 namespace zorSerializer6 {
 
 // Raised for a malformed document or input list; see serializer_error.h.
 using EzorSerializerError = zorSerializerCore::EzorSerializerError;
+
+// Frees a list DeSerializeTDataSourceList returned; see rebuilt_list.h.
+using zorSerializerCore::FreeTDataSourceList;
 
 // As zorSerializer2::SerializeTDataSourceList.
 std::string SerializeTDataSourceList(platform::TObjectList* list);

@@ -28,17 +28,6 @@ using Json = nlohmann::ordered_json;  // keeps the member order we insert
 constexpr int kFields = 8;
 constexpr int kDetailRowsPerMaster = 5;
 
-// Frees the data sources of a rebuilt list, then their datasets, then the list.
-void FreeResult(platform::TObjectList* list) {
-  for (int i = list->Count() - 1; i >= 0; --i) {
-    auto* source = static_cast<platform::TDataSource*>(list->Items(i));
-    platform::TDataSet* dataset = source->DataSet();
-    delete source;
-    delete dataset;
-  }
-  delete list;
-}
-
 platform::TClientDataSet* NewDataSet(const std::string& name, const std::vector<std::u16string>& fieldNames) {
   auto* dataset = new platform::TClientDataSet(nullptr);
   dataset->SetName(name);
@@ -254,8 +243,8 @@ void CheckLibrary(Library library) {
   platform::TObjectList* ours = zorSerializer2::DeSerializeTDataSourceList(ReferenceText(kDocModel, kCheckRows));
   platform::TObjectList* other = DeSerialize(library, ReferenceText(library, kCheckRows));
   const bool same = zorSerializer2::SerializeTDataSourceList(ours) == zorSerializer2::SerializeTDataSourceList(other);
-  FreeResult(ours);
-  FreeResult(other);
+  zorSerializer2::FreeTDataSourceList(ours);
+  zorSerializer2::FreeTDataSourceList(other);
   benchcommon::Check(same, "rebuilt datasets differ");
 }
 
@@ -283,7 +272,7 @@ void BM_DeSerialize(benchmark::State& state, Library library, int masterRows) {
   for (auto _ : state) {
     platform::TObjectList* result = DeSerialize(library, text);
     state.PauseTiming();
-    FreeResult(result);
+    zorSerializer2::FreeTDataSourceList(result);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * WorkloadOf(masterRows).Rows());

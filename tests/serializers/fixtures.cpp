@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/strings.h"
+#include "serializers/internal/rebuilt_list.h"
 
 namespace zorserialtest {
 
@@ -59,15 +60,7 @@ std::unique_ptr<platform::TObjectList> DataSetPool::ListOf(const std::vector<pla
   return list;
 }
 
-void ResultDeleter::operator()(platform::TObjectList* list) const {
-  for (int i = list->Count() - 1; i >= 0; --i) {
-    auto* source = static_cast<platform::TDataSource*>(list->Items(i));
-    platform::TDataSet* dataset = source->DataSet();
-    delete source;
-    delete dataset;
-  }
-  delete list;
-}
+void ResultDeleter::operator()(platform::TObjectList* list) const { zorSerializerCore::FreeTDataSourceList(list); }
 
 namespace {
 
