@@ -634,8 +634,14 @@ Step ParseMachine::UnquotedText(char16_t c) {
     FinishWith(IDocValue(new TDocValue(std::u16string(TokenToNul()))));
     return Step::kReexamine;
   }
+  return UnquotedUnit(c, tsIdentifier);
+}
+
+// A unit of unquoted text or an unquoted name: a backslash starts an escape
+// that returns to `state`, any other unit is kept.
+Step ParseMachine::UnquotedUnit(char16_t c, TDocTokenerState state) {
   if (c == '\\') {
-    EnterEscape(tsIdentifier);
+    EnterEscape(state);
     return Step::kConsume;
   }
   tok_.TokenText.AppendUnit(c);
@@ -779,12 +785,7 @@ Step ParseMachine::ObjectUnquotedField(char16_t c) {
     SkipTo(tsObjectFieldEnd);
     return Step::kReexamine;
   }
-  if (c == '\\') {
-    EnterEscape(tsObjectUnquotedField);
-    return Step::kConsume;
-  }
-  tok_.TokenText.AppendUnit(c);
-  return Step::kConsume;
+  return UnquotedUnit(c, tsObjectUnquotedField);
 }
 
 Step ParseMachine::ObjectFieldEnd(char16_t c) {

@@ -109,6 +109,7 @@ class ParseMachine {
   Step EscapeDigit(char16_t c, int32_t digits);
   void DecodeEscapeDigits(int32_t digits);
   Step UnquotedText(char16_t c);
+  Step UnquotedUnit(char16_t c, TDocTokenerState state);
   Step Number(char16_t c);
   Step ArrayStart(char16_t c);
   Step ArrayAdd();
