@@ -14,15 +14,14 @@
 #include <string>
 
 #include "platform/classes.h"
-#include "serializers/internal/rebuilt_list.h"
-#include "serializers/internal/serializer_error.h"
+#include "zorSerializerCore.h"
 
 namespace zorSerializer5 {
 
-// Raised for a malformed document or input list; see serializer_error.h.
+// Raised for a malformed document or input list; see zorSerializerCore.h.
 using EzorSerializerError = zorSerializerCore::EzorSerializerError;
 
-// Frees a list DeSerializeTDataSourceList returned; see rebuilt_list.h.
+// Frees a list DeSerializeTDataSourceList returned; see zorSerializerCore.h.
 using zorSerializerCore::FreeTDataSourceList;
 
 // As zorSerializer2::SerializeTDataSourceList.

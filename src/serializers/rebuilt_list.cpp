@@ -1,4 +1,4 @@
-#include "serializers/internal/rebuilt_list.h"
+#include "zorSerializerCore.h"
 
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"

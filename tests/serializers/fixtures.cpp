@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/strings.h"
-#include "serializers/internal/rebuilt_list.h"
+#include "zorSerializerCore.h"
 
 namespace zorserialtest {
 

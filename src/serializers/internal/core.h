@@ -7,7 +7,7 @@
 
 #include "platform/classes.h"
 #include "serializers/internal/dataset_factory.h"
-#include "serializers/internal/serializer_error.h"
+#include "zorSerializerCore.h"
 
 namespace zorSerializerCore {
 

@@ -38,7 +38,7 @@
 #include "platform/db/db.h"
 #include "platform/strings.h"
 #include "serializers/internal/dataset_factory.h"
-#include "serializers/internal/serializer_error.h"
+#include "zorSerializerCore.h"
 
 namespace zorSerializerCore {
 

@@ -28,7 +28,7 @@
 #include "platform/classes.h"
 #include "platform/db/db.h"
 #include "platform/strings.h"
-#include "serializers/internal/serializer_error.h"
+#include "zorSerializerCore.h"
 
 namespace zorSerializerCore {
 

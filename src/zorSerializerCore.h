@@ -1,9 +1,14 @@
-// The one error the dataset-list serializers raise of their own.
+// zorSerializerCore: what the six serializer modules share in their public
+// interface, the error they raise and the function that frees a rebuilt list.
 //
-// Every serializer module re-exports it under its own namespace
-// (zorSerializer2::EzorSerializerError is this class).
+// Every serializer module re-exports both under its own namespace
+// (zorSerializer2::EzorSerializerError and zorSerializer2::FreeTDataSourceList
+// are these).
+//
+// Thread contract: no state; each call uses only what it is given.
 #pragma once
 
+#include "platform/classes.h"
 #include "platform/exceptions.h"
 
 namespace zorSerializerCore {
@@ -18,5 +23,10 @@ class EzorSerializerError : public platform::Exception {
  public:
   using Exception::Exception;
 };
+
+// Frees a list a DeSerializeTDataSourceList returned: each data source and
+// its dataset (the last created, the details, first), then the list itself.
+// A null list is allowed.
+void FreeTDataSourceList(platform::TObjectList* list) noexcept;
 
 }  // namespace zorSerializerCore
