@@ -26,9 +26,9 @@ struct EscapeTable {
     code[0x0A] = 'n';
     code[0x0C] = 'f';
     code[0x0D] = 'r';
-    code['"'] = '"';
-    code['/'] = '/';
-    code['\\'] = '\\';
+    code[static_cast<unsigned char>('"')] = '"';
+    code[static_cast<unsigned char>('/')] = '/';
+    code[static_cast<unsigned char>('\\')] = '\\';
   }
 };
 constexpr EscapeTable kEscapes;

@@ -278,7 +278,8 @@ TEST(DocValueLifetime, CountedReferenceCopiesMovesAndSelfAssigns) {
   IDocValue c = std::move(b);
   EXPECT_FALSE(b);
   EXPECT_EQ(RefCount(a), 2);
-  c = c;
+  IDocValue& same = c;  // self-assignment, through a second name
+  c = same;
   EXPECT_EQ(RefCount(a), 2);
   c = nullptr;
   EXPECT_EQ(RefCount(a), 1);

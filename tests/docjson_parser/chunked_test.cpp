@@ -30,8 +30,8 @@ const char16_t* const kTrickyTexts[] = {
     u"{\"open\":[1,",
     // Long runs of text with tabs, line feeds and other controls at and
     // across eight-unit boundaries (runs are scanned several units at a time).
-    u"{\"a long member name\twith a tab\":\"first line of a long text\nsecond\tline, \\\"quoted\\\" and\n\n"
-    u"\u0001\r\u000b more text after the controls\t\t\t\t\t\t\t\t\t and the end\"}",
+    (u"{\"a long member name\twith a tab\":\"first line of a long text\nsecond\tline, \\\"quoted\\\" and\n\n"
+     u"\u0001\r\u000b more text after the controls\t\t\t\t\t\t\t\t\t and the end\"}"),
 };
 
 struct Outcome {
