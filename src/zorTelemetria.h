@@ -5,7 +5,8 @@
 //
 // Counter files: <directory>/<yyyy-mm>-<week>.ini, section "DIAGNOSTIC", one
 // "<event>=<count>" line per event (event names match without regard to
-// ASCII case, as INI keys do).
+// ASCII case, as INI keys do). Counts are 64-bit and saturate at
+// 9223372036854775807.
 //
 // Endpoint: POST http://<host>[:<port>]/v2/batch, the body the Base64 text of
 // the batch document. The host defaults to the build option
@@ -14,9 +15,10 @@
 // connect, 30 s for the whole exchange by default; SetTelemetriaTimeouts).
 // No credential of any kind is sent.
 //
-// Thread contract: GetTelemetria and Evento are called by one thread at a
-// time, and one directory is used by one process at a time. The endpoint
-// settings may be changed from any thread.
+// Thread contract: GetTelemetria may be called from any thread (the first
+// calls from several threads at once still create one object); Evento is
+// called by one thread at a time, and one directory is used by one process at
+// a time. The endpoint settings may be changed from any thread.
 #pragma once
 
 #include <cstdint>
@@ -93,6 +95,11 @@ class TzorTelemetria : public TzorTelemetriaBase {
   // answered its batch with a 2xx status (a file that yields no event line
   // is deleted unposted). The uploads stop at the first failure, which leaves
   // that file and the rest for the first event of a later week.
+  //
+  // The event's stored count is read as a 64-bit integer (a missing value or
+  // one that is not a number counts as 0; a decimal count past the 64-bit
+  // range counts as the nearest bound) and written back one higher, staying
+  // at the largest value once there.
   //
   // The event is counted whatever the uploads did; then the first upload
   // failure (EOleSysError, EzorTelemetriaHttpError, or a file error) is

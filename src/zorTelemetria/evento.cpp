@@ -1,5 +1,7 @@
 #include <exception>
 #include <limits>
+#include <mutex>
+#include <string_view>
 
 #include "platform/datetime.h"
 #include "platform/files.h"
@@ -14,6 +16,8 @@ namespace {
 constexpr const char* kSection = "DIAGNOSTIC";
 
 // The process's telemetry object; none until GetTelemetria creates it.
+// Guarded by telemetriaLock (constant-initialized, so usable at any time).
+std::mutex telemetriaLock;
 TzorTelemetria* telemetria = nullptr;
 
 void CheckEventName(const std::string& name) {
@@ -23,14 +27,42 @@ void CheckEventName(const std::string& name) {
                                   "': it may not hold '=', CR or LF, nor start with '['");
 }
 
+// True for an optional sign followed by decimal digits only (blanks around
+// allowed): a count, whatever its size.
+bool IsDecimalText(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  if (text.front() == '+' || text.front() == '-') text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The stored count of an event as a 64-bit integer: 0 when it is missing or
+// not a number (as the INI layer reads integers); a decimal count beyond the
+// 64-bit range reads as the nearest bound, so an old count is never lost to
+// an overflow.
+int64_t ReadCount(const platform::TIniFile& counters, const std::string& event) {
+  const std::string text = counters.ReadString(kSection, event, "");
+  int64_t count = 0;
+  if (platform::TryStrToInt64(text, count)) return count;
+  if (!IsDecimalText(text)) return 0;
+  return text.find('-') != std::string::npos ? std::numeric_limits<int64_t>::min()
+                                             : std::numeric_limits<int64_t>::max();
+}
+
 }  // namespace
 
 TzorTelemetria* GetTelemetria() {
+  std::lock_guard<std::mutex> guard(telemetriaLock);
   if (telemetria == nullptr) telemetria = new TzorTelemetria;
   return telemetria;
 }
 
 TzorTelemetria::~TzorTelemetria() {
+  std::lock_guard<std::mutex> guard(telemetriaLock);
   if (telemetria == this) telemetria = nullptr;
 }
 
@@ -70,9 +102,10 @@ void TzorTelemetria::Evento(const std::string& Diretorio, const std::string& Cnp
     }
   }
 
-  int32_t count = counters.ReadInteger(kSection, Descricao, 0);
-  if (count < std::numeric_limits<int32_t>::max()) ++count;
-  counters.WriteInteger(kSection, Descricao, count);
+  // Counts saturate at the largest 64-bit value rather than wrap.
+  int64_t count = ReadCount(counters, Descricao);
+  if (count < std::numeric_limits<int64_t>::max()) ++count;
+  counters.WriteString(kSection, Descricao, platform::IntToStr(count));
 
   if (uploadError) std::rethrow_exception(uploadError);
 }

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/com/http_request.h"
 #include "platform/datetime.h"
@@ -105,11 +107,33 @@ TEST_F(EventoTest, FurtherEventsOfTheWeekOnlyCount) {
   EXPECT_TRUE(server_.Requests().empty());
 }
 
-TEST_F(EventoTest, CounterStopsAtTheLargestInteger) {
+// Counts are 64-bit: past 32 bits they go on, at the 64-bit limit they stay,
+// and a longer number saturates instead of starting again at 1.
+TEST_F(EventoTest, CountsAre64BitAndSaturate) {
+  const struct {
+    const char* stored;
+    const char* after;
+  } cases[] = {
+      {"2147483647", "2147483648"},
+      {"4294967295", "4294967296"},
+      {"9223372036854775806", "9223372036854775807"},
+      {"9223372036854775807", "9223372036854775807"},
+      {"99999999999999999999999", "9223372036854775807"},
+      {" 41 ", "42"},
+      {"-3", "-2"},
+      {"-99999999999999999999999", "-9223372036854775807"},
+      {"$10", "17"},  // the INI layer's hex form reads as a number
+      {"abc", "1"},   // not a number: counts from 0, as a missing value
+      {"12x", "1"},
+      {"", "1"},
+  };
   Event("Abrir");
-  WriteFile(dir_ + "2020-09-3.ini", "[DIAGNOSTIC]\r\nAbrir=2147483647\r\n");
-  Event("Abrir");
-  EXPECT_EQ(ReadFile(dir_ + "2020-09-3.ini"), "[DIAGNOSTIC]\r\nAbrir=2147483647\r\n");
+  for (const auto& c : cases) {
+    WriteFile(dir_ + "2020-09-3.ini", std::string("[DIAGNOSTIC]\r\nAbrir=") + c.stored + "\r\n");
+    Event("Abrir");
+    EXPECT_EQ(ReadFile(dir_ + "2020-09-3.ini"), std::string("[DIAGNOSTIC]\r\nAbrir=") + c.after + "\r\n")
+        << "stored " << c.stored;
+  }
 }
 
 TEST_F(EventoTest, FirstEventOfANewWeekUploadsEveryPendingFileThenDeletesIt) {
@@ -318,6 +342,27 @@ TEST(GetTelemetria, ReturnsOneObjectUntilItIsFreed) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(zorTelemetria::GetTelemetria(), second);
   delete second;
+}
+
+// Threads that make the first call together get one object (and none leaks).
+TEST(GetTelemetria, FirstCallFromSeveralThreadsCreatesOneObject) {
+  for (int round = 0; round < 20; ++round) {
+    delete zorTelemetria::GetTelemetria();  // the next call is a first call again
+    constexpr int kThreads = 4;
+    std::latch start(kThreads);
+    TzorTelemetria* seen[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        start.arrive_and_wait();
+        seen[t] = zorTelemetria::GetTelemetria();
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    ASSERT_NE(seen[0], nullptr);
+    for (TzorTelemetria* object : seen) ASSERT_EQ(object, seen[0]) << "round " << round;
+    delete seen[0];
+  }
 }
 
 TEST(TelemetriaEndpoint, DefaultsToTheBuildHostAndRejectsBadSettings) {
