@@ -24,6 +24,11 @@ std::string Entry(const std::string& name, const std::string& records) {
   return R"({"Name":")" + name + R"(","Items":[)" + records + "]}";
 }
 
+// One entry with one record holding one field entry of the given "Size" text.
+std::string SizedField(const std::string& size) {
+  return R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":)" + size + R"(,"Type":"string"}]]}])";
+}
+
 struct BadDocument {
   const char* what;
   std::string text;
@@ -67,6 +72,12 @@ std::vector<BadDocument> CommonCases() {
            "]",
        kPrefix + " at entry 0, record 1, element 1, record 0, element 0: not an object"},
       {"second entry bad", "[" + good + ",[]]", kPrefix + " at entry 1: not an object"},
+      {"Size past 32 bits", SizedField("4294967303"),
+       kPrefix + " at entry 0, record 0, element 0: the member \"Size\" is 4294967303, outside 0..2147483647"},
+      {"Size past 31 bits", SizedField("2147483648"),
+       kPrefix + " at entry 0, record 0, element 0: the member \"Size\" is 2147483648, outside 0..2147483647"},
+      {"negative Size", SizedField("-1"),
+       kPrefix + " at entry 0, record 0, element 0: the member \"Size\" is -1, outside 0..2147483647"},
   };
 }
 
@@ -119,6 +130,16 @@ TEST_P(MalformedTest, MissingMembersAreRejectedByTheLightModelAndReadAsEmptyByTh
       Result result(GetParam().DeSerialize(bad.text));
       EXPECT_EQ(result->Count(), bad.docModelCount) << bad.what;
     }
+  }
+}
+
+// The bounds of "Size" themselves are read as they are.
+TEST_P(MalformedTest, SizeAtItsBoundsIsRead) {
+  for (const char* size : {"1", "2147483647"}) {
+    Result result(GetParam().DeSerialize(SizedField(size)));
+    EXPECT_EQ(Describe(result.get()),
+              std::string("dataset a\n  field A label A component A size ") + size + " String width 20\n  row v;\n")
+        << size;
   }
 }
 

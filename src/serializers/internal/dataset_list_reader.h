@@ -246,16 +246,21 @@ class TDataSetListReader {
   }
 
   // A new string field named by field entry `element`, attached to `dataset`
-  // after the fields already there. A "Size" of 0 (written for fields that
-  // are not strings) gives the default string size, widened to the longest
-  // value the document holds for the field, so that every such value fits.
+  // after the fields already there. A "Size" outside 0..2^31-1 is an error
+  // (never cut to fewer bits). A "Size" of 0 (written for fields that are not
+  // strings) gives the default string size, widened to the longest value the
+  // document holds for the field, so that every such value fits.
   void DefineField(Node element, platform::TClientDataSet& dataset, const std::vector<Node>& occurrences,
                    std::optional<TValueWidths>& widths) {
     auto field = std::make_unique<platform::TStringField>(nullptr);
     const int64_t size = Integer(element, u"Size");
     const std::u16string name = Text(element, u"Name");
+    if (size < 0 || size > INT32_MAX) {
+      position_.Fail("the member \"Size\" is " + platform::IntToStr(size) + ", outside 0.." +
+                     platform::IntToStr(INT32_MAX));
+    }
     if (size != 0) {
-      field->SetSize(static_cast<int32_t>(static_cast<uint32_t>(size)));  // the low 32 bits
+      field->SetSize(static_cast<int32_t>(size));
     } else {
       if (!widths) widths = MeasureValues(occurrences, FieldEntryCount(occurrences.front()));
       for (const auto& [widthName, width] : *widths) {
