@@ -31,6 +31,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "platform/com/guid.h"
 #include "platform/types.h"
 #include "platform/variant.h"
 
@@ -58,13 +59,8 @@ enum TVarTag : uint8_t {
   vtInt64 = 16,
 };
 
-// An interface identifier (a GUID).
-struct TGuid {
-  uint32_t d1 = 0;
-  uint16_t d2 = 0, d3 = 0;
-  uint8_t d4[8] = {};
-  friend constexpr bool operator==(const TGuid&, const TGuid&) = default;
-};
+// An interface identifier: the platform's one GUID type.
+using TGuid = com::TGUID;
 
 // An interface reference as a record carries it: the object behind the
 // interface and the identifier of the interface it is reached through.

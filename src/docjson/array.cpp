@@ -5,6 +5,7 @@
 #include <string>
 
 #include "docjson.h"
+#include "docjson/internal/limits.h"
 #include "platform/exceptions.h"
 
 namespace docjson {
@@ -15,7 +16,7 @@ constexpr int32_t kInitialCapacity = 32;
 // The slots of the first block allocated with its first element.
 constexpr int32_t kFirstAllocatedSlots = 4;
 // Beyond this the slot count no longer fits the 32-bit arithmetic.
-constexpr int32_t kMaxCapacity = 0x3FFFFFFF;
+constexpr int32_t kMaxCapacity = internal::kMaxCount;
 
 void RaiseNegativeIndex(int32_t index) {
   throw platform::EListError("List index out of bounds (" + std::to_string(index) + ")");

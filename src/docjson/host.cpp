@@ -13,13 +13,7 @@
 namespace platform {
 
 TInterfaceRef InterfaceOf<docjson::IDocValue>::Get(const docjson::IDocValue& value) noexcept {
-  static const TGuid kIid{docjson::IID_IDocValue.D1,
-                          docjson::IID_IDocValue.D2,
-                          docjson::IID_IDocValue.D3,
-                          {docjson::IID_IDocValue.D4[0], docjson::IID_IDocValue.D4[1], docjson::IID_IDocValue.D4[2],
-                           docjson::IID_IDocValue.D4[3], docjson::IID_IDocValue.D4[4], docjson::IID_IDocValue.D4[5],
-                           docjson::IID_IDocValue.D4[6], docjson::IID_IDocValue.D4[7]}};
-  return {value.Get(), &kIid};
+  return {value.Get(), &docjson::IID_IDocValue};
 }
 
 }  // namespace platform
@@ -41,10 +35,7 @@ IDocValue Address(const void* pointer) {
 // The value itself when the reference is to the value interface.
 IDocValue FromInterface(const platform::TInterfaceRef& ref) {
   if (!ref.object || !ref.iid) return nullptr;
-  const platform::TGuid& iid = *ref.iid;
-  const TGUID asked{
-      iid.d1, iid.d2, iid.d3, {iid.d4[0], iid.d4[1], iid.d4[2], iid.d4[3], iid.d4[4], iid.d4[5], iid.d4[6], iid.d4[7]}};
-  if (!(asked == IID_IDocValue)) return nullptr;
+  if (!(*ref.iid == IID_IDocValue)) return nullptr;
   return IDocValue(const_cast<TDocValue*>(static_cast<const TDocValue*>(ref.object)));
 }
 

@@ -80,9 +80,9 @@ void TDocValue::Destroy(TDocValue* value) {
 }
 
 int32_t TDocValue::QueryInterface(const TGUID& iid, IDocValue& out) {
-  if (iid != IID_IDocValue) return E_NOINTERFACE_RESULT;
+  if (iid != IID_IDocValue) return platform::com::E_NOINTERFACE;
   out = IDocValue(this);
-  return S_OK_RESULT;
+  return platform::com::S_OK;
 }
 
 void TDocValue::Free() noexcept { delete this; }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <typeinfo>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -466,8 +465,8 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
 }
 
 int32_t TDocValue::Write(TDocWriter& writer, bool indent, bool escape, int32_t level) {
-  if (typeid(writer) == typeid(TDocWriterString)) {
-    StringSink sink{static_cast<TDocWriterString&>(writer)};
+  if (TDocWriterString* buffer = writer.DirectBuffer()) {
+    StringSink sink{*buffer};
     return WriteWith(sink, indent, escape, level);
   }
   AnySink sink{writer};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "docjson.h"
+#include "docjson/internal/limits.h"
 #include "platform/socket.h"
 
 namespace docjson {
@@ -57,9 +58,9 @@ void TDocWriterString::Grow(int32_t count) {
   const int64_t needed = static_cast<int64_t>(position_) + count + 8;
   int64_t grown = static_cast<int64_t>(capacity_) * 2;
   if (grown < needed) grown = needed;
-  if (grown > 0x3FFFFFFF) {
-    if (needed > 0x3FFFFFFF) throw std::bad_alloc();
-    grown = 0x3FFFFFFF;
+  if (grown > internal::kMaxCount) {
+    if (needed > internal::kMaxCount) throw std::bad_alloc();
+    grown = internal::kMaxCount;
   }
   void* buffer = std::realloc(buffer_, static_cast<size_t>(grown) * sizeof(char16_t));
   if (!buffer) throw std::bad_alloc();  // the old buffer is still intact
@@ -93,7 +94,7 @@ int32_t TDocUnicodeWriterStream::Append(const char16_t* buffer, int32_t count) {
   if (count <= 0) return 0;
   // The units as they are in memory: UTF-16LE on the little-endian targets we build for.
   static_assert(sizeof(char16_t) == 2);
-  if (count > 0x3FFFFFFF) throw std::bad_alloc();
+  if (count > internal::kMaxCount) throw std::bad_alloc();
   return stream_.Write(buffer, count * 2);
 }
 

@@ -361,6 +361,39 @@ TEST(DocWriteEntryPoints, WriteReturnsTheLastAppendOfTheValueItself) {
   EXPECT_EQ(fake.GetCount(), 0);
 }
 
+// A sink of its own, and a string buffer reached through a subclass: the
+// first gets every unit through Append, the second is filled in place.
+class RecordingWriter : public TDocWriter {
+ public:
+  using TDocWriter::Append;
+  int32_t Append(const char16_t* buffer, int32_t count) override {
+    if (count > 0) text.append(buffer, static_cast<size_t>(count));
+    return count;
+  }
+  void Reset() override { text.clear(); }
+  std::u16string text;
+};
+class NamedStringWriter : public TDocWriterString {
+ public:
+  std::u16string name = u"subclass";
+};
+
+TEST(DocWriteEntryPoints, EverySinkKindGetsTheSameText) {
+  IDocValue doc = DV(u"{a: [1, 2.5, 'x'], b: {c: null}, long: '" + std::u16string(300, u'y') + u"'}");
+  ASSERT_TRUE(doc);
+  for (bool indent : {false, true}) {
+    const std::u16string expected = doc->AsJSon(indent, true);
+    RecordingWriter recording;
+    NamedStringWriter named;
+    doc->Write(recording, indent, true, 0);
+    doc->Write(named, indent, true, 0);
+    EXPECT_EQ(recording.text, expected);
+    EXPECT_EQ(named.GetString(), expected);
+    EXPECT_EQ(recording.DirectBuffer(), nullptr);
+    EXPECT_EQ(named.DirectBuffer(), &named);
+  }
+}
+
 TEST(DocWriterString, GrowsAndKeepsANulAfterItsText) {
   TDocWriterString w;
   EXPECT_EQ(w.GetCapacity(), 32);

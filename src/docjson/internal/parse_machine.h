@@ -32,8 +32,9 @@ inline bool IsNameContinuation(char16_t c) noexcept {
 }
 inline bool IsDigit(char16_t c) noexcept { return c >= '0' && c <= '9'; }
 
-// The largest index a path may use. Element blocks hold at most 2^29 slots,
-// so a larger index fails (teEvalInt) instead of growing a block past that.
+// The largest index a path may use, 2^29 - 1. A block could grow to
+// internal::kMaxCount slots, but a path is outside text: a larger index fails
+// (teEvalInt) rather than make one short path allocate gigabytes of slots.
 inline constexpr int64_t kMaxElementIndex = (int64_t{1} << 29) - 1;
 
 class ParseMachine {
