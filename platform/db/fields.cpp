@@ -25,6 +25,8 @@ std::string FieldTypeName(TFieldType type) {
     case ftDateTime: return "DateTime";
     case ftAutoInc: return "AutoInc";
     case ftLargeint: return "Largeint";
+    case ftMemo: return "Memo";
+    case ftBlob: return "Blob";
     default: return "Unknown";
   }
 }
@@ -180,6 +182,8 @@ TFloatField::TFloatField(TComponent* owner, TFieldType type)
 TDateTimeField::TDateTimeField(TComponent* owner, TFieldType type)
     : TField(owner, Pick(type, {ftDateTime, ftDate, ftTime}, ftDateTime), 0) {}
 TBooleanField::TBooleanField(TComponent* owner) : TField(owner, ftBoolean, 0) {}
+TMemoField::TMemoField(TComponent* owner) : TField(owner, ftMemo, 0) {}
+TBlobField::TBlobField(TComponent* owner) : TField(owner, ftBlob, 0) {}
 
 // --- TFields ------------------------------------------------------------------
 

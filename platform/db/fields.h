@@ -54,6 +54,11 @@ enum TFieldType {
   ftDateTime,
   ftAutoInc,
   ftLargeint,
+  // Text without a size limit (a database's TEXT column), and bytes without a
+  // size limit (a BLOB or bytea column). Both hold 8-bit strings; a memo's
+  // text is in the system code page, a blob's bytes are kept as they are.
+  ftMemo,
+  ftBlob,
 };
 
 // The platform's name of a field type ("String", "Integer", ...).
@@ -73,7 +78,8 @@ class TField : public TComponent {
   void SetDisplayLabel(const std::u16string& label) { display_label_ = label; }
   int DisplayWidth() const { return display_width_; }
   void SetDisplayWidth(int width) { display_width_ = width; }
-  // The size: the byte capacity of a string field, 0 for the other kinds.
+  // The size: the byte capacity of a string field, 0 for the other kinds
+  // (memo and blob fields have no limit).
   int Size() const { return size_; }
   // REQUIRES: the dataset is closed; a negative size raises EDatabaseError.
   void SetSize(int size);
@@ -161,6 +167,20 @@ class TBooleanField : public TField {
  public:
   explicit TBooleanField(TComponent* owner = nullptr);
   std::string ClassName() const override { return "TBooleanField"; }
+};
+
+// Text of any length (ftMemo); Size is 0 and sets no limit.
+class TMemoField : public TField {
+ public:
+  explicit TMemoField(TComponent* owner = nullptr);
+  std::string ClassName() const override { return "TMemoField"; }
+};
+
+// Bytes of any length (ftBlob); AsString gives the bytes unchanged.
+class TBlobField : public TField {
+ public:
+  explicit TBlobField(TComponent* owner = nullptr);
+  std::string ClassName() const override { return "TBlobField"; }
 };
 
 // The fields of a dataset, in order. The dataset owns the collection and the

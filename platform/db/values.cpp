@@ -36,7 +36,8 @@ void IntegerRange(TFieldType type, int64_t& lo, int64_t& hi) {
 }
 
 Value CheckedText(const TField& f, std::string_view text) {
-  if (text.size() > static_cast<size_t>(f.Size())) {
+  const bool unlimited = f.DataType() == ftMemo || f.DataType() == ftBlob;
+  if (!unlimited && text.size() > static_cast<size_t>(f.Size())) {
     throw EDatabaseError("Value of " + IntToStr(static_cast<int64_t>(text.size())) + " bytes too long for field " +
                          FieldLabel(f) + " of size " + IntToStr(f.Size()));
   }

@@ -113,6 +113,8 @@ TField* NewFieldFromDef(const TFieldDef& def) {
     case ftTime:
     case ftDateTime: return new TDateTimeField(nullptr, def.dataType);
     case ftBoolean: return new TBooleanField();
+    case ftMemo: return new TMemoField();
+    case ftBlob: return new TBlobField();
     default: return nullptr;
   }
 }
