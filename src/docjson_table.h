@@ -48,6 +48,7 @@ class TDocAvlEntry final {
  private:
   friend class TDocAvlTree;
   friend class TDocAvlIterator;
+  friend class TDocValue;  // takes a dying or cleared object's members apart without recursion
   TDocAvlEntry(uint32_t length, uint32_t hash, IDocValue value) noexcept
       : hash_(hash), name_length_(length), value_(std::move(value)) {}
   const char16_t* NameUnits() const noexcept { return reinterpret_cast<const char16_t*>(this + 1); }
@@ -97,6 +98,7 @@ class TDocAvlTree {
 
  private:
   friend class TDocAvlIterator;
+  friend class TDocValue;  // takes a dying or cleared object's members apart without recursion
   static TDocAvlEntry* balance(TDocAvlEntry* entry) noexcept;
 
   TDocAvlEntry* root_ = nullptr;

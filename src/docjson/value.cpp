@@ -1,4 +1,4 @@
-// TDocValue: creation, reference counting, typed read-outs, Clear and Pack.
+// TDocValue: creation, reference counting and typed read-outs.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -6,7 +6,6 @@
 #include <string>
 
 #include "docjson.h"
-#include "docjson/internal/processing_guard.h"
 #include "platform/exceptions.h"
 #include "platform/strings.h"
 
@@ -84,8 +83,6 @@ int32_t TDocValue::QueryInterface(const TGUID& iid, IDocValue& out) {
   out = IDocValue(this);
   return platform::com::S_OK;
 }
-
-void TDocValue::Free() noexcept { delete this; }
 
 std::unique_ptr<TDocEnumerator> TDocValue::GetEnumerator() { return std::make_unique<TDocEnumerator>(IDocValue(this)); }
 
@@ -192,37 +189,6 @@ TDocTableString* TDocValue::AsObject() const noexcept {
 }
 
 TDocMethodFunc TDocValue::AsMethod() const noexcept { return kind_ == stMethod ? payload_.method : nullptr; }
-
-// ---- Clear and Pack ----
-
-namespace {
-
-using internal::ProcessingGuard;
-
-}  // namespace
-
-void TDocValue::Clear(bool all) {
-  if (processing_) return;
-  ProcessingGuard guard(*this);
-  switch (kind_) {
-    case stBoolean:
-    case stDouble:
-    case stCurrency:
-    case stInt:
-    case stMethod: payload_.integer = 0; break;
-    case stString: storage_.text.clear(); break;
-    case stObject: storage_.table.Clear(all); break;
-    case stArray: storage_.array.Clear(all); break;
-    case stNull: break;
-  }
-}
-
-void TDocValue::Pack(bool all) {
-  if (processing_) return;
-  ProcessingGuard guard(*this);
-  if (kind_ == stObject) storage_.table.Pack(all);
-  if (kind_ == stArray) storage_.array.Pack(all);
-}
 
 // ---- Free functions ----
 

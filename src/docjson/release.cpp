@@ -1,0 +1,292 @@
+// Freeing, clearing and packing whole documents. None of the three recurses
+// on the call stack: a document nested a million levels deep is as safe to
+// release, clear or pack as a flat one.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "docjson.h"
+
+namespace docjson {
+
+// ---- The last release ----
+
+// Values whose last reference went are kept in a chain linked through their
+// data pointer (nobody may read it once the count is 0) and freed one by one:
+// freeing a container hands the children that lose their last reference to
+// the chain instead of freeing them from inside the container's destruction.
+void TDocValue::Free() noexcept {
+  TDocValue* chain = this;
+  data_ptr_ = nullptr;
+  auto drop = [&chain](TDocValue* child) noexcept {
+    if (child && child->refcount_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      child->data_ptr_ = chain;
+      chain = child;
+    }
+  };
+  while (chain) {
+    TDocValue* value = chain;
+    chain = static_cast<TDocValue*>(value->data_ptr_);
+    if (value->kind_ == stArray) {
+      TDocArray& array = value->storage_.array;
+      for (int32_t i = 0; i < array.length_; ++i) {
+        drop(array.block_[i]);
+        array.block_[i] = nullptr;
+      }
+      array.length_ = 0;
+    } else if (value->kind_ == stObject) {
+      TDocAvlTree& tree = value->storage_.table;
+      TDocAvlEntry* node = tree.root_;
+      tree.root_ = nullptr;
+      tree.count_ = 0;
+      // Rotating each lesser child up turns the tree into a list in order.
+      while (node) {
+        if (TDocAvlEntry* less = node->less_) {
+          node->less_ = less->greater_;
+          less->greater_ = node;
+          node = less;
+        } else {
+          TDocAvlEntry* next = node->greater_;
+          drop(node->value_.Detach());
+          delete node;
+          node = next;
+        }
+      }
+    }
+    delete value;  // its containers are empty by now
+  }
+}
+
+// ---- Clear ----
+
+namespace {
+
+// The values being cleared or packed, deepest last. Each has its processing
+// flag set while it is here; unwinding (an allocation that fails) clears the
+// flags of those left.
+template <typename Frame>
+class FrameStack {
+ public:
+  FrameStack() = default;
+  FrameStack(const FrameStack&) = delete;
+  FrameStack& operator=(const FrameStack&) = delete;
+  ~FrameStack() {
+    while (!frames_.empty()) Pop();
+  }
+  bool Empty() const noexcept { return frames_.empty(); }
+  Frame& Top() noexcept { return frames_.back(); }
+  // Room for one more frame first, so that a failure leaves nothing half done.
+  void Reserve() {
+    if (frames_.size() == frames_.capacity()) frames_.reserve(frames_.size() < 16 ? 16 : frames_.size() * 2);
+  }
+  void Push(Frame&& frame) noexcept {
+    frames_.push_back(std::move(frame));  // REQUIRES: Reserve() just before
+    frames_.back().Value().SetProcessing(true);
+  }
+  void Pop() noexcept {
+    frames_.back().Finish();
+    frames_.back().Value().SetProcessing(false);
+    frames_.pop_back();
+  }
+
+ private:
+  std::vector<Frame> frames_;
+};
+
+}  // namespace
+
+void TDocValue::Clear(bool all) {
+  if (processing_) return;
+  // One container whose contents are being cleared. They are taken out of
+  // the container when its frame starts (anything reaching it meanwhile sees
+  // it empty); each member or element is cleared and then released.
+  struct Frame {
+    TDocValue* value;
+    TDocAvlEntry* node = nullptr;     // an object's entries not yet disposed of, as a rotating tree
+    TDocAvlEntry* current = nullptr;  // the entry whose value is being cleared
+    int32_t index = 0;                // an array's next element
+    int32_t length = 0;
+
+    TDocValue& Value() noexcept { return *value; }
+    // Empties the value's own payload; for a container, takes its contents
+    // out into the frame and returns true.
+    bool Start() noexcept {
+      switch (value->kind_) {
+        case stBoolean:
+        case stDouble:
+        case stCurrency:
+        case stInt:
+        case stMethod: value->payload_.integer = 0; return false;
+        case stString: value->storage_.text.clear(); return false;
+        case stNull: return false;
+        case stObject:
+          node = value->storage_.table.root_;
+          value->storage_.table.root_ = nullptr;
+          value->storage_.table.count_ = 0;
+          return node != nullptr;
+        case stArray:
+          length = value->storage_.array.length_;
+          value->storage_.array.length_ = 0;
+          return length > 0;
+      }
+      return false;
+    }
+    // Releases what is left without clearing it (only left when unwinding).
+    void Finish() noexcept {
+      while (Next()) {
+      }
+    }
+    // Releases the member or element just cleared and moves to the next one
+    // that has a value: that value, or null when the container is done.
+    TDocValue* Next() noexcept {
+      if (value->kind_ == stArray) {
+        TDocValue** block = value->storage_.array.block_;
+        if (index > 0) {
+          TDocValue* done = block[index - 1];
+          block[index - 1] = nullptr;
+          if (done) done->_Release();
+        }
+        for (; index < length; ++index) {
+          if (block[index]) return block[index++];
+        }
+        return nullptr;
+      }
+      delete current;
+      current = nullptr;
+      while (node) {
+        if (TDocAvlEntry* less = node->less_) {  // rotated up: the entries come in order
+          node->less_ = less->greater_;
+          less->greater_ = node;
+          node = less;
+          continue;
+        }
+        TDocAvlEntry* entry = node;
+        node = entry->greater_;
+        if (entry->value_) {
+          current = entry;
+          return entry->value_.Get();
+        }
+        delete entry;
+      }
+      return nullptr;
+    }
+  };
+
+  if (!all) {
+    switch (kind_) {
+      case stObject:
+      case stArray: {
+        processing_ = true;
+        if (kind_ == stObject) storage_.table.Clear(false);  // the releases free iteratively
+        if (kind_ == stArray) storage_.array.Clear(false);
+        processing_ = false;
+        break;
+      }
+      default: Frame{this}.Start(); break;
+    }
+    return;
+  }
+  FrameStack<Frame> stack;
+  stack.Reserve();
+  if (Frame top{this}; top.Start()) stack.Push(std::move(top));
+  while (!stack.Empty()) {
+    TDocValue* child = stack.Top().Next();
+    if (!child) {
+      stack.Pop();
+      continue;
+    }
+    if (child->processing_) continue;  // being cleared further up: a cycle
+    stack.Reserve();
+    if (Frame frame{child}; frame.Start()) stack.Push(std::move(frame));
+  }
+}
+
+// ---- Pack ----
+
+void TDocValue::Pack(bool all) {
+  if (processing_ || (kind_ != stObject && kind_ != stArray)) return;
+  // One container being packed: an array is compacted when its frame starts
+  // and its elements are packed in order; an object's members are packed
+  // first and its valueless members removed when its frame ends.
+  struct Frame {
+    TDocValue* value;
+    IDocValue hold;  // a member's reference, kept while it is packed
+    std::vector<IDocValue> members{};
+    std::vector<std::u16string> valueless{};
+    size_t index = 0;
+
+    Frame(TDocValue* packed, IDocValue held) noexcept : value(packed), hold(std::move(held)) {}
+
+    TDocValue& Value() noexcept { return *value; }
+    // Compacts an array or collects an object's members; true when the
+    // frame has work left.
+    bool Start(bool deep) {
+      if (value->kind_ == stArray) {
+        TDocArray& array = value->storage_.array;
+        int32_t kept = 0;
+        for (int32_t i = 0; i < array.length_; ++i) {
+          if (array.block_[i]) array.block_[kept++] = array.block_[i];  // moved, not counted again
+        }
+        for (int32_t i = kept; i < array.length_; ++i) array.block_[i] = nullptr;
+        array.length_ = kept;
+        return deep;
+      }
+      // Collected first, acted on after: packing a member may reach back into
+      // this very table (a cycle), which must not change it under the walk.
+      std::vector<const TDocAvlEntry*> path;
+      for (const TDocAvlEntry* entry = value->storage_.table.root_; entry || !path.empty();) {
+        if (entry) {
+          path.push_back(entry);
+          entry = entry->less_;
+          continue;
+        }
+        entry = path.back();
+        path.pop_back();
+        if (!entry->value_) {
+          valueless.emplace_back(entry->GetName());
+        } else if (deep) {
+          members.push_back(entry->value_);
+        }
+        entry = entry->greater_;
+      }
+      return deep || !valueless.empty();
+    }
+    void Finish() noexcept {
+      // Deleting a valueless member releases and allocates nothing.
+      if (value->kind_ == stObject) {
+        for (const std::u16string& name : valueless) value->storage_.table.Delete(name);
+      }
+      valueless.clear();
+    }
+    // The next member or element to pack, or null when the container is done.
+    TDocValue* Next() noexcept {
+      if (value->kind_ == stArray) {
+        const TDocArray& array = value->storage_.array;
+        while (index < static_cast<size_t>(array.length_)) {
+          if (TDocValue* element = array.block_[index++]) return element;
+        }
+        return nullptr;
+      }
+      return index < members.size() ? members[index++].Get() : nullptr;
+    }
+  };
+
+  FrameStack<Frame> stack;
+  stack.Reserve();
+  if (Frame top{this, nullptr}; top.Start(all)) {
+    stack.Push(std::move(top));
+  }
+  while (!stack.Empty()) {
+    TDocValue* child = stack.Top().Next();
+    if (!child) {
+      stack.Pop();
+      continue;
+    }
+    if (child->processing_ || (child->kind_ != stObject && child->kind_ != stArray)) continue;
+    stack.Reserve();
+    if (Frame frame{child, IDocValue(child)}; frame.Start(true)) stack.Push(std::move(frame));
+  }
+}
+
+}  // namespace docjson
