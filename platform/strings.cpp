@@ -1,159 +1,43 @@
 #include "platform/strings.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <mutex>
 
 #include "platform/exceptions.h"
+#include "platform/internal/ascii.h"
 
 namespace platform {
 namespace {
 
-// The process-wide code page. Guarded so that a conversion on another thread
-// never sees a half-written name.
-std::mutex code_page_mutex;
-std::string code_page_name = "WINDOWS-1252";
-uint64_t code_page_generation = 0;
-
-bool IsUtf8Name(const std::string& name) {
-  std::string upper;
-  for (char c : name) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return upper == "UTF-8" || upper == "UTF8" || upper == "CP65001";
+// A high surrogate at i followed by a low one.
+bool IsPairAt(const char16_t* text, size_t n, size_t i) {
+  return text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
 }
 
-struct CodePage {
-  std::string name;
-  uint64_t generation = 0;
-  bool utf8 = false;
-};
-
-CodePage CurrentCodePage() {
-  std::lock_guard<std::mutex> lock(code_page_mutex);
-  return {code_page_name, code_page_generation, IsUtf8Name(code_page_name)};
-}
-
-// iconv descriptors are not thread-safe, so each thread keeps its own pair,
-// reopened when the code page changes.
-class IconvPair {
- public:
-  ~IconvPair() { CloseAll(); }
-  iconv_t Encoder(const CodePage& cp) {
-    Refresh(cp);
-    return encoder_;
-  }
-  iconv_t Decoder(const CodePage& cp) {
-    Refresh(cp);
-    return decoder_;
-  }
-
- private:
-  void Refresh(const CodePage& cp) {
-    if (open_ && generation_ == cp.generation) return;
-    CloseAll();
-    encoder_ = iconv_open(cp.name.c_str(), "UTF-16LE");
-    decoder_ = iconv_open("UTF-16LE", cp.name.c_str());
-    if (encoder_ == reinterpret_cast<iconv_t>(-1) || decoder_ == reinterpret_cast<iconv_t>(-1)) {
-      CloseAll();
-      throw EConvertError("No conversion available for code page " + cp.name);
+// Bytes of the UTF-8 form of `text` (an unpaired surrogate as U+FFFD).
+size_t Utf8Length(std::u16string_view text) {
+  const char16_t* src = text.data();
+  const size_t n = text.size();
+  size_t bytes = 0;
+  for (size_t i = 0; i < n;) {
+    const char16_t c = src[i];
+    if (c < 0x80) {
+      const size_t run = internal::AsciiPrefixLength(src + i, n - i);
+      bytes += run;
+      i += run;
+    } else if (c < 0x800) {
+      bytes += 2;
+      ++i;
+    } else if (IsPairAt(src, n, i)) {
+      bytes += 4;
+      i += 2;
+    } else {
+      bytes += 3;
+      ++i;
     }
-    generation_ = cp.generation;
-    open_ = true;
   }
-  void CloseAll() {
-    if (encoder_ != reinterpret_cast<iconv_t>(-1)) iconv_close(encoder_);
-    if (decoder_ != reinterpret_cast<iconv_t>(-1)) iconv_close(decoder_);
-    encoder_ = decoder_ = reinterpret_cast<iconv_t>(-1);
-    open_ = false;
-  }
-  iconv_t encoder_ = reinterpret_cast<iconv_t>(-1);
-  iconv_t decoder_ = reinterpret_cast<iconv_t>(-1);
-  uint64_t generation_ = 0;
-  bool open_ = false;
-};
-
-thread_local IconvPair thread_iconv;
-
-template <typename Char>
-bool IsAscii(std::basic_string_view<Char> text) {
-  for (Char c : text)
-    if (static_cast<uint32_t>(c) >= 0x80) return false;
-  return true;
-}
-
-std::string EncodeWithIconv(iconv_t cd, std::u16string_view text) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  std::string out;
-  out.resize(text.size() * 4 + 16);
-  char* in = const_cast<char*>(reinterpret_cast<const char*>(text.data()));
-  size_t in_left = text.size() * 2;
-  char* dst = out.data();
-  size_t dst_left = out.size();
-  while (in_left > 0) {
-    if (iconv(cd, &in, &in_left, &dst, &dst_left) != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) {
-      size_t used = dst - out.data();
-      out.resize(out.size() * 2);
-      dst = out.data() + used;
-      dst_left = out.size() - used;
-      continue;
-    }
-    // A character the code page lacks (or a broken surrogate): one '?'.
-    if (dst_left == 0) {
-      size_t used = dst - out.data();
-      out.resize(out.size() * 2);
-      dst = out.data() + used;
-      dst_left = out.size() - used;
-    }
-    *dst++ = '?';
-    --dst_left;
-    char16_t unit = static_cast<char16_t>(static_cast<uint8_t>(in[0]) | (static_cast<uint8_t>(in[1]) << 8));
-    size_t skip = 2;
-    if (unit >= 0xD800 && unit < 0xDC00 && in_left >= 4) {
-      char16_t next = static_cast<char16_t>(static_cast<uint8_t>(in[2]) | (static_cast<uint8_t>(in[3]) << 8));
-      if (next >= 0xDC00 && next < 0xE000) skip = 4;
-    }
-    in += skip;
-    in_left -= skip;
-  }
-  out.resize(dst - out.data());
-  return out;
-}
-
-std::u16string DecodeWithIconv(iconv_t cd, std::string_view text) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  std::u16string out;
-  out.resize(text.size() + 8);
-  char* in = const_cast<char*>(text.data());
-  size_t in_left = text.size();
-  char* dst = reinterpret_cast<char*>(out.data());
-  size_t dst_left = out.size() * 2;
-  auto grow = [&] {
-    size_t used = dst - reinterpret_cast<char*>(out.data());
-    out.resize(out.size() * 2);
-    dst = reinterpret_cast<char*>(out.data()) + used;
-    dst_left = out.size() * 2 - used;
-  };
-  while (in_left > 0) {
-    if (iconv(cd, &in, &in_left, &dst, &dst_left) != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) {
-      grow();
-      continue;
-    }
-    if (dst_left < 2) grow();
-    char16_t replacement = 0xFFFD;
-    std::memcpy(dst, &replacement, 2);
-    dst += 2;
-    dst_left -= 2;
-    ++in;
-    --in_left;
-  }
-  out.resize((dst - reinterpret_cast<char*>(out.data())) / 2);
-  return out;
+  return bytes;
 }
 
 bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -177,61 +61,44 @@ bool NarrowNumberText(std::u16string_view text, std::string& out) {
 
 }  // namespace
 
-void SetSystemCodePage(const std::string& name) {
-  if (!IsUtf8Name(name)) {
-    iconv_t probe = iconv_open(name.c_str(), "UTF-16LE");
-    if (probe == reinterpret_cast<iconv_t>(-1)) throw EConvertError("Unknown code page: " + name);
-    iconv_close(probe);
-  }
-  std::lock_guard<std::mutex> lock(code_page_mutex);
-  code_page_name = name;
-  ++code_page_generation;
-}
-
-std::string GetSystemCodePage() {
-  std::lock_guard<std::mutex> lock(code_page_mutex);
-  return code_page_name;
-}
-
-std::string ToAnsi(std::u16string_view text) {
-  if (IsAscii(text)) return std::string(text.begin(), text.end());
-  CodePage cp = CurrentCodePage();
-  if (cp.utf8) return ToUtf8(text);
-  return EncodeWithIconv(thread_iconv.Encoder(cp), text);
-}
-
-std::u16string FromAnsi(std::string_view text) {
-  if (IsAscii(text)) return std::u16string(text.begin(), text.end());
-  CodePage cp = CurrentCodePage();
-  if (cp.utf8) return FromUtf8(text);
-  return DecodeWithIconv(thread_iconv.Decoder(cp), text);
-}
-
 std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+  const char16_t* src = text.data();
+  const size_t n = text.size();
+  // One byte per unit until the first unit that is not ASCII; then the
+  // exact size of the rest, so the text is written in place.
+  std::string out(n, '\0');
+  size_t i = internal::NarrowAsciiPrefix(src, n, out.data());
+  if (i == n) return out;
+  out.resize(i + Utf8Length(text.substr(i)));
+  char* dst = out.data() + i;
+  while (i < n) {
+    uint32_t c = src[i];
+    if (c < 0x80) {
+      // At least one byte per unit remains, so a block of ASCII fits.
+      const size_t run = internal::NarrowAsciiPrefix(src + i, n - i, dst);
+      i += run;
+      dst += run;
+      continue;
+    }
+    if (IsPairAt(src, n, i)) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (src[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c < 0xE000) {
       c = 0xFFFD;
     }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    ++i;
+    if (c < 0x800) {
+      *dst++ = static_cast<char>(0xC0 | (c >> 6));
+      *dst++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      *dst++ = static_cast<char>(0xE0 | (c >> 12));
+      *dst++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *dst++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      *dst++ = static_cast<char>(0xF0 | (c >> 18));
+      *dst++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *dst++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *dst++ = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
   return out;
@@ -248,8 +115,11 @@ void AppendUtf8AsUtf16(std::string_view text, std::u16string& out, bool acceptEn
   while (p < end) {
     uint8_t b = *p;
     if (b < 0x80) {
-      *unit++ = b;
-      ++p;
+      // No more units than bytes so far, so a block of ASCII fits.
+      const size_t run =
+          internal::WidenAsciiPrefix(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p), unit);
+      unit += run;
+      p += run;
       continue;
     }
     // Lead byte: how many continuation bytes, and the range of the first one
@@ -318,7 +188,7 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
 
 std::u16string Widen(std::string_view bytes) {
   std::u16string out(bytes.size(), u'\0');
-  for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<uint8_t>(bytes[i]);
+  internal::WidenBytes(bytes.data(), bytes.size(), out.data());
   return out;
 }
 

@@ -3,7 +3,9 @@
 //
 // The system code page is a process-wide setting, Windows-1252 by default.
 // Any code page glibc's iconv knows by name can be selected, UTF-8 included.
-// ASCII text takes a fast path and never reaches iconv. Converting to the
+// ASCII text takes a fast path and never reaches iconv; a single-byte code
+// page goes through a table built once from iconv (so it converts exactly as
+// iconv does), others through iconv itself. Converting to the
 // code page, a character it lacks becomes '?'; converting from it, a byte (or
 // UTF-8 sequence) that has no character becomes U+FFFD.
 //
