@@ -2,7 +2,7 @@
 # Installs what the build needs on Debian (root or sudo), skipping what is there.
 # Set ZOR_WITH_BENCH=1 to add the peer JSON libraries the benchmarks compare with.
 set -euo pipefail
-packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libcurl4-openssl-dev libsqlite3-dev libpq-dev)
+packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libcurl4-openssl-dev libsqlite3-dev libpq-dev libfast-float-dev)
 # The bridge tests start a throwaway PostgreSQL server of their own; a
 # consumer of the library needs only the client library above.
 if [ "${ZOR_WITH_TESTS:-1}" = 1 ]; then

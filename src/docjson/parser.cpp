@@ -1,8 +1,5 @@
 // The parser's main loop and its plain-parsing states.
 #include <algorithm>
-#include <cfloat>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -11,6 +8,7 @@
 #endif
 
 #include "docjson.h"
+#include "docjson/internal/number_token.h"
 #include "docjson/internal/parse_machine.h"
 #include "platform/strings.h"
 
@@ -39,81 +37,6 @@ int HexValue(char16_t c) noexcept {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
-}
-
-// Number text narrowed to 8-bit characters; numbers are short, so a small
-// buffer avoids the heap for all but pathological tokens.
-class NarrowText {
- public:
-  explicit NarrowText(std::u16string_view text) {
-    if (text.size() > sizeof small_) {
-      large_.resize(text.size());
-      data_ = large_.data();
-    }
-    for (size_t i = 0; i < text.size(); ++i) data_[i] = static_cast<char>(text[i]);
-    size_ = text.size();
-  }
-  const char* begin() const noexcept { return data_; }
-  const char* end() const noexcept { return data_ + size_; }
-  std::string_view view() const noexcept { return {data_, size_}; }
-
- private:
-  char small_[64];
-  std::string large_;
-  char* data_ = small_;
-  size_t size_ = 0;
-};
-
-// A signed decimal integer. Overflowing digit runs saturate; text that is
-// not an optional '-' followed by digits reads as 0.
-int64_t DecimalToInt64(std::u16string_view text) noexcept {
-  size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (negative) i = 1;
-  if (i == text.size()) return 0;
-  if (text.size() - i <= 18) {  // cannot overflow: no checks per digit
-    uint64_t value = 0;
-    for (; i < text.size(); ++i) {
-      const unsigned digit = static_cast<unsigned>(text[i]) - '0';
-      if (digit > 9) return 0;
-      value = value * 10 + digit;
-    }
-    return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
-  }
-  uint64_t magnitude = 0;
-  bool overflow = false;
-  for (; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (!IsDigit(c)) return 0;
-    const uint64_t digit = c - '0';
-    if (magnitude > (UINT64_MAX - digit) / 10) {
-      overflow = true;
-    } else {
-      magnitude = magnitude * 10 + digit;
-    }
-  }
-  const uint64_t limit = negative ? uint64_t{1} << 63 : static_cast<uint64_t>(INT64_MAX);
-  if (overflow || magnitude > limit) return negative ? INT64_MIN : INT64_MAX;
-  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
-}
-
-double TextToDouble(std::u16string_view text) {
-  NarrowText narrow(text);
-  double value = 0;
-  auto [end, ec] = std::from_chars(narrow.begin(), narrow.end(), value);
-  if (ec == std::errc() && end == narrow.end()) return value;
-  if (ec == std::errc::result_out_of_range && end == narrow.end()) {
-    // Beyond the double range: underflow reads as 0, overflow saturates, so
-    // that the writer's 15-digit text of the largest doubles reads back.
-    long double wide = 0;
-    const bool fits = platform::TryStrToFloat(narrow.view(), wide);
-    if (fits && std::fabs(wide) < 1) return 0.0;
-    const bool negative = fits ? wide < 0 : text[0] == '-';
-    return negative ? -DBL_MAX : DBL_MAX;
-  }
-  // Not well formed: the platform's conversion decides; its failure reads as 0.
-  double platformValue = 0;
-  return platform::TryStrToFloat(narrow.view(), platformValue) ? platformValue : 0.0;
 }
 
 // The first unit at or after `q` that is not a space, reading four units at
@@ -651,28 +574,38 @@ Step ParseMachine::UnquotedUnit(char16_t c, TDocTokenerState state) {
 // ---- Numbers ----
 
 Step ParseMachine::Number(char16_t c) {
-  if (IsDigit(c)) {
-    // The whole run of digits at once.
-    const char16_t* q = cur_ + 1;
-    while (HasNext(q) && IsDigit(*q)) ++q;
-    const int32_t run = static_cast<int32_t>(q - cur_);
-    tok_.Column += run - 1;  // the first digit was counted by the main loop
+  if (IsNumberChar(c)) {
+    // The whole run of number characters in this piece at once, with the
+    // flags updated as the characters one by one would update them.
+    int32_t decimal = tok_.DecimalSeen;
+    int32_t fraction = tok_.FractionDigits;
+    const char16_t* q = cur_;
+    while (HasNext(q)) {
+      const char16_t u = *q;
+      if (IsDigit(u)) {
+        const char16_t* digits = q;
+        while (++q != end_ && IsDigit(*q)) {
+        }
+        const auto run = static_cast<int32_t>(q - digits);
+        if (decimal == 1 && fraction >= 0) fraction = fraction + run > 4 ? -1 : fraction + run;
+        continue;
+      }
+      if (!IsNumberChar(u)) break;
+      if (u == '.') {
+        decimal = 1;
+        fraction = 0;
+      } else if (u == 'e' || u == 'E') {
+        decimal = 1;
+        fraction = -1;
+      }
+      ++q;
+    }
+    tok_.DecimalSeen = decimal;
+    tok_.FractionDigits = fraction;
+    const auto run = static_cast<int32_t>(q - cur_);
+    tok_.Column += run - 1;  // the first character was counted by the main loop
     tok_.TokenText.Append(cur_, run);
     cur_ = q - 1;
-    if (tok_.DecimalSeen == 1 && tok_.FractionDigits >= 0) {
-      tok_.FractionDigits = tok_.FractionDigits + run > 4 ? -1 : tok_.FractionDigits + run;
-    }
-    return Step::kConsume;
-  }
-  if (IsNumberChar(c)) {
-    tok_.TokenText.AppendUnit(c);
-    if (c == '.') {
-      tok_.DecimalSeen = 1;
-      tok_.FractionDigits = 0;
-    } else if (c == 'e' || c == 'E') {
-      tok_.DecimalSeen = 1;
-      tok_.FractionDigits = -1;
-    }
     return Step::kConsume;
   }
   if (tok_.DecimalSeen == 0 && HasTarget() && target_->IsType(stArray)) {
@@ -688,18 +621,9 @@ IDocValue ParseMachine::NumberValue() {
   if (tok_.DecimalSeen == 0) return IDocValue(new TDocValue(DecimalToInt64(token)));
   const int32_t fraction = tok_.FractionDigits;
   if (fraction >= 0 && fraction <= 4) {
-    // The digits with the first '.' taken out, scaled to ten-thousandths.
-    const size_t point = token.find(u'.');
-    std::u16string digits(token.substr(0, point));
-    digits.append(token.substr(point + 1, static_cast<size_t>(fraction)));
-    static constexpr int64_t kScale[5] = {10000, 1000, 100, 10, 1};
-    const int64_t units = DecimalToInt64(digits);
-    const int64_t scale = kScale[fraction];
-    int64_t ticks = 0;
-    if (__builtin_mul_overflow(units, scale, &ticks)) ticks = units < 0 ? INT64_MIN : INT64_MAX;
-    return IDocValue(new TDocValue(platform::Currency::FromTicks(ticks)));
+    return IDocValue(new TDocValue(platform::Currency::FromTicks(TokenToCurrencyTicks(token, fraction))));
   }
-  return IDocValue(new TDocValue(TextToDouble(token)));
+  return IDocValue(new TDocValue(TokenToDouble(token)));
 }
 
 // ---- Arrays ----
@@ -722,8 +646,7 @@ Step ParseMachine::ArraySep(char16_t c) { return ContainerSep(c, ']', tsArray, t
 
 // After an element or a member: the closer ends the container, a comma
 // leads to the next one, anything else is the container's own error.
-Step ParseMachine::ContainerSep(char16_t c, char16_t closer, TDocTokenerState next,
-                                TDocTokenizerError error) {
+Step ParseMachine::ContainerSep(char16_t c, char16_t closer, TDocTokenerState next, TDocTokenizerError error) {
   if (c == closer) {
     SkipTo(tsFinish);
     return Step::kConsume;
@@ -802,9 +725,7 @@ Step ParseMachine::ObjectValueAdd() {
   return ResumeWith(tsObjectSep);
 }
 
-Step ParseMachine::ObjectSep(char16_t c) {
-  return ContainerSep(c, '}', tsObjectFieldStart, teParseObjectValueSep);
-}
+Step ParseMachine::ObjectSep(char16_t c) { return ContainerSep(c, '}', tsObjectFieldStart, teParseObjectValueSep); }
 
 }  // namespace internal
 

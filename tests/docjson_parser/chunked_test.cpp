@@ -10,7 +10,9 @@
 namespace {
 
 using namespace docjson;
+using parsertest::FeedAt;
 using parsertest::Json;
+using parsertest::Outcome;
 using parsertest::ParsePieces;
 using parsertest::ParseWhole;
 
@@ -33,38 +35,6 @@ const char16_t* const kTrickyTexts[] = {
     (u"{\"a long member name\twith a tab\":\"first line of a long text\nsecond\tline, \\\"quoted\\\" and\n\n"
      u"\u0001\r\u000b more text after the controls\t\t\t\t\t\t\t\t\t and the end\"}"),
 };
-
-struct Outcome {
-  std::u16string json;
-  TDocTokenizerError code;
-  int32_t line;
-  int32_t column;
-  bool operator==(const Outcome&) const = default;
-  friend void PrintTo(const Outcome& o, std::ostream* os) {
-    *os << platform::ToUtf8(o.json) << " code " << int(o.code) << " at " << o.line << ":" << o.column;
-  }
-};
-
-Outcome FeedAt(const std::u16string& text, const std::vector<size_t>& cuts) {
-  TDocTokenizer tok;
-  IDocValue value;
-  size_t from = 0;
-  bool stopped = false;
-  for (size_t cut : cuts) {
-    value = TDocValue::ParseEx(tok, text.c_str() + from, static_cast<int32_t>(cut - from), false, nullptr, {}, nullptr,
-                               stNull);
-    // A value complete at the very end of a piece may still be followed by
-    // whitespace or comments: go on; anything else ends the feed.
-    const bool completeAtEnd = tok.Error == teSuccess && tok.Consumed == static_cast<int32_t>(cut - from);
-    from = cut;
-    if (tok.Error != teContinue && !completeAtEnd) {
-      stopped = true;
-      break;
-    }
-  }
-  if (!stopped) value = ParseWhole(tok, text.substr(from));
-  return {Json(value), tok.Error, tok.Line, tok.Column};
-}
 
 TEST(Chunked, EverySplitPointGivesTheWholeResult) {
   for (const char16_t* raw : kTrickyTexts) {

@@ -1,7 +1,9 @@
 // Helpers shared by the parser tests.
 #pragma once
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "docjson.h"
 #include "platform/strings.h"
@@ -31,6 +33,41 @@ inline docjson::IDocValue ParsePieces(docjson::TDocTokenizer& tok, const std::u1
   }
   return docjson::TDocValue::ParseEx(tok, text.c_str() + from, static_cast<int32_t>(text.size() - from + 1), strict,
                                      nullptr, {}, nullptr, docjson::stNull);
+}
+
+// What a parse ends with: the value's text, the code and the position.
+struct Outcome {
+  std::u16string json;
+  docjson::TDocTokenizerError code;
+  int32_t line;
+  int32_t column;
+  bool operator==(const Outcome&) const = default;
+  friend void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << platform::ToUtf8(o.json) << " code " << int(o.code) << " at " << o.line << ":" << o.column;
+  }
+};
+
+// `text` fed as a host would: pieces ending at `cuts`, then the rest with
+// its NUL; the feed stops at the first call that fails or completes early.
+inline Outcome FeedAt(const std::u16string& text, const std::vector<size_t>& cuts) {
+  docjson::TDocTokenizer tok;
+  docjson::IDocValue value;
+  size_t from = 0;
+  bool stopped = false;
+  for (size_t cut : cuts) {
+    value = docjson::TDocValue::ParseEx(tok, text.c_str() + from, static_cast<int32_t>(cut - from), false, nullptr, {},
+                                        nullptr, docjson::stNull);
+    // A value complete at the very end of a piece may still be followed by
+    // whitespace or comments: go on; anything else ends the feed.
+    const bool completeAtEnd = tok.Error == docjson::teSuccess && tok.Consumed == static_cast<int32_t>(cut - from);
+    from = cut;
+    if (tok.Error != docjson::teContinue && !completeAtEnd) {
+      stopped = true;
+      break;
+    }
+  }
+  if (!stopped) value = ParseWhole(tok, text.substr(from));
+  return {Json(value), tok.Error, tok.Line, tok.Column};
 }
 
 inline std::u16string Nested(int depth, const std::u16string& inner) {

@@ -1,0 +1,29 @@
+// The values of number tokens: the text the parser collected for a number
+// (digits, signs, '.', 'e' in any order the grammar let through) turned
+// into an integer, a currency or a double.
+//
+// Private to the docjson module.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace docjson::internal {
+
+// A signed decimal integer. Overflowing digit runs saturate; text that is
+// not an optional '-' followed by digits reads as 0.
+int64_t DecimalToInt64(std::u16string_view text) noexcept;
+
+// The ten-thousandths of a token with `fraction` (0..4) digits after its
+// first '.': the digits before the '.' and the next `fraction` units after
+// it, read as one decimal integer and scaled; saturates on overflow.
+int64_t TokenToCurrencyTicks(std::u16string_view token, int32_t fraction);
+
+// The double of a token. Plain decimal text (-?d+(.d+)?([eE][+-]?d+)?)
+// whose value is a normal double is converted exactly (round to nearest)
+// in place; every other text takes the general conversion: out-of-range
+// magnitudes read as 0 or +-DBL_MAX, text that is not well formed goes to
+// the platform's conversion (0 when that fails too).
+double TokenToDouble(std::u16string_view token);
+
+}  // namespace docjson::internal

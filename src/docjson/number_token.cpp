@@ -1,0 +1,159 @@
+// Number tokens to values: an exact fast path for the usual texts, the
+// general conversion for everything else.
+#include "docjson/internal/number_token.h"
+
+#include <fast_float/fast_float.h>
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "platform/strings.h"
+
+namespace docjson::internal {
+
+namespace {
+
+inline bool IsDigitUnit(char16_t c) noexcept { return c >= '0' && c <= '9'; }
+
+// Number text narrowed to 8-bit characters; numbers are short, so a small
+// buffer avoids the heap for all but pathological tokens.
+class NarrowText {
+ public:
+  explicit NarrowText(std::u16string_view text) {
+    if (text.size() > sizeof small_) {
+      large_.resize(text.size());
+      data_ = large_.data();
+    }
+    for (size_t i = 0; i < text.size(); ++i) data_[i] = static_cast<char>(text[i]);
+    size_ = text.size();
+  }
+  const char* begin() const noexcept { return data_; }
+  const char* end() const noexcept { return data_ + size_; }
+  std::string_view view() const noexcept { return {data_, size_}; }
+
+ private:
+  char small_[64];
+  std::string large_;
+  char* data_ = small_;
+  size_t size_ = 0;
+};
+
+// The general conversion (the fast path's fallback).
+double GeneralTextToDouble(std::u16string_view text) {
+  NarrowText narrow(text);
+  double value = 0;
+  auto [end, ec] = std::from_chars(narrow.begin(), narrow.end(), value);
+  if (ec == std::errc() && end == narrow.end()) return value;
+  if (ec == std::errc::result_out_of_range && end == narrow.end()) {
+    // Beyond the double range: underflow reads as 0, overflow saturates, so
+    // that the writer's 15-digit text of the largest doubles reads back.
+    long double wide = 0;
+    const bool fits = platform::TryStrToFloat(narrow.view(), wide);
+    if (fits && std::fabs(wide) < 1) return 0.0;
+    const bool negative = fits ? wide < 0 : text[0] == '-';
+    return negative ? -DBL_MAX : DBL_MAX;
+  }
+  // Not well formed: the platform's conversion decides; its failure reads as 0.
+  double platformValue = 0;
+  return platform::TryStrToFloat(narrow.view(), platformValue) ? platformValue : 0.0;
+}
+
+constexpr size_t kFastTextMost = 64;
+
+// Narrows plain decimal text into `out`; false for anything else (or longer
+// than kFastTextMost units).
+bool NarrowPlainDecimal(std::u16string_view text, char* out) noexcept {
+  const size_t n = text.size();
+  if (n == 0 || n > kFastTextMost) return false;
+  size_t i = 0;
+  const auto digits = [&]() {
+    const size_t from = i;
+    while (i < n && IsDigitUnit(text[i])) ++i;
+    return i > from;
+  };
+  if (text[0] == '-') ++i;
+  if (!digits()) return false;
+  if (i < n && text[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  if (i != n) return false;
+  for (size_t k = 0; k < n; ++k) out[k] = static_cast<char>(text[k]);
+  return true;
+}
+
+}  // namespace
+
+int64_t DecimalToInt64(std::u16string_view text) noexcept {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) i = 1;
+  if (i == text.size()) return 0;
+  if (text.size() - i <= 18) {  // cannot overflow: no checks per digit
+    uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+      const unsigned digit = static_cast<unsigned>(text[i]) - '0';
+      if (digit > 9) return 0;
+      value = value * 10 + digit;
+    }
+    return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+  }
+  uint64_t magnitude = 0;
+  bool overflow = false;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (!IsDigitUnit(c)) return 0;
+    const uint64_t digit = c - '0';
+    if (magnitude > (UINT64_MAX - digit) / 10) {
+      overflow = true;
+    } else {
+      magnitude = magnitude * 10 + digit;
+    }
+  }
+  const uint64_t limit = negative ? uint64_t{1} << 63 : static_cast<uint64_t>(INT64_MAX);
+  if (overflow || magnitude > limit) return negative ? INT64_MIN : INT64_MAX;
+  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+}
+
+int64_t TokenToCurrencyTicks(std::u16string_view token, int32_t fraction) {
+  // The digits with the first '.' taken out, on the stack for usual lengths.
+  const size_t point = token.find(u'.');
+  const std::u16string_view whole = token.substr(0, point);
+  const std::u16string_view part = token.substr(point + 1, static_cast<size_t>(fraction));
+  char16_t small[kFastTextMost];
+  std::u16string large;
+  char16_t* digits = small;
+  const size_t n = whole.size() + part.size();
+  if (n > kFastTextMost) {
+    large.resize(n);
+    digits = large.data();
+  }
+  std::char_traits<char16_t>::copy(digits, whole.data(), whole.size());
+  std::char_traits<char16_t>::copy(digits + whole.size(), part.data(), part.size());
+  static constexpr int64_t kScale[5] = {10000, 1000, 100, 10, 1};
+  const int64_t units = DecimalToInt64({digits, n});
+  int64_t ticks = 0;
+  if (__builtin_mul_overflow(units, kScale[fraction], &ticks)) ticks = units < 0 ? INT64_MIN : INT64_MAX;
+  return ticks;
+}
+
+double TokenToDouble(std::u16string_view token) {
+  char narrow[kFastTextMost];
+  if (NarrowPlainDecimal(token, narrow)) {
+    double value = 0;
+    const auto [end, ec] = fast_float::from_chars(narrow, narrow + token.size(), value);
+    // Zero, subnormal and infinite results keep the general rules for
+    // underflow and overflow.
+    if (ec == std::errc() && end == narrow + token.size() && std::isnormal(value)) return value;
+  }
+  return GeneralTextToDouble(token);
+}
+
+}  // namespace docjson::internal
