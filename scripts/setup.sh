@@ -3,13 +3,15 @@
 # Set ZOR_WITH_BENCH=1 to add the peer JSON libraries the benchmarks compare with.
 set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libcurl4-openssl-dev libsqlite3-dev libpq-dev libfast-float-dev)
+# The zor command's command-line parser.
+packages+=(libcli11-dev)
 # The bridge tests start a throwaway PostgreSQL server of their own; a
 # consumer of the library needs only the client library above.
 if [ "${ZOR_WITH_TESTS:-1}" = 1 ]; then
   packages+=(postgresql)
 fi
 if [ "${ZOR_WITH_BENCH:-0}" = 1 ]; then
-  packages+=(libbenchmark-dev nlohmann-json3-dev rapidjson-dev libboost-json1.81-dev libjsoncpp-dev libjson-c-dev libsimdjson-dev)
+  packages+=(libbenchmark-dev nlohmann-json3-dev rapidjson-dev libboost-json1.81-dev libjsoncpp-dev libjson-c-dev libsimdjson-dev jq hyperfine python3)
 fi
 missing=()
 for p in "${packages[@]}"; do

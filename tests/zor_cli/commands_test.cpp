@@ -1,0 +1,221 @@
+// Each JSON subcommand of the zor program on good and bad input: exit
+// status, standard output and standard error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/temp_dir.h"
+#include "zor_cli/run_zor.h"
+
+namespace {
+
+using zortest::RunZor;
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input;  // standard input
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Files every case can name, in the folder the program runs in.
+void WriteFixtures(const zortest::TempDir& dir) {
+  zortest::WriteFile(dir.File("order.json"),
+                     R"({"id": 7, "items": [{"name": "pen", "qty": 2}, {"name": "ink", "qty": 1}]})");
+  zortest::WriteFile(dir.File("loose.json"), "{id: 7, note: plain text}");
+  zortest::WriteFile(dir.File("broken.json"), "{\n  \"id\" 7\n}");
+  zortest::WriteFile(dir.File("trailing.json"), "[1] [2]");
+  zortest::WriteFile(dir.File("schema.json"),
+                     R"({"type": "map", "mapping": {"id": {"type": "int", "range": {"min": 1}},
+                         "items": {"type": "seq", "sequence": {"type": "map", "mapping": {
+                           "name": {"type": "str"}, "qty": {"type": "int"}}}}}})");
+  zortest::WriteFile(dir.File("bad_order.json"), R"({"id": 0, "items": [{"name": 5, "qty": 2}, {"qty": 1}], "x": 1})");
+  zortest::WriteFile(dir.File("defs.json"),
+                     R"([{"name": "item", "type": "map", "mapping": {"name": {"type": "str"}}}])");
+  zortest::WriteFile(dir.File("inherit.json"), R"({"type": "seq", "sequence": {"inherit": "item"}})");
+}
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      // fmt
+      {"fmt_compact",
+       {"fmt", "--compact", "order.json"},
+       "",
+       0,
+       "{\"items\":[{\"qty\":2,\"name\":\"pen\"},{\"qty\":1,\"name\":\"ink\"}],\"id\":7}\n",
+       ""},
+      {"fmt_indent_default",
+       {"fmt", "-"},
+       "{\"a\":[1,2],\"b\":{\"c\":true}}",
+       0,
+       "{\r\n \"b\": {\r\n  \"c\": true\r\n },\r\n \"a\": [\r\n  1,2]\r\n}\r\n",
+       ""},
+      {"fmt_no_file_reads_stdin", {"fmt", "--compact"}, "[1, 'two', null]", 0, "[1,\"two\",null]\n", ""},
+      {"fmt_widened_grammar", {"fmt", "--compact", "loose.json"}, "", 0, "{\"id\":7,\"note\":\"plain text\"}\n", ""},
+      {"fmt_strict_refuses_unquoted",
+       {"fmt", "--strict", "loose.json"},
+       "",
+       1,
+       "",
+       "zor: loose.json:1:2: a member name cannot start here\n"},
+      {"fmt_escape", {"fmt", "--compact", "--escape"}, "[\"a\xC3\xA9\xE2\x82\xAC\"]", 0, "[\"a\\u00e9\\u20ac\"]\n", ""},
+      {"fmt_bad_json", {"fmt", "broken.json"}, "", 1, "", "zor: broken.json:2:8: ':' expected after a member name\n"},
+      {"fmt_data_after_value", {"fmt", "trailing.json"}, "", 1, "", "zor: trailing.json:1:5: data after the value\n"},
+      {"fmt_missing_file",
+       {"fmt", "absent.json"},
+       "",
+       3,
+       "",
+       "zor: cannot open absent.json: No such file or directory\n"},
+      {"fmt_directory", {"fmt", "."}, "", 3, "", "zor: cannot read .: Is a directory\n"},
+      {"fmt_compact_and_indent",
+       {"fmt", "--compact", "--indent", "order.json"},
+       "",
+       2,
+       "",
+       "zor: --compact excludes --indent (see 'zor --help')\n"},
+      {"fmt_byte_order_mark_skipped", {"fmt", "--compact"}, "\xEF\xBB\xBF{\"a\":1}", 0, "{\"a\":1}\n", ""},
+      // check
+      {"check_good", {"check", "order.json", "loose.json"}, "", 0, "", ""},
+      {"check_reports_each_failure",
+       {"check", "order.json", "broken.json", "trailing.json"},
+       "",
+       1,
+       "broken.json:2:8: ':' expected after a member name\ntrailing.json:1:5: data after the value\n",
+       ""},
+      {"check_strict",
+       {"check", "--strict", "loose.json"},
+       "",
+       1,
+       "loose.json:1:2: a member name cannot start here\n",
+       ""},
+      {"check_stdin", {"check"}, "[1 2]", 1, "<stdin>:1:4: ',' or ']' expected after an array element\n", ""},
+      {"check_missing_file_goes_on",
+       {"check", "absent.json", "broken.json"},
+       "",
+       3,
+       "broken.json:2:8: ':' expected after a member name\n",
+       "zor: cannot open absent.json: No such file or directory\n"},
+      {"check_stdin_twice", {"check", "-", "-"}, "{}", 2, "", "zor: standard input can be named only once\n"},
+      // get
+      {"get_member_of_element", {"get", "items[1].name", "order.json"}, "", 0, "\"ink\"\n", ""},
+      {"get_container", {"get", "items[0]", "order.json"}, "", 0, "{\"qty\":2,\"name\":\"pen\"}\n", ""},
+      {"get_stdin", {"get", "a.b"}, "{a: {b: [true]}}", 0, "[true]\n", ""},
+      {"get_null_value", {"get", "a"}, "{\"a\": null}", 0, "null\n", ""},
+      {"get_reaches_nothing",
+       {"get", "items[5].name", "order.json"},
+       "",
+       1,
+       "",
+       "zor: get: the path 'items[5].name' fails at column 9: path: an object was expected before '.'\n"},
+      {"get_absent_member", {"get", "total", "order.json"}, "", 1, "", "zor: get: the path 'total' reaches nothing\n"},
+      {"get_negative_index",
+       {"get", "items[-1]", "order.json"},
+       "",
+       1,
+       "",
+       "zor: get: the path 'items[-1]' fails at column 10: path: an index must be a non-negative integer\n"},
+      {"get_bad_document",
+       {"get", "id", "broken.json"},
+       "",
+       1,
+       "",
+       "zor: broken.json:2:8: ':' expected after a member name\n"},
+      {"get_without_path", {"get"}, "", 2, "", "zor: PATH is required (see 'zor --help')\n"},
+      // validate
+      {"validate_good", {"validate", "schema.json", "order.json"}, "", 0, "", ""},
+      {"validate_every_violation",
+       {"validate", "schema.json", "bad_order.json"},
+       "",
+       1,
+       ".x: veUnexpectedField: a member the mapping does not name\n"
+       ".items[0].name: veInvalidDataType: the kind does not fit the rule's type\n"
+       ".items[1].name: veFieldNotFound: a member the mapping names is missing\n"
+       ".id: veInvalidRange: the value is out of the range bounds\n",
+       ""},
+      {"validate_stdin_document", {"validate", "schema.json"}, "{\"id\": 3, \"items\": []}", 0, "", ""},
+      {"validate_schema_not_an_object",
+       {"validate", "-", "order.json"},
+       "[1]",
+       1,
+       "(document): veRuleMalformated: the schema is unusable here\n",
+       ""},
+      {"validate_with_definitions",
+       {"validate", "--defs", "defs.json", "inherit.json"},
+       "[{\"name\": \"a\"}, {\"name\": 1}]",
+       1,
+       "[1].name: veInvalidDataType: the kind does not fit the rule's type\n",
+       ""},
+      {"validate_bad_schema_text",
+       {"validate", "broken.json", "order.json"},
+       "",
+       1,
+       "",
+       "zor: broken.json:2:8: ':' expected after a member name\n"},
+      {"validate_missing_schema",
+       {"validate", "absent.json", "order.json"},
+       "",
+       3,
+       "",
+       "zor: cannot open absent.json: No such file or directory\n"},
+      // the program
+      {"no_command", {}, "", 2, "", "zor: A subcommand is required (see 'zor --help')\n"},
+      {"unknown_command", {"frobnicate"}, "", 2, "", "zor: no command 'frobnicate' (see 'zor --help')\n"},
+      {"unknown_option",
+       {"fmt", "--bogus"},
+       "",
+       2,
+       "",
+       "zor: The following argument was not expected: --bogus (see 'zor --help')\n"},
+      {"help_unknown_command", {"help", "nope"}, "", 2, "", "zor: help: no command 'nope'\n"},
+  };
+  return cases;
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class CommandCase : public testing::TestWithParam<Case> {};
+
+TEST_P(CommandCase, ExitStatusAndOutputs) {
+  const Case& c = GetParam();
+  zortest::TempDir dir;
+  WriteFixtures(dir);
+  const zortest::ZorRun run = RunZor(c.args, c.input, dir.path().string());
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zor, CommandCase, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(ZorProgram, VersionAndHelp) {
+  const zortest::ZorRun version = RunZor({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("zor ", 0), 0u) << version.out;
+  EXPECT_EQ(version.err, "");
+
+  const zortest::ZorRun help = RunZor({"help", "fmt"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: zor fmt"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--escape"), std::string::npos);
+
+  const zortest::ZorRun overview = RunZor({"--help"});
+  EXPECT_EQ(overview.status, 0);
+  for (const char* command : {"fmt", "check", "get", "validate", "datasets", "help"})
+    EXPECT_NE(overview.out.find(command), std::string::npos) << command;
+}
+
+TEST(ZorProgram, WriteFailureIsAnIoError) {
+  // /dev/full takes no bytes: the output cannot be written.
+  zortest::TempDir dir;
+  const zortest::ZorRun run = zortest::RunShell("printf '[1]' | zor fmt > /dev/full", dir.path().string());
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "zor: cannot write standard output: No space left on device\n");
+}
+
+}  // namespace

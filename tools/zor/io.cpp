@@ -1,0 +1,132 @@
+// Reading inputs and writing outputs for the zor command.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cli.h"
+
+namespace zor_cli {
+
+namespace {
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+// Reads everything from an open descriptor; false (errno set) on a read error.
+bool ReadAll(int fd, std::string& out) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      out.append(buffer, static_cast<size_t>(got));
+    } else if (got == 0) {
+      return true;
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsStandardInput(const std::string& path) { return path.empty() || path == "-"; }
+
+Input ReadInput(const std::string& path) {
+  Input input;
+  if (IsStandardInput(path)) {
+    input.name = "<stdin>";
+    if (!ReadAll(STDIN_FILENO, input.bytes))
+      throw CommandError(kExitIo, "cannot read standard input: " + SystemReason(errno));
+    return input;
+  }
+  input.name = path;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw CommandError(kExitIo, "cannot open " + OneLine(path) + ": " + SystemReason(errno));
+  const bool ok = ReadAll(fd, input.bytes);
+  const int error = errno;
+  ::close(fd);
+  if (!ok) throw CommandError(kExitIo, "cannot read " + OneLine(path) + ": " + SystemReason(error));
+  return input;
+}
+
+void RequireStandardInputOnce(const std::vector<std::string>& paths) {
+  int count = 0;
+  for (const std::string& path : paths) count += IsStandardInput(path) ? 1 : 0;
+  if (count > 1) throw CommandError(kExitUsage, "standard input can be named only once");
+}
+
+void WriteStdout(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+    throw CommandError(kExitIo, "cannot write standard output: " + SystemReason(errno));
+}
+
+void FlushStdout() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw CommandError(kExitIo, "cannot write standard output: " + SystemReason(errno));
+}
+
+void WriteOutput(const std::string& path, std::string_view bytes) {
+  if (IsStandardInput(path)) {
+    WriteStdout(bytes);
+    return;
+  }
+  // The text goes to a temporary file beside the target, which replaces the
+  // target only once it is complete: a failed write leaves the old file.
+  std::string temp = path + ".zor-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) throw CommandError(kExitIo, "cannot create " + OneLine(path) + ": " + SystemReason(errno));
+  // mkstemp makes the file private; give it the mode a new file gets.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  const bool written = WriteAll(fd, bytes);
+  int error = errno;
+  const bool closed = ::close(fd) == 0;
+  if (written && !closed) error = errno;
+  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (written && closed) error = errno;
+    ::unlink(temp.c_str());
+    throw CommandError(kExitIo, "cannot write " + OneLine(path) + ": " + SystemReason(error));
+  }
+}
+
+std::string OneLine(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto unit = static_cast<unsigned char>(c);
+    if (unit >= 0x20 && unit != 0x7F) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += "\\u00";
+      out += kHex[unit >> 4];
+      out += kHex[unit & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace zor_cli
