@@ -22,6 +22,11 @@ std::string LoadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+bool QuickRun() {
+  const char* env = std::getenv("ZOR_BENCH_QUICK");
+  return env && *env && std::string(env) != "0";
+}
+
 std::string LoadSample(const std::string& name) { return LoadFile(DataDir() + "/" + name + ".json"); }
 
 void Check(bool ok, const std::string& what) {

@@ -23,6 +23,10 @@ std::string DataDir();
 // (and ZOR_BENCH_DATA) when it cannot be read.
 std::string LoadFile(const std::string& path);
 
+// True when ZOR_BENCH_QUICK is set and not "0" (scripts/bench.sh --quick):
+// programs then time each benchmark for less and repeat it less.
+bool QuickRun();
+
 // DataDir()/<name>.json.
 std::string LoadSample(const std::string& name);
 

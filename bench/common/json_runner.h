@@ -1,0 +1,46 @@
+// The timed loops over the JSON adapters (json_peers.h), in two modes:
+//
+//   warm   - the operation alone, again and again (the classic loop);
+//   mixed  - before each timed operation, the parse and release of another
+//            document by the same library (a second adapter object, so the
+//            document being written stays), untimed. This is how
+//            applications use a JSON library, and it shows what the
+//            allocator's state after a release costs the next operation.
+//
+// Benchmark names are "<task>/<sample>/<library>" with the task "parse",
+// "write compact" or "write indented", prefixed by "mixed " in the mixed
+// mode ("mixed parse/canada/zor DV").
+#pragma once
+
+#include <string>
+
+#include "json_peers.h"
+
+namespace benchpeers {
+
+enum class Mode { kWarm, kMixed };
+
+// "parse/canada" or "mixed parse/canada".
+std::string TaskName(const std::string& task, Mode mode, const std::string& sample);
+// Its style's task: "write compact" or "write indented".
+const char* WriteTask(Style style);
+
+// How long each benchmark runs: minimum timed seconds and repetitions
+// (the summary takes the median of repetitions).
+struct Timing {
+  double minTime = 0.2;
+  int repetitions = 1;
+};
+
+// Registers the timed parse of `input` by `lib` (the release is not timed).
+// In the mixed mode `churn` (the same library) parses and releases `other`
+// before each timed parse. The objects must outlive the run.
+void RegisterParse(Library* lib, const Input* input, Mode mode, Library* churn, const Input* other,
+                   const Timing& timing);
+
+// Registers the timed write of `input`'s document by `lib` in `style`; as
+// RegisterParse for the mixed mode.
+void RegisterWrite(Library* lib, const Input* input, Style style, Mode mode, Library* churn, const Input* other,
+                   const Timing& timing);
+
+}  // namespace benchpeers

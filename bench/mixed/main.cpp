@@ -1,0 +1,284 @@
+// bench_mixed: every JSON library in one run, each task in two modes (see
+// json_runner.h): warm, the operation alone in a loop, and mixed, each timed
+// operation after the parse and release of another document by the same
+// library. Tasks, on each sample file: parse; write compact; write indented;
+// plus one-name path reads against the direct member read, and the heap a
+// parsed document holds per input byte. Every library's results are checked
+// against ours before anything is timed.
+//
+// At the end: one table per mode of rates and speed-ups (peer time / our
+// time, above 1: zor is faster) for our document model (DV, AsJSon) and our
+// light model (ParseText, GenerateText, GenerateReadableText), the heap
+// table, and the goals, each with its ratio in both modes and met / missed.
+//
+// ZOR_BENCH_QUICK=1 (scripts/bench.sh --quick) times each benchmark for less.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "bench_common.h"
+#include "docjson.h"
+#include "json_peers.h"
+#include "json_runner.h"
+#include "platform/strings.h"
+
+namespace {
+
+using namespace benchpeers;
+
+const char* const kFiles[] = {"canada", "citm_catalog", "twitter"};
+const Mode kModes[] = {Mode::kWarm, Mode::kMixed};
+constexpr unsigned kLibraries = kAll & ~kZorStream & ~kJsonCChunked;
+
+std::vector<std::unique_ptr<Input>> g_inputs;
+std::vector<std::unique_ptr<Library>> g_libraries;  // timed
+std::vector<std::unique_ptr<Library>> g_churn;      // the other document's parse and release
+
+// ---- one-name path reads on an object of ten members ----
+
+constexpr int kLookups = 1000;  // per timed iteration
+const char16_t kObjectText[] =
+    u"{\"id\": 17, \"name\": \"Ana\", \"email\": \"ana@example.com\", \"age\": 31, \"city\": \"Lisbon\", "
+    u"\"country\": \"PT\", \"active\": true, \"score\": 9.5, \"tags\": \"a b\", \"note\": \"none\"}";
+const char kObjectUtf8[] =
+    "{\"id\": 17, \"name\": \"Ana\", \"email\": \"ana@example.com\", \"age\": 31, \"city\": \"Lisbon\", "
+    "\"country\": \"PT\", \"active\": true, \"score\": 9.5, \"tags\": \"a b\", \"note\": \"none\"}";
+
+enum class Lookup { kGetSPath, kGetO, kGetOPath, kNlohmannFind };
+const std::pair<Lookup, const char*> kLookupKinds[] = {
+    {Lookup::kGetSPath, "zor GetS path"},
+    {Lookup::kGetO, "zor GetO"},
+    {Lookup::kGetOPath, "zor GetO path"},
+    {Lookup::kNlohmannFind, "nlohmann find"},
+};
+
+void BM_Lookup(benchmark::State& state, Lookup kind, Mode mode) {
+  docjson::IDocValue doc = docjson::DV(kObjectText);
+  const nlohmann::json peer = nlohmann::json::parse(kObjectUtf8);
+  const std::u16string path = u"city";
+  benchcommon::Check(doc->GetS(path) == u"Lisbon" && doc->AsObject()->GetO(path)->AsString() == u"Lisbon" &&
+                         doc->GetO(path)->AsString() == u"Lisbon" && peer.find("city")->get<std::string>() == "Lisbon",
+                     "the lookups do not find the member");
+  // The other document is parsed by the library that reads: ours or nlohmann.
+  const std::string reader = kind == Lookup::kNlohmannFind ? "nlohmann::json" : "zor DV";
+  Library* churn = nullptr;
+  for (auto& lib : g_churn)
+    if (mode == Mode::kMixed && lib->Name() == reader) churn = lib.get();
+  const Input* other = g_inputs.back().get();
+  for (auto _ : state) {
+    if (churn) {
+      state.PauseTiming();
+      churn->Parse(*other);
+      churn->Release();
+      state.ResumeTiming();
+    }
+    for (int i = 0; i < kLookups; ++i) {
+      switch (kind) {
+        case Lookup::kGetSPath: benchmark::DoNotOptimize(doc->GetS(path)); break;
+        case Lookup::kGetO: benchmark::DoNotOptimize(doc->AsObject()->GetO(path)); break;
+        case Lookup::kGetOPath: benchmark::DoNotOptimize(doc->GetO(path)); break;
+        case Lookup::kNlohmannFind: benchmark::DoNotOptimize(peer.find("city")); break;
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kLookups);
+}
+
+std::string LookupTask(Mode mode) { return mode == Mode::kMixed ? "mixed lookup" : "lookup"; }
+
+// ---- the heap each parsed document holds ----
+
+struct Held {
+  double plain = 0, mixed = 0;
+};
+std::map<std::string, std::map<std::string, Held>> g_held;  // [library][sample]
+
+void MeasureHeld() {
+  for (size_t s = 0; s < g_inputs.size(); ++s) {
+    const Input& input = *g_inputs[s];
+    const Input& other = *g_inputs[(s + 1) % g_inputs.size()];
+    for (auto& lib : g_libraries) {
+      if (!lib->ReleasesAll()) continue;
+      Held& held = g_held[lib->Name()][input.name];
+      held.plain = HeldPerInputByte(*lib, input, nullptr);
+      held.mixed = HeldPerInputByte(*lib, input, &other);
+    }
+  }
+}
+
+// ---- the summary ----
+
+const benchcommon::SummaryReporter* g_reporter = nullptr;
+
+double Seconds(const std::string& task, Mode mode, const std::string& sample, const std::string& library) {
+  return g_reporter->Seconds(TaskName(task, mode, sample) + "/" + library);
+}
+
+// peer time / our time; 0 when either did not run.
+double SpeedUp(const std::string& task, Mode mode, const std::string& sample, const std::string& peer,
+               const std::string& ours) {
+  const double p = Seconds(task, mode, sample, peer), o = Seconds(task, mode, sample, ours);
+  return p > 0 && o > 0 ? p / o : 0;
+}
+
+struct Goal {
+  std::string what;
+  double target;
+  // The ratio for one sample in one mode (above the target: met); 0 when
+  // not measured.
+  double (*ratio)(Mode mode, const std::string& sample);
+  bool perFile = true;
+};
+
+double LookupRatio(Mode mode, const std::string&) {
+  const double getS = g_reporter->Seconds(LookupTask(mode) + "/zor GetS path");
+  const double getO = g_reporter->Seconds(LookupTask(mode) + "/zor GetO");
+  return getS > 0 && getO > 0 ? getO / getS : 0;
+}
+
+double HeldRatio(Mode mode, const std::string& sample) {
+  const Held& zor = g_held["zor DV"][sample];
+  const Held& peer = g_held["nlohmann::json"][sample];
+  const double z = mode == Mode::kMixed ? zor.mixed : zor.plain, p = mode == Mode::kMixed ? peer.mixed : peer.plain;
+  return z > 0 && p > 0 ? p / z : 0;
+}
+
+const std::vector<Goal>& Goals() {
+  static const std::vector<Goal> goals = {
+      {"DV parse vs RapidJSON UTF-16 DOM", 0.5,
+       [](Mode m, const std::string& s) { return SpeedUp("parse", m, s, "RapidJSON UTF-16", "zor DV"); }},
+      {"DV parse vs Boost.JSON", 0.5,
+       [](Mode m, const std::string& s) { return SpeedUp("parse", m, s, "Boost.JSON", "zor DV"); }},
+      {"AsJSon compact vs RapidJSON UTF-16", 1.0,
+       [](Mode m, const std::string& s) { return SpeedUp("write compact", m, s, "RapidJSON UTF-16", "zor DV"); }},
+      {"AsJSon compact vs nlohmann dump()", 1.2,
+       [](Mode m, const std::string& s) { return SpeedUp("write compact", m, s, "nlohmann::json", "zor DV"); }},
+      {"light ParseText vs RapidJSON UTF-8", 0.6,
+       [](Mode m, const std::string& s) { return SpeedUp("parse", m, s, "RapidJSON UTF-8", "zor light"); }},
+      {"light GenerateText vs nlohmann dump()", 1.2,
+       [](Mode m, const std::string& s) { return SpeedUp("write compact", m, s, "nlohmann::json", "zor light"); }},
+      {"light GenerateReadableText vs nlohmann dump(2)", 1.2,
+       [](Mode m, const std::string& s) { return SpeedUp("write indented", m, s, "nlohmann::json", "zor light"); }},
+      {"heap per input byte: nlohmann / zor DV", 1.0, HeldRatio},
+      {"GetS one-name path: GetO time / GetS time", 0.5, LookupRatio, false},
+  };
+  return goals;
+}
+
+void PrintGoals() {
+  std::printf("\ngoals: ratio in the warm / mixed mode (above the target: met)\n");
+  std::printf("%-48s %7s", "goal", "target");
+  for (const char* file : kFiles) std::printf("  %15s", file);
+  std::printf("  status\n");
+  for (const Goal& goal : Goals()) {
+    std::printf("%-48s %7.2f", goal.what.c_str(), goal.target);
+    double worst = 1e300;
+    bool measured = false;
+    for (const char* file : kFiles) {
+      if (!goal.perFile && file != kFiles[0]) {
+        std::printf("  %15s", "");
+        continue;
+      }
+      const double warm = goal.ratio(Mode::kWarm, file), mixed = goal.ratio(Mode::kMixed, file);
+      char cell[40];
+      std::snprintf(cell, sizeof cell, "%.2f / %.2f", warm, mixed);
+      std::printf("  %15s", cell);
+      for (double r : {warm, mixed}) {
+        if (r <= 0) continue;
+        measured = true;
+        worst = std::min(worst, r);
+      }
+    }
+    if (!measured)
+      std::printf("  not measured\n");
+    else if (worst >= goal.target)
+      std::printf("  met\n");
+    else
+      std::printf("  missed (worst %.2f, %.0f%% short)\n", worst, 100 * (1 - worst / goal.target));
+  }
+  std::printf("%-48s %7s  see bench_serializers (growth lines)\n", "serializers: time per record 10k -> 1M", "1.3");
+}
+
+void PrintSummary(const benchcommon::SummaryReporter& reporter) {
+  g_reporter = &reporter;
+  std::vector<std::string> libraries;
+  for (auto& lib : g_libraries) libraries.push_back(lib->Name());
+  for (Mode mode : kModes) {
+    std::vector<std::string> tasks;
+    for (const char* task : {"parse", "write compact", "write indented"})
+      for (const char* file : kFiles) tasks.push_back(TaskName(task, mode, file));
+    benchcommon::PrintSummary(reporter,
+                              mode == Mode::kWarm ? "warm loop: MB/s of UTF-8 input"
+                                                  : "mixed workload (a parse and release of another document "
+                                                    "before each operation): MB/s of UTF-8 input",
+                              tasks, libraries, 2);
+  }
+  std::vector<std::string> lookups;
+  for (const auto& kind : kLookupKinds) lookups.push_back(kind.second);
+  benchcommon::PrintSummary(reporter, "member reads on an object of ten members (time per 1,000 reads)",
+                            {LookupTask(Mode::kWarm), LookupTask(Mode::kMixed)}, lookups, 1);
+
+  std::printf(
+      "\nheap held by the parsed document, bytes per input byte (glibc mallinfo2 deltas; "
+      "alone / after another document's parse and release)\n");
+  std::printf("  %-18s", "library");
+  for (const char* file : kFiles) std::printf("  %15s", file);
+  std::printf("\n");
+  for (const auto& lib : g_libraries) {
+    if (!g_held.count(lib->Name())) continue;
+    std::printf("  %-18s", lib->Name());
+    for (const char* file : kFiles) {
+      const Held& h = g_held[lib->Name()][file];
+      char cell[40];
+      std::snprintf(cell, sizeof cell, "%.2f / %.2f", h.plain, h.mixed);
+      std::printf("  %15s", cell);
+    }
+    std::printf("\n");
+  }
+  PrintGoals();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The light model reads and writes the system code page: UTF-8, the peers' bytes.
+  platform::SetSystemCodePage("UTF-8");
+  for (const char* file : kFiles) g_inputs.push_back(std::make_unique<Input>(file, benchcommon::LoadSample(file)));
+  g_libraries = MakeLibraries(kLibraries);
+  g_churn = MakeLibraries(kLibraries);
+  bool ok = true;
+  for (const auto& input : g_inputs) ok = CheckSample(*input, g_libraries) && ok;
+  benchcommon::Check(ok, "the libraries disagree on the sample files (see above)");
+  MeasureHeld();
+
+  const bool quick = benchcommon::QuickRun();
+  const Timing timing = quick ? Timing{0.05, 1} : Timing{0.2, 1};
+  for (Mode mode : kModes) {
+    for (size_t s = 0; s < g_inputs.size(); ++s) {
+      const Input* input = g_inputs[s].get();
+      const Input* other = g_inputs[(s + 1) % g_inputs.size()].get();
+      for (size_t l = 0; l < g_libraries.size(); ++l) {
+        Library* lib = g_libraries[l].get();
+        Library* churn = g_churn[l].get();
+        RegisterParse(lib, input, mode, churn, other, timing);
+        for (Style style : {Style::kCompact, Style::kIndented})
+          if (lib->Writes(style)) RegisterWrite(lib, input, style, mode, churn, other, timing);
+      }
+    }
+    for (const auto& [kind, name] : kLookupKinds) {
+      const std::string label = LookupTask(mode) + "/" + name;
+      benchmark::RegisterBenchmark(label.c_str(), BM_Lookup, kind, mode)->MinTime(timing.minTime);
+    }
+  }
+  benchcommon::SummaryReporter reporter;
+  if (!benchcommon::Run(argc, argv, reporter)) return 1;
+  PrintSummary(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
