@@ -171,6 +171,14 @@ const std::vector<Goal>& Goals() {
   return goals;
 }
 
+// The ratio with two decimals, "-" when it was not measured.
+std::string Figure(double ratio) {
+  if (ratio <= 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", ratio);
+  return text;
+}
+
 void PrintGoals() {
   std::printf("\ngoals: ratio in the warm / mixed mode (above the target: met)\n");
   std::printf("%-48s %7s", "goal", "target");
@@ -186,9 +194,7 @@ void PrintGoals() {
         continue;
       }
       const double warm = goal.ratio(Mode::kWarm, file), mixed = goal.ratio(Mode::kMixed, file);
-      char cell[40];
-      std::snprintf(cell, sizeof cell, "%.2f / %.2f", warm, mixed);
-      std::printf("  %15s", cell);
+      std::printf("  %15s", (Figure(warm) + " / " + Figure(mixed)).c_str());
       for (double r : {warm, mixed}) {
         if (r <= 0) continue;
         measured = true;
