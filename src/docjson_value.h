@@ -81,29 +81,29 @@ class TDocValue {
   // Path operations. A path is a path expression ("Items[2].Name"); a plain
   // member name is a one-step path. Reads give none, false, 0, 0.0 or the
   // empty text when nothing is reached.
-  IDocValue ForcePath(const std::u16string& path, TDocType kind = stObject);
+  IDocValue ForcePath(std::u16string_view path, TDocType kind = stObject);
   // Fills a template whose placeholders (between begin and end) are paths.
-  std::u16string Format(const std::u16string& templ, char16_t begin = u'{', char16_t end = u'}');
-  IDocValue GetO(const std::u16string& path);
-  void PutO(const std::u16string& path, const IDocValue& value);
-  bool GetB(const std::u16string& path);
-  void PutB(const std::u16string& path, bool value);
-  int64_t GetI(const std::u16string& path);
-  void PutI(const std::u16string& path, int64_t value);
-  double GetD(const std::u16string& path);
-  void PutC(const std::u16string& path, platform::Currency value);
-  platform::Currency GetC(const std::u16string& path);
-  void PutD(const std::u16string& path, double value);
-  std::u16string GetS(const std::u16string& path);
-  void PutS(const std::u16string& path, const std::u16string& value);
-  TDocMethodFunc GetM(const std::u16string& path);
-  void PutM(const std::u16string& path, TDocMethodFunc value);
+  std::u16string Format(std::u16string_view templ, char16_t begin = u'{', char16_t end = u'}');
+  IDocValue GetO(std::u16string_view path);
+  void PutO(std::u16string_view path, const IDocValue& value);
+  bool GetB(std::u16string_view path);
+  void PutB(std::u16string_view path, bool value);
+  int64_t GetI(std::u16string_view path);
+  void PutI(std::u16string_view path, int64_t value);
+  double GetD(std::u16string_view path);
+  void PutC(std::u16string_view path, platform::Currency value);
+  platform::Currency GetC(std::u16string_view path);
+  void PutD(std::u16string_view path, double value);
+  std::u16string GetS(std::u16string_view path);
+  void PutS(std::u16string_view path, const std::u16string& value);
+  TDocMethodFunc GetM(std::u16string_view path);
+  void PutM(std::u16string_view path, TDocMethodFunc value);
   // The element block of the array reached (owned by that value), or null.
-  TDocArray* GetA(const std::u16string& path);
+  TDocArray* GetA(std::u16string_view path);
   // The value reached, or a new null value; never none.
-  IDocValue GetN(const std::u16string& path);
+  IDocValue GetN(std::u16string_view path);
   // Stores the value, or a new null value when it is none.
-  void PutN(const std::u16string& path, const IDocValue& value);
+  void PutN(std::u16string_view path, const IDocValue& value);
 
   // Writes this value as JSON text to `writer`; `level` is the current
   // nesting depth (0 at the top). Returns the result of the last append of
@@ -153,13 +153,13 @@ class TDocValue {
   void Pack(bool all = false);
   // Evaluates the path; when it ends at a method value, calls its function
   // with `param` and returns its result; otherwise returns what it reached.
-  IDocValue call(const std::u16string& path, const IDocValue& param);
+  IDocValue call(std::u16string_view path, const IDocValue& param);
   // As above with the parameter parsed from text (none when it does not parse).
-  IDocValue call(const std::u16string& path, const std::u16string& paramText);
+  IDocValue call(std::u16string_view path, const std::u16string& paramText);
   // A deep copy sharing nothing with this value; none for a null value.
   IDocValue Clone();
   // Removes what the path reaches and returns it (none when nothing).
-  IDocValue Delete(const std::u16string& path);
+  IDocValue Delete(std::u16string_view path);
   // Folds `source` into this value in place (same kinds only).
   void Merge(const IDocValue& source, bool byReference = false);
   void Merge(const std::u16string& text);

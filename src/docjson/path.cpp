@@ -4,6 +4,7 @@
 
 #include "docjson.h"
 #include "docjson/internal/parse_machine.h"
+#include "docjson/internal/parse_view.h"
 
 namespace docjson {
 
@@ -274,27 +275,28 @@ Step ParseMachine::IndexIntoTarget(int64_t index) {
 
 // ---- Path accessors ----
 //
-// Each is one ParseString of the path with this value as the target. The
+// Each is one parse of the path (as ParseString parses it) with this value
+// as the target. The
 // value must be held by a reference (the evaluation takes and drops some).
 
 namespace {
 
 constexpr TDocFindOptions kPut{foCreatePath, foPutValue};
 
-IDocValue Reach(TDocValue* self, const std::u16string& path) {
-  return TDocValue::ParseString(path.c_str(), false, true, IDocValue(self), {}, nullptr, stNull);
+IDocValue Reach(TDocValue* self, std::u16string_view path) {
+  return internal::ParseView(path, false, true, IDocValue(self), {}, nullptr, stNull);
 }
 
 // Puts with the strict flag on and the partial flag off, as the typed puts do.
-void StrictPut(TDocValue* self, const std::u16string& path, IDocValue payload) {
-  TDocValue::ParseString(path.c_str(), true, false, IDocValue(self), kPut, payload, stNull);
+void StrictPut(TDocValue* self, std::u16string_view path, IDocValue payload) {
+  internal::ParseView(path, true, false, IDocValue(self), kPut, payload, stNull);
 }
 
 }  // namespace
 
-IDocValue TDocValue::GetO(const std::u16string& path) { return Reach(this, path); }
+IDocValue TDocValue::GetO(std::u16string_view path) { return Reach(this, path); }
 
-TDocArray* TDocValue::GetA(const std::u16string& path) {
+TDocArray* TDocValue::GetA(std::u16string_view path) {
   IDocValue value = Reach(this, path);
   if (!value) return nullptr;
   // A path that is itself a JSON array ("[1,2]") reaches a new value that no
@@ -304,76 +306,74 @@ TDocArray* TDocValue::GetA(const std::u16string& path) {
   return holders > 1 ? value->AsArray() : nullptr;
 }
 
-bool TDocValue::GetB(const std::u16string& path) {
+bool TDocValue::GetB(std::u16string_view path) {
   IDocValue value = Reach(this, path);
   return value ? value->AsBoolean() : false;
 }
 
-int64_t TDocValue::GetI(const std::u16string& path) {
+int64_t TDocValue::GetI(std::u16string_view path) {
   IDocValue value = Reach(this, path);
   return value ? value->AsInteger() : 0;
 }
 
-double TDocValue::GetD(const std::u16string& path) {
+double TDocValue::GetD(std::u16string_view path) {
   IDocValue value = Reach(this, path);
   return value ? value->AsDouble() : 0.0;
 }
 
-platform::Currency TDocValue::GetC(const std::u16string& path) {
+platform::Currency TDocValue::GetC(std::u16string_view path) {
   IDocValue value = Reach(this, path);
   return value ? value->AsCurrency() : platform::Currency{};
 }
 
-std::u16string TDocValue::GetS(const std::u16string& path) {
+std::u16string TDocValue::GetS(std::u16string_view path) {
   IDocValue value = Reach(this, path);
   return value ? value->AsString() : std::u16string();
 }
 
-TDocMethodFunc TDocValue::GetM(const std::u16string& path) {
+TDocMethodFunc TDocValue::GetM(std::u16string_view path) {
   IDocValue value = Reach(this, path);
   return value ? value->AsMethod() : nullptr;
 }
 
-IDocValue TDocValue::GetN(const std::u16string& path) {
+IDocValue TDocValue::GetN(std::u16string_view path) {
   IDocValue value = Reach(this, path);
   return value ? value : IDocValue(new TDocValue(stNull));
 }
 
-void TDocValue::PutO(const std::u16string& path, const IDocValue& value) { StrictPut(this, path, value); }
+void TDocValue::PutO(std::u16string_view path, const IDocValue& value) { StrictPut(this, path, value); }
 
-void TDocValue::PutB(const std::u16string& path, bool value) { StrictPut(this, path, IDocValue(new TDocValue(value))); }
+void TDocValue::PutB(std::u16string_view path, bool value) { StrictPut(this, path, IDocValue(new TDocValue(value))); }
 
-void TDocValue::PutI(const std::u16string& path, int64_t value) {
+void TDocValue::PutI(std::u16string_view path, int64_t value) {
   StrictPut(this, path, IDocValue(new TDocValue(value)));
 }
 
-void TDocValue::PutD(const std::u16string& path, double value) {
+void TDocValue::PutD(std::u16string_view path, double value) { StrictPut(this, path, IDocValue(new TDocValue(value))); }
+
+void TDocValue::PutC(std::u16string_view path, platform::Currency value) {
   StrictPut(this, path, IDocValue(new TDocValue(value)));
 }
 
-void TDocValue::PutC(const std::u16string& path, platform::Currency value) {
+void TDocValue::PutS(std::u16string_view path, const std::u16string& value) {
   StrictPut(this, path, IDocValue(new TDocValue(value)));
 }
 
-void TDocValue::PutS(const std::u16string& path, const std::u16string& value) {
-  StrictPut(this, path, IDocValue(new TDocValue(value)));
+void TDocValue::PutM(std::u16string_view path, TDocMethodFunc value) {
+  internal::ParseView(path, false, true, IDocValue(this), kPut, IDocValue(new TDocValue(value)), stNull);
 }
 
-void TDocValue::PutM(const std::u16string& path, TDocMethodFunc value) {
-  ParseString(path.c_str(), false, true, IDocValue(this), kPut, IDocValue(new TDocValue(value)), stNull);
-}
-
-void TDocValue::PutN(const std::u16string& path, const IDocValue& value) {
+void TDocValue::PutN(std::u16string_view path, const IDocValue& value) {
   const IDocValue payload = value ? value : IDocValue(new TDocValue(stNull));
-  ParseString(path.c_str(), false, true, IDocValue(this), kPut, payload, stNull);
+  internal::ParseView(path, false, true, IDocValue(this), kPut, payload, stNull);
 }
 
-IDocValue TDocValue::Delete(const std::u16string& path) {
-  return ParseString(path.c_str(), false, true, IDocValue(this), {foDelete}, nullptr, stNull);
+IDocValue TDocValue::Delete(std::u16string_view path) {
+  return internal::ParseView(path, false, true, IDocValue(this), {foDelete}, nullptr, stNull);
 }
 
-IDocValue TDocValue::ForcePath(const std::u16string& path, TDocType kind) {
-  return ParseString(path.c_str(), false, true, IDocValue(this), {foCreatePath}, nullptr, kind);
+IDocValue TDocValue::ForcePath(std::u16string_view path, TDocType kind) {
+  return internal::ParseView(path, false, true, IDocValue(this), {foCreatePath}, nullptr, kind);
 }
 
 }  // namespace docjson
