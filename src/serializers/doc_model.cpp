@@ -15,6 +15,7 @@
 #include "platform/strings.h"
 #include "serializers/internal/core.h"
 #include "serializers/internal/dataset_list_reader.h"
+#include "serializers/internal/dataset_list_stream_reader.h"
 #include "serializers/internal/dataset_list_writer.h"
 
 namespace zorSerializerCore {
@@ -30,6 +31,7 @@ struct TDocWriterModel {
   using Entry = IDocValue;  // an object value
 
   List NewList() { return NewValue(docjson::stArray); }
+  List NewRecordList(const std::string&) { return NewList(); }
 
   void AddFieldEntry(List& record, const std::u16string& fieldName, const std::string& value, int32_t size) {
     IDocValue entry = NewValue(docjson::stObject);
@@ -104,6 +106,11 @@ std::string SerializeWithDocModel(platform::TObjectList* list) {
 
 platform::TObjectList* DeSerializeWithDocModel(const std::string& text, const TDataSetFactory& factory) {
   return TDataSetListReader<TDocReaderModel>(factory).Read(text);
+}
+
+platform::TObjectList* ReadStreamWithDocModel(platform::TStream& stream, const TDataSetFactory& factory,
+                                              int32_t pieceSize) {
+  return TDataSetListStreamReader<TDocReaderModel>(factory, stream, pieceSize).Read();
 }
 
 }  // namespace zorSerializerCore

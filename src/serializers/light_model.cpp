@@ -13,6 +13,7 @@
 
 #include "serializers/internal/core.h"
 #include "serializers/internal/dataset_list_reader.h"
+#include "serializers/internal/dataset_list_stream_reader.h"
 #include "serializers/internal/dataset_list_writer.h"
 #include "uLightJSON.h"
 
@@ -37,6 +38,7 @@ struct TLightWriterModel {
   using Entry = std::unique_ptr<TLightJSONobject>;
 
   List NewList() { return List(TLightJSONlist::Generate()); }
+  List NewRecordList(const std::string&) { return NewList(); }
 
   void AddFieldEntry(List& record, const std::u16string& fieldName, const std::string& value, int32_t size) {
     auto owned = std::make_unique<TLightJSONobject>(true);
@@ -138,6 +140,11 @@ std::string SerializeWithLightModel(platform::TObjectList* list) {
 
 platform::TObjectList* DeSerializeWithLightModel(const std::string& text, const TDataSetFactory& factory) {
   return TDataSetListReader<TLightReaderModel>(factory).Read(text);
+}
+
+platform::TObjectList* ReadStreamWithLightModel(platform::TStream& stream, const TDataSetFactory& factory,
+                                                int32_t pieceSize) {
+  return TDataSetListStreamReader<TLightReaderModel>(factory, stream, pieceSize).Read();
 }
 
 }  // namespace zorSerializerCore

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/classes.h"
+#include "platform/streams.h"
 #include "serializers/internal/dataset_factory.h"
 #include "zorSerializerCore.h"
 
@@ -27,5 +28,19 @@ std::string SerializeWithLightModel(platform::TObjectList* list);
 // survives.
 platform::TObjectList* DeSerializeWithDocModel(const std::string& text, const TDataSetFactory& factory);
 platform::TObjectList* DeSerializeWithLightModel(const std::string& text, const TDataSetFactory& factory);
+
+// The same document written to `stream` as the rows are walked (no tree is
+// built), byte for byte the text of SerializeWith*Model; returns the bytes
+// written. On error the stream holds the text written so far.
+int64_t StreamWithDocModel(platform::TObjectList* list, platform::TStream& stream);
+int64_t StreamWithLightModel(platform::TObjectList* list, platform::TStream& stream);
+
+// As DeSerializeWith*Model, reading `stream` to its end `pieceSize` bytes at
+// a time and appending rows as records complete (see
+// dataset_list_stream_reader.h).
+platform::TObjectList* ReadStreamWithDocModel(platform::TStream& stream, const TDataSetFactory& factory,
+                                              int32_t pieceSize);
+platform::TObjectList* ReadStreamWithLightModel(platform::TStream& stream, const TDataSetFactory& factory,
+                                                int32_t pieceSize);
 
 }  // namespace zorSerializerCore

@@ -123,12 +123,40 @@ class TDataSetListReader {
   }
 
  private:
+  struct TBuiltDataSet;
+
+ public:
+  // Record at a time, for the stream reader (dataset_list_stream_reader.h),
+  // which hands over entry nodes that hold one record each. BuildEntry makes
+  // the datasets of a root entry from its first record; FillRecords appends
+  // the rows of an entry node's records (numbered from `firstRecord` in
+  // messages); Widen grows the fields sized from their values (a "Size" of 0)
+  // ahead of records whose values are longer; FinishWidths gives those fields
+  // exactly the size the whole document gives them.
+  using TBuiltEntry = TBuiltDataSet;
+  const TBuiltDataSet& BuildEntry(Node entry, TBuildArena& arena) { return Build({entry}, nullptr, arena); }
+  void FillRecords(Node entry, const TBuiltDataSet& built, int firstRecord) { Fill(entry, built, firstRecord); }
+  void Widen(Node entry, const TBuiltDataSet& built) {
+    if (WidenNeeded(entry, built)) Resize(built, false);
+  }
+  void FinishWidths() {
+    for (const TBuiltDataSet& built : built_) Resize(built, true);
+  }
+  TDocumentPosition& Position() { return position_; }
+
+ private:
   // A rebuilt dataset and where its details stand in each of its records.
   struct TBuiltDataSet {
     platform::TClientDataSet* dataset = nullptr;
     // (element index in every record, the detail built from that element of
     // the first record), in document order.
     std::vector<std::pair<int, const TBuiltDataSet*>> details;
+    // The fields sized from their values, with the longest value seen so far.
+    struct TSizedField {
+      platform::TField* field;
+      std::size_t longest;
+    };
+    mutable std::vector<TSizedField> sizedFields;
   };
 
   // Creates the dataset and data source of a dataset entry (and,
@@ -168,7 +196,7 @@ class TDataSetListReader {
         const Node element = Model::Child(first, k);
         RequireObject(element);
         if (IsFieldEntry(element)) {
-          DefineField(element, *dataset, occurrences, widths);
+          DefineField(element, *dataset, occurrences, widths, built);
         } else {
           built.details.emplace_back(k, &Build(DetailOccurrences(occurrences, k), source, arena));
         }
@@ -251,7 +279,7 @@ class TDataSetListReader {
   // strings) gives the default string size, widened to the longest value the
   // document holds for the field, so that every such value fits.
   void DefineField(Node element, platform::TClientDataSet& dataset, const std::vector<Node>& occurrences,
-                   std::optional<TValueWidths>& widths) {
+                   std::optional<TValueWidths>& widths, TBuiltDataSet& built) {
     auto field = std::make_unique<platform::TStringField>(nullptr);
     const int64_t size = Integer(element, u"Size");
     const std::u16string name = Text(element, u"Name");
@@ -263,11 +291,14 @@ class TDataSetListReader {
       field->SetSize(static_cast<int32_t>(size));
     } else {
       if (!widths) widths = MeasureValues(occurrences, FieldEntryCount(occurrences.front()));
+      std::size_t longest = 0;
       for (const auto& [widthName, width] : *widths) {
         if (widthName == name && width > static_cast<std::size_t>(field->Size())) {
           field->SetSize(static_cast<int>(std::min<std::size_t>(width, INT32_MAX)));
         }
+        if (widthName == name) longest = std::max(longest, width);
       }
+      built.sizedFields.push_back({field.get(), longest});
     }
     field->SetDisplayWidth(20);
     field->SetName(platform::ToAnsi(name));
@@ -280,13 +311,13 @@ class TDataSetListReader {
   // Appends one row per record of `entry` to the dataset of `built`: its
   // field values first (the first FieldCount elements, matched by "Name"),
   // then the rows of its details, then Post.
-  void Fill(Node entry, const TBuiltDataSet& built) {
+  void Fill(Node entry, const TBuiltDataSet& built, int firstRecord = 0) {
     RequireObject(entry);
     const Node items = Items(entry);
     platform::TClientDataSet& dataset = *built.dataset;
     const int recordCount = Model::Count(items);
     for (int r = 0; r < recordCount; ++r) {
-      TPositionStep step(position_, "record", r);
+      TPositionStep step(position_, "record", firstRecord + r);
       const Node record = Model::Child(items, r);
       RequireList(record);
       const int elementCount = Model::Count(record);
@@ -310,6 +341,64 @@ class TDataSetListReader {
       }
       dataset.Post();
     }
+  }
+
+  // Whether a value of `entry` (or of the detail entries in its records) is
+  // longer than its field, measured as MeasureValues does; records the
+  // longest values on the way. Reports nothing: Fill does.
+  bool WidenNeeded(Node entry, const TBuiltDataSet& built) const {
+    if (!Model::IsObject(entry)) return false;
+    const std::optional<Node> items = Model::FindList(entry, u"Items");
+    if (!items) return false;
+    bool longer = false;
+    const int fieldCount = built.dataset->FieldCount();
+    for (int r = 0; r < Model::Count(*items); ++r) {
+      const Node record = Model::Child(*items, r);
+      if (!Model::IsList(record)) continue;
+      const int count = std::min(fieldCount, Model::Count(record));
+      for (int i = 0; i < count && !built.sizedFields.empty(); ++i) {
+        const Node element = Model::Child(record, i);
+        if (!Model::IsObject(element)) continue;
+        const std::optional<std::u16string> name = Model::FindText(element, u"Name");
+        const std::optional<std::u16string> value = Model::FindText(element, u"Value");
+        if (!name || !value) continue;
+        for (auto& sized : built.sizedFields) {
+          if (sized.field->FieldName() != *name) continue;
+          const std::size_t width = platform::ToAnsi(*value).size();
+          sized.longest = std::max(sized.longest, width);
+          longer = longer || width > static_cast<std::size_t>(sized.field->Size());
+        }
+      }
+      for (const auto& [index, detail] : built.details) {
+        if (index < Model::Count(record) && WidenNeeded(Model::Child(record, index), *detail)) Resize(*detail, false);
+      }
+    }
+    return longer;
+  }
+
+  // Closes the dataset, gives its sized fields room for their longest value
+  // (exact: that size, never below the default; else at least double, so
+  // that growing stays rare) and opens it again on the same record.
+  static void Resize(const TBuiltDataSet& built, bool exact) {
+    std::vector<std::pair<platform::TField*, int>> sizes;
+    for (const auto& sized : built.sizedFields) {
+      const int current = sized.field->Size();
+      const std::size_t fit = std::max<std::size_t>(sized.longest, platform::TStringField::kDefaultSize);
+      std::size_t want = fit;
+      if (!exact) {
+        if (sized.longest <= static_cast<std::size_t>(current)) continue;
+        want = std::max<std::size_t>(fit, 2 * static_cast<std::size_t>(current));
+      }
+      want = std::min<std::size_t>(want, INT32_MAX);
+      if (static_cast<std::size_t>(current) != want) sizes.emplace_back(sized.field, static_cast<int>(want));
+    }
+    if (sizes.empty()) return;
+    platform::TClientDataSet& dataset = *built.dataset;
+    const int recNo = dataset.RecNo();
+    dataset.Close();  // keeps the rows
+    for (const auto& [field, size] : sizes) field->SetSize(size);
+    dataset.Open();
+    if (recNo > 0 && recNo <= dataset.RecordCount()) dataset.SetRecNo(recNo);
   }
 
   void RequireObject(Node node) const {

@@ -6,6 +6,7 @@
 //     using List = ...;   // owning handle to a JSON list being built
 //     using Entry = ...;  // owning handle to a dataset entry
 //     List NewList();
+//     List NewRecordList(const std::string& name);  // the Items list of the entry `name`
 //     void AddFieldEntry(List& record, const std::u16string& fieldName,
 //                        const std::string& value, int32_t size);
 //     void AddRecord(List& records, List record);
@@ -17,7 +18,9 @@
 //   };
 //
 // Handles free what they own when they go out of scope, so an error part way
-// leaves nothing behind.
+// leaves nothing behind. The calls come in document order (a record's field
+// entries, then its detail entries, each detail's records in full before the
+// detail entry itself is added), so a model can also write the text as it goes.
 #pragma once
 
 #include <memory>
@@ -45,6 +48,9 @@ const platform::TClientDataSet& AsDetailClientDataSet(platform::TDataSet* detail
 template <class Model>
 class TDataSetListWriter {
  public:
+  explicit TDataSetListWriter(Model model = Model()) : model_(std::move(model)) {}
+  Model& model() { return model_; }
+
   std::string Write(platform::TObjectList* list) {
     if (list == nullptr || list->Count() == 0) return std::string();
     const std::vector<platform::TDataSet*> listed = ListedDataSets(*list);
@@ -68,7 +74,7 @@ class TDataSetListWriter {
   // The entry of `dataset`: one record per row of its current range, and
   // always at least one (the loop body runs before Eof is tested).
   typename Model::Entry WriteEntry(platform::TDataSet* dataset) {
-    typename Model::List records = model_.NewList();
+    typename Model::List records = model_.NewRecordList(dataset->Name());
     const platform::TFields& fields = dataset->FieldList();
     dataset->First();
     do {

@@ -1,0 +1,194 @@
+// Reading the dataset-list document from a stream, a record at a time: the
+// outer levels are scanned (TJsonScanner), each record of a root entry's
+// "Items" is parsed on its own by the JSON model and its rows appended at
+// once, so memory holds one record (with its details) rather than the whole
+// document. The rebuild itself is TDataSetListReader's, so the datasets, the
+// order of the data sources and the errors are those of the text reader:
+//
+//   - the first record of a root entry builds the datasets, as the text
+//     reader builds them from the first record;
+//   - a field whose "Size" is 0 starts at the longest value of the first
+//     record, grows (closing and opening its dataset) ahead of a record with
+//     a longer value, and ends at the longest value of the document;
+//   - a "Name" that follows "Items" is given to the dataset when the entry
+//     ends;
+//   - anything unusual (an entry that is not an object, "Items" that is not
+//     an array or is empty) is read whole and handed to the text reader's
+//     rules, so it fails with the same message.
+//
+// A syntax error found part way raises "Invalid dataset list: the text is not
+// JSON" like the text reader; everything built so far is freed.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "serializers/internal/dataset_list_reader.h"
+#include "serializers/internal/json_scanner.h"
+
+namespace zorSerializerCore {
+
+template <class Model>
+class TDataSetListStreamReader {
+  using Node = typename Model::Node;
+  using Reader = TDataSetListReader<Model>;
+
+ public:
+  TDataSetListStreamReader(const TDataSetFactory& factory, platform::TStream& stream, int32_t pieceSize)
+      : reader_(factory), scanner_(stream, pieceSize) {}
+
+  platform::TObjectList* Read() {
+    auto result = std::make_unique<platform::TObjectList>(false);
+    if (scanner_.Peek() < 0) return result.release();  // no text: no datasets
+    std::string whole;
+    int c = scanner_.SkipSpace(&whole);
+    if (c != '[') {
+      // Not an array: the model decides whether it is JSON at all.
+      scanner_.ReadRest(whole);
+      typename Model::Document document;
+      if (!Model::Parse(whole, document)) NotJson();
+      if (!Model::IsList(Model::Root(document))) reader_.Position().Fail("the root is not an array");
+      NotJson();  // an array the scan did not see as one (a comment left open)
+    }
+    scanner_.Get();
+    TBuildArena arena(*result);
+    if (scanner_.SkipSpace() == ']') {
+      scanner_.Get();
+    } else {
+      for (int i = 0;; ++i) {
+        TPositionStep step(reader_.Position(), "entry", i);
+        ReadEntry(arena);
+        c = scanner_.SkipSpace();
+        scanner_.Get();
+        if (c == ']') break;
+        if (c != ',') NotJson();
+      }
+    }
+    // Like the models' parsers, what follows the root array is not read.
+    reader_.FinishWidths();
+    arena.Commit();
+    return result.release();
+  }
+
+ private:
+  [[noreturn]] static void NotJson() { TDocumentPosition().Fail("the text is not JSON"); }
+
+  static bool IsMember(std::string_view raw, std::string_view name) {
+    if (raw.size() == name.size() + 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front()) {
+      raw = raw.substr(1, raw.size() - 2);
+    }
+    return raw == name;
+  }
+
+  // A parsed element: the JSON text `[text]` and its one child.
+  struct TParsed {
+    typename Model::Document document;
+    Node node;
+  };
+  void Parse(const std::string& text, TParsed& parsed) {
+    wrapped_.assign(1, '[');
+    wrapped_ += text;
+    wrapped_ += ']';
+    if (!Model::Parse(wrapped_, parsed.document)) NotJson();
+    const Node root = Model::Root(parsed.document);
+    if (!Model::IsList(root) || Model::Count(root) != 1) NotJson();
+    parsed.node = Model::Child(root, 0);
+  }
+
+  // An entry read whole and rebuilt by the text reader's rules.
+  void WholeEntry(const std::string& text, TBuildArena& arena) {
+    TParsed parsed;
+    Parse(text, parsed);
+    const auto& built = reader_.BuildEntry(parsed.node, arena);
+    reader_.FillRecords(parsed.node, built, 0);
+  }
+
+  void ReadEntry(TBuildArena& arena) {
+    if (scanner_.SkipSpace() != '{') {
+      std::string text;
+      if (!scanner_.CaptureValue(text)) NotJson();
+      return WholeEntry(text, arena);
+    }
+    scanner_.Get();
+    std::string others;  // the members other than a streamed "Items", as raw text
+    bool streamed = false, nameBeforeItems = false, nameSeen = false;
+    int records = 0;
+    if (scanner_.SkipSpace() == '}') {
+      scanner_.Get();
+    } else {
+      for (;;) {
+        std::string name;
+        if (!scanner_.ReadName(name) || scanner_.SkipSpace() != ':') NotJson();
+        scanner_.Get();
+        if (!streamed && IsMember(name, "Items") && scanner_.SkipSpace() == '[') {
+          streamed = true;
+          nameBeforeItems = nameSeen;
+          scanner_.Get();
+          records = StreamRecords(others, nameSeen, arena);
+        } else {
+          if (!others.empty()) others += ',';
+          others += name;
+          others += ':';
+          if (!scanner_.CaptureValue(others)) NotJson();
+          nameSeen = nameSeen || IsMember(name, "Name");
+        }
+        const int c = scanner_.SkipSpace();
+        scanner_.Get();
+        if (c == '}') break;
+        if (c != ',') NotJson();
+      }
+    }
+    if (!streamed || records == 0) {
+      // No records to stream: the text reader's rules give the answer.
+      return WholeEntry(
+          "{" + others + (others.empty() || !streamed ? "" : ",") + (streamed ? "\"Items\":[]" : "") + "}", arena);
+    }
+    if (!nameBeforeItems) {
+      TParsed parsed;
+      Parse("{" + others + "}", parsed);
+      const std::optional<std::u16string> name = Model::FindText(parsed.node, u"Name");
+      if (!name) reader_.Position().Fail("no text member \"Name\"");
+      first_->dataset->SetName(platform::ToAnsi(*name));
+    }
+  }
+
+  // Reads the records of a root entry up to the closing ']'; returns how many.
+  int StreamRecords(const std::string& others, bool nameSeen, TBuildArena& arena) {
+    if (scanner_.SkipSpace() == ']') {
+      scanner_.Get();
+      return 0;
+    }
+    int records = 0;
+    for (;;) {
+      record_.clear();
+      if (!scanner_.CaptureValue(record_)) NotJson();
+      TParsed parsed;
+      if (records == 0) {
+        // The first record builds the datasets, with the members read so far.
+        Parse("{" + others + (others.empty() ? "" : ",") + (nameSeen ? "" : "\"Name\":\"\",") + "\"Items\":[" +
+                  record_ + "]}",
+              parsed);
+        first_ = &reader_.BuildEntry(parsed.node, arena);
+      } else {
+        Parse("{\"Items\":[" + record_ + "]}", parsed);
+        reader_.Widen(parsed.node, *first_);
+      }
+      reader_.FillRecords(parsed.node, *first_, records);
+      ++records;
+      const int c = scanner_.SkipSpace();
+      scanner_.Get();
+      if (c == ']') return records;
+      if (c != ',') NotJson();
+    }
+  }
+
+  Reader reader_;
+  TJsonScanner scanner_;
+  std::string record_;
+  std::string wrapped_;
+  const typename Reader::TBuiltEntry* first_ = nullptr;  // the datasets of the entry being read
+};
+
+}  // namespace zorSerializerCore

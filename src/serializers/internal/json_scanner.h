@@ -1,0 +1,62 @@
+// A forward scanner over JSON text read from a stream in pieces: the stream
+// reader uses it for the outer levels of the dataset-list document (the root
+// array, the entries' members, the records of "Items") and hands each record
+// over as raw text. It knows strings in double or single quotes with
+// backslash escapes, // and /* */ comments and bracket nesting; what a value
+// means is left to the JSON model that parses the raw text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/streams.h"
+
+namespace zorSerializerCore {
+
+class TJsonScanner {
+ public:
+  // REQUIRES: pieceSize >= 1. The stream must outlive the scanner.
+  TJsonScanner(platform::TStream& stream, int32_t pieceSize);
+
+  // The next byte without taking it; -1 at the end of the stream.
+  int Peek() {
+    if (position_ == buffer_.size() && !Refill()) return -1;
+    return static_cast<unsigned char>(buffer_[position_]);
+  }
+  int Get() {
+    const int c = Peek();
+    if (c >= 0) ++position_;
+    return c;
+  }
+  // Skips whitespace and comments (appending them to `skipped` when given);
+  // returns the next byte (-1 at the end, or for a comment left open).
+  int SkipSpace(std::string* skipped = nullptr);
+  // Appends the rest of the stream to `out`.
+  void ReadRest(std::string& out);
+  // Appends the raw text of one member name (quoted, or a run of name
+  // characters) to `out`; false when there is none.
+  bool ReadName(std::string& out);
+  // Appends the raw text of one value to `out`: up to the ',' ']' or '}' that
+  // ends it at its own level (trailing whitespace dropped). False for an
+  // unbalanced or unterminated value, or none at all.
+  bool CaptureValue(std::string& out);
+  // Bytes taken from the stream so far.
+  int64_t Consumed() const { return consumed_ - static_cast<int64_t>(buffer_.size() - position_); }
+
+ private:
+  bool Refill();
+  // Copies a quoted string whose opening quote is next, to `out`.
+  bool CopyQuoted(std::string& out);
+  // Copies a comment whose '/' is next, to `out`; false if it is not one.
+  bool CopyComment(std::string& out);
+
+  platform::TStream& stream_;
+  std::string buffer_;
+  std::size_t position_ = 0;
+  int32_t piece_size_;
+  int64_t consumed_ = 0;
+  std::vector<char> closers_;
+};
+
+}  // namespace zorSerializerCore

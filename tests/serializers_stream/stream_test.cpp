@@ -1,0 +1,251 @@
+// The stream writer gives the bytes of SerializeTDataSourceList, and the
+// stream reader the datasets of DeSerializeTDataSourceList, in every module.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/db/db.h"
+#include "platform/exceptions.h"
+#include "platform/streams.h"
+#include "platform/strings.h"
+#include "serializers/fixtures.h"
+#include "serializers/modules.h"
+#include "support/temp_dir.h"
+#include "zorSerializerStream.h"
+
+namespace zorserialtest {
+namespace {
+
+struct StreamModule {
+  Module text;
+  int64_t (*Write)(platform::TObjectList*, platform::TStream&);
+  platform::TObjectList* (*Read)(platform::TStream&, int32_t);
+};
+
+std::vector<StreamModule> AllStreamModules() {
+  const std::vector<Module>& modules = AllModules();
+  return {
+      {modules[0], &zorSerializer::SerializeTDataSourceListToStream,
+       &zorSerializer::DeSerializeTDataSourceListFromStream},
+      {modules[1], &zorSerializer2::SerializeTDataSourceListToStream,
+       &zorSerializer2::DeSerializeTDataSourceListFromStream},
+      {modules[2], &zorSerializer3::SerializeTDataSourceListToStream,
+       &zorSerializer3::DeSerializeTDataSourceListFromStream},
+      {modules[3], &zorSerializer4::SerializeTDataSourceListToStream,
+       &zorSerializer4::DeSerializeTDataSourceListFromStream},
+      {modules[4], &zorSerializer5::SerializeTDataSourceListToStream,
+       &zorSerializer5::DeSerializeTDataSourceListFromStream},
+      {modules[5], &zorSerializer6::SerializeTDataSourceListToStream,
+       &zorSerializer6::DeSerializeTDataSourceListFromStream},
+  };
+}
+
+std::string StreamName(const testing::TestParamInfo<StreamModule>& info) { return info.param.text.name; }
+
+std::string Contents(platform::TMemoryStream& stream) {
+  std::string bytes(static_cast<size_t>(stream.GetSize()), '\0');
+  stream.SetPosition(0);
+  if (!bytes.empty()) stream.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  stream.SetPosition(0);
+  return bytes;
+}
+
+void Load(platform::TMemoryStream& stream, const std::string& text) {
+  if (!text.empty()) stream.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+  stream.SetPosition(0);
+}
+
+// The lists the writer is checked on, each built in a fresh pool.
+struct ListCase {
+  const char* what;
+  std::function<std::unique_ptr<platform::TObjectList>(DataSetPool&)> make;
+};
+
+std::vector<ListCase> ListCases() {
+  return {
+      {"two details",
+       [](DataSetPool& pool) {
+         MasterWithTwoDetails data(pool);
+         return pool.ListOf({data.master, data.items, data.notes});
+       }},
+      {"no rows",
+       [](DataSetPool& pool) {
+         return pool.ListOf({pool.NewDataSet("empty", {{u"A"}, {u"B", platform::ftInteger}})});
+       }},
+      {"one row",
+       [](DataSetPool& pool) {
+         auto* ds = pool.NewDataSet("one", {{u"A"}, {u"N", platform::ftInteger}, {u"F", platform::ftFloat}});
+         DataSetPool::AddRow(ds, {"x", "42", "0.5"});
+         return pool.ListOf({ds});
+       }},
+      {"details with no rows",
+       [](DataSetPool& pool) {
+         auto* master = pool.NewDataSet("m", {{u"ID", platform::ftInteger}});
+         auto* detail = pool.NewDataSet("d", {{u"ID", platform::ftInteger}, {u"X"}});
+         DataSetPool::AddRow(master, {"1"});
+         DataSetPool::AddRow(master, {"2"});
+         pool.Link(detail, master, u"ID", u"ID");
+         return pool.ListOf({master});
+       }},
+      {"escapes and kinds",
+       [](DataSetPool& pool) {
+         auto* ds = pool.NewDataSet("odd \"name\"/\\", {{u"T", platform::ftString, 40},
+                                                        {u"Wh\u00e9n", platform::ftDateTime},
+                                                        {u"B", platform::ftBoolean},
+                                                        {u"L", platform::ftLargeint}});
+         DataSetPool::AddRow(ds, {"a\"b\\c/d\te\x01\x1f"
+                                  "\x7f",
+                                  "2024-02-29 13:45:30", "True", "-9000000000"});
+         DataSetPool::AddRow(ds, {"caf\xe9 \x80 \xff", "", "", ""});  // Windows-1252 bytes
+         return pool.ListOf({ds});
+       }},
+      {"only details listed",
+       [](DataSetPool& pool) {
+         MasterWithTwoDetails data(pool);
+         return pool.ListOf({data.items});
+       }},
+  };
+}
+
+class StreamTest : public testing::TestWithParam<StreamModule> {};
+
+TEST_P(StreamTest, StreamedTextIsTheTextByteForByte) {
+  const StreamModule& m = GetParam();
+  for (const char* codePage : {"Windows-1252", "UTF-8"}) {
+    zortest::CodePageGuard guard(codePage);
+    for (const ListCase& c : ListCases()) {
+      SCOPED_TRACE(std::string(c.what) + " under " + codePage);
+      DataSetPool pool;
+      std::unique_ptr<platform::TObjectList> list = c.make(pool);
+      const std::string expected = m.text.Serialize(list.get());
+      platform::TMemoryStream stream;
+      EXPECT_EQ(m.Write(list.get(), stream), static_cast<int64_t>(expected.size()));
+      EXPECT_EQ(Contents(stream), expected);
+    }
+  }
+  platform::TMemoryStream none;
+  EXPECT_EQ(m.Write(nullptr, none), 0);
+  platform::TObjectList empty(false);
+  EXPECT_EQ(m.Write(&empty, none), 0);
+  EXPECT_EQ(none.GetSize(), 0);
+}
+
+TEST_P(StreamTest, LargeListStreamsTheSameBytes) {
+  const StreamModule& m = GetParam();
+  DataSetPool pool;
+  auto* master = pool.NewDataSet("big", {{u"ID", platform::ftInteger}, {u"NAME"}});
+  for (int i = 0; i < 100000; ++i) DataSetPool::AddRow(master, {std::to_string(i), "name " + std::to_string(i % 977)});
+  std::unique_ptr<platform::TObjectList> list = pool.ListOf({master});
+  const std::string expected = m.text.Serialize(list.get());
+  platform::TMemoryStream stream;
+  EXPECT_EQ(m.Write(list.get(), stream), static_cast<int64_t>(expected.size()));
+  const std::string streamed = Contents(stream);
+  EXPECT_TRUE(streamed == expected) << "the streamed text differs (" << streamed.size() << " against "
+                                    << expected.size() << " bytes)";
+  // And it reads back in pieces to the same datasets as the text reader gives.
+  Result fromText(m.text.DeSerialize(expected));
+  Result fromStream(m.Read(stream, 4096));
+  EXPECT_EQ(fromStream->Count(), 1);
+  EXPECT_TRUE(Describe(fromStream.get()) == Describe(fromText.get()));
+}
+
+// Documents to read: what the writers give, plus hand-written ones that grow
+// a value-sized field in later records and put "Name" after "Items".
+std::vector<std::string> ReadCases(const StreamModule& m) {
+  std::vector<std::string> texts;
+  for (const ListCase& c : ListCases()) {
+    DataSetPool pool;
+    std::unique_ptr<platform::TObjectList> list = c.make(pool);
+    texts.push_back(m.text.Serialize(list.get()));
+  }
+  texts.push_back(
+      R"( [ {"Items": [ [{"Name":"A","Value":"1","Size":0,"Type":"string"}],)"
+      R"( [{"Name":"A","Value":"a value longer than twenty bytes","Size":0,"Type":"string"}],)"
+      R"( [{"Name":"A","Value":"a value longer than twenty bytes and then forty","Size":0,"Type":"string"}] ],)"
+      R"( "Name": "grows" } ] )");
+  texts.push_back(R"([{"Name":"m","Items":[[{"Name":"K","Value":"1","Size":0,"Type":"string"},)"
+                  R"({"Name":"d","Items":[[{"Name":"K","Value":"1","Size":0,"Type":"string"}]],"Type":"dataset",)"
+                  R"("IndexFieldNames":"K","MasterFields":"K"}],)"
+                  R"([{"Name":"K","Value":"2","Size":0,"Type":"string"},)"
+                  R"({"Name":"d","Items":[[{"Name":"K","Value":"2 and a detail value past twenty","Size":0,)"
+                  R"("Type":"string"}]],"Type":"dataset","IndexFieldNames":"K","MasterFields":"K"}]]}])");
+  return texts;
+}
+
+TEST_P(StreamTest, ReadingInPiecesOfAnySizeGivesTheSameDatasets) {
+  const StreamModule& m = GetParam();
+  for (const std::string& text : ReadCases(m)) {
+    SCOPED_TRACE(text.substr(0, 80));
+    Result expected(m.text.DeSerialize(text));
+    const std::string description = Describe(expected.get());
+    std::vector<int32_t> pieces;
+    for (int32_t n = 1; n <= 64; ++n) pieces.push_back(n);
+    pieces.push_back(1024);
+    for (int32_t piece : pieces) {
+      platform::TMemoryStream stream;
+      Load(stream, text);
+      Result result(m.Read(stream, piece));
+      ASSERT_EQ(Describe(result.get()), description) << "pieces of " << piece;
+    }
+  }
+  platform::TMemoryStream empty;
+  Result none(m.Read(empty, 16));
+  EXPECT_EQ(none->Count(), 0);
+}
+
+TEST_P(StreamTest, MalformedInputGivesTheTextReadersError) {
+  const StreamModule& m = GetParam();
+  const char* cases[] = {
+      "[{\"Name\":",
+      "{\"Items\":[]}",
+      "[5]",
+      R"([{"Name":"a"}])",
+      R"([{"Name":"a","Items":"x"}])",
+      R"([{"Name":"a","Items":[]}])",
+      R"([{"Name":"a","Items":[5]}])",
+      R"([{"Name":"a","Items":[[5]]}])",
+      R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}],[7]]}])",
+      R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}]]},[]])",
+      R"([{"Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}]]}])",
+      R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":-1,"Type":"string"}]]}])",
+      R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}],[{"Name":"A",)",
+      R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}]]}] trailing)",
+      "   ",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    std::string expected;
+    try {
+      Result result(m.text.DeSerialize(text));
+      expected = "accepted, " + Describe(result.get());
+    } catch (const zorSerializerCore::EzorSerializerError& e) {
+      expected = e.Message();
+    }
+    for (int32_t piece : {1, 7, 1024}) {
+      platform::TMemoryStream stream;
+      Load(stream, text);
+      std::string got;
+      try {
+        Result result(m.Read(stream, piece));
+        got = "accepted, " + Describe(result.get());
+      } catch (const zorSerializerCore::EzorSerializerError& e) {
+        got = e.Message();
+      }
+      EXPECT_EQ(got, expected) << "pieces of " << piece;
+    }
+  }
+  // Platform errors pass through as they do from the text reader.
+  const std::string tooLong = R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":1,"Type":"string"}],)"
+                              R"([{"Name":"A","Value":"long","Size":1,"Type":"string"}]]}])";
+  EXPECT_THROW(Result(m.text.DeSerialize(tooLong)), platform::EDatabaseError);
+  platform::TMemoryStream stream;
+  Load(stream, tooLong);
+  EXPECT_THROW(Result(m.Read(stream, 5)), platform::EDatabaseError);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModules, StreamTest, testing::ValuesIn(AllStreamModules()), StreamName);
+
+}  // namespace
+}  // namespace zorserialtest
