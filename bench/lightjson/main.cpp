@@ -1,95 +1,49 @@
 // bench_lightjson: parse and write the sample files with the light model and
-// its peers in one run, then name lookups on objects of growing size.
-// Results are checked against each other before anything is timed; the
-// shared summary prints MB/s and the light model's speed-up over each peer
-// (median of 5 repetitions).
+// its peers in one run (the shared adapters, checked against each other
+// before anything is timed), the compact writer under Windows-1252 beside
+// UTF-8, then name lookups on objects of growing size. The shared summary
+// prints MB/s and the light model's speed-up over each peer.
 //
 // The sample folder is ZOR_BENCH_DATA if set, else the build's default.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <map>
+
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench_common.h"
-#include "peers.h"
+#include "json_peers.h"
+#include "json_runner.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"
 
 namespace {
 
-using namespace lightbench;
+using namespace benchpeers;
 
 const char* const kFiles[] = {"canada", "citm_catalog", "twitter"};
+constexpr unsigned kLibraries = kZorLight | kRapidUtf8 | kNlohmann | kJsonCpp | kJsonC;
 
-// Every library must read the file to the same summary, and read its own
-// output back to it; the light model's output must also read the same with
-// nlohmann (its numbers carry 15 significant digits).
-bool CheckResults(const std::string& file, const std::string& text) {
-  auto reference = kLibraries[0].parse(text);
-  if (!reference) {
-    std::fprintf(stderr, "%s: the light model does not parse it\n", file.c_str());
-    return false;
-  }
-  const Summary expected = reference->Summarize();
-  bool ok = true;
-  for (const Library& library : kLibraries) {
-    auto document = library.parse(text);
-    auto again = document ? library.parse(document->Write()) : nullptr;
-    if (!document || !again || !SummariesMatch(document->Summarize(), expected) ||
-        !SummariesMatch(again->Summarize(), expected)) {
-      std::fprintf(stderr, "%s: %s disagrees\n  light: %s\n  %s: %s\n", file.c_str(), library.name,
-                   DescribeSummary(expected).c_str(), library.name,
-                   document ? DescribeSummary(document->Summarize()).c_str() : "no parse");
-      ok = false;
-    }
-  }
-  auto crossRead = kLibraries[1].parse(reference->Write());
-  if (!crossRead || !SummariesMatch(crossRead->Summarize(), expected)) {
-    std::fprintf(stderr, "%s: nlohmann reads the light model's output differently\n", file.c_str());
-    ok = false;
-  }
-  return ok;
-}
+std::vector<std::unique_ptr<Input>> g_inputs;
+std::vector<std::unique_ptr<Library>> g_libraries;
 
-std::string Name(const char* op, const std::string& file, const char* library) {
-  return std::string(op) + "/" + file + "/" + library;
-}
-
-void RegisterFileBenchmarks(const std::string& file, const std::string* text) {
-  for (const Library& library : kLibraries) {
-    auto parse = library.parse;
-    benchmark::RegisterBenchmark(Name("parse", file, library.name).c_str(),
-                                 [text, parse](benchmark::State& state) {
-                                   for (auto _ : state) {
-                                     auto document = parse(*text);
-                                     benchmark::DoNotOptimize(document.get());
-                                   }
-                                   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text->size()));
-                                 })
-        ->MinTime(0.05)
-        ->Repetitions(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(Name("write", file, library.name).c_str(),
-                                 [text, parse](benchmark::State& state) {
-                                   auto document = parse(*text);
-                                   size_t size = 0;
-                                   for (auto _ : state) {
-                                     std::string out = document->Write();
-                                     size = out.size();
-                                     benchmark::DoNotOptimize(out.data());
-                                   }
-                                   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text->size()));
-                                   benchmark::DoNotOptimize(size);
-                                 })
-        ->MinTime(0.05)
-        ->Repetitions(5)
-        ->Unit(benchmark::kMillisecond);
+// GenerateText of the document with the system code page `codePage`:
+// Windows-1252 converts each string through the code page table, UTF-8
+// through the UTF-8 converter.
+void WriteInCodePage(benchmark::State& state, const Input* input, const char* codePage) {
+  std::unique_ptr<uLightJSON::TLightJSONbase> root(uLightJSON::TLightJSON::ParseText(input->utf8));
+  if (!root) {
+    state.SkipWithError("the sample does not parse");
+    return;
   }
+  platform::SetSystemCodePage(codePage);
+  for (auto _ : state) benchmark::DoNotOptimize(uLightJSON::TLightJSON::GenerateText(root.get()));
+  platform::SetSystemCodePage("UTF-8");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->utf8.size()));
 }
 
 // IndexOfName on an object of state.range(0) members, indexed or not.
@@ -120,10 +74,16 @@ void Lookups(benchmark::State& state, bool indexed) {
 
 void PrintSummary(const benchcommon::SummaryReporter& reporter) {
   std::vector<std::string> tasks, libraries;
-  for (const char* op : {"parse", "write"})
-    for (const char* file : kFiles) tasks.push_back(std::string(op) + "/" + file);
-  for (const Library& library : kLibraries) libraries.push_back(library.name);
-  benchcommon::PrintSummary(reporter, "MB/s of the sample file, median of 5", tasks, libraries);
+  for (const char* task : {"parse", "write compact", "write indented"})
+    for (const char* file : kFiles) tasks.push_back(TaskName(task, Mode::kWarm, file));
+  for (auto& lib : g_libraries) libraries.push_back(lib->Name());
+  benchcommon::PrintSummary(
+      reporter, benchcommon::QuickRun() ? "MB/s of the sample file" : "MB/s of the sample file, median of 5", tasks,
+      libraries);
+  std::vector<std::string> codePageTasks;
+  for (const char* file : kFiles) codePageTasks.push_back(std::string("GenerateText by code page/") + file);
+  benchcommon::PrintSummary(reporter, "the light model's compact writer by system code page, MB/s", codePageTasks,
+                            {"UTF-8", "WINDOWS-1252"});
   std::printf("\nIndexOfName, ns per lookup (ratio to 1024 members; log2 ratio for comparison)\n");
   for (const char* kind : {"indexed", "plain"}) {
     double base = 0;
@@ -147,11 +107,24 @@ void PrintSummary(const benchcommon::SummaryReporter& reporter) {
 int main(int argc, char** argv) {
   // Strings go out as UTF-8, like the peers write them.
   platform::SetSystemCodePage("UTF-8");
-  static std::map<std::string, std::string> texts;
-  for (const char* file : kFiles) {
-    texts[file] = benchcommon::LoadSample(file);
-    benchcommon::Check(CheckResults(file, texts[file]), std::string(file) + ": the libraries disagree (see above)");
-    RegisterFileBenchmarks(file, &texts[file]);
+  for (const char* file : kFiles) g_inputs.push_back(std::make_unique<Input>(file, benchcommon::LoadSample(file)));
+  g_libraries = MakeLibraries(kLibraries);
+  bool ok = true;
+  for (const auto& input : g_inputs) ok = CheckSample(*input, g_libraries) && ok;
+  benchcommon::Check(ok, "the libraries disagree on the sample files (see above)");
+  const Timing timing = benchcommon::QuickRun() ? Timing{0.05, 1} : Timing{0.05, 5};
+  for (const auto& input : g_inputs) {
+    for (auto& lib : g_libraries) {
+      RegisterParse(lib.get(), input.get(), Mode::kWarm, nullptr, nullptr, timing);
+      for (Style style : {Style::kCompact, Style::kIndented})
+        if (lib->Writes(style)) RegisterWrite(lib.get(), input.get(), style, Mode::kWarm, nullptr, nullptr, timing);
+    }
+    for (const char* codePage : {"UTF-8", "WINDOWS-1252"}) {
+      const std::string name = "GenerateText by code page/" + input->name + "/" + codePage;
+      benchmark::RegisterBenchmark(name.c_str(), WriteInCodePage, input.get(), codePage)
+          ->MinTime(timing.minTime)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   for (int n : {1024, 8192, 65536, 100000}) {
     benchmark::RegisterBenchmark("lookup/indexed", [](benchmark::State& s) { Lookups(s, true); })->Arg(n)->MinTime(0.2);
