@@ -5,6 +5,7 @@
 #include "docjson.h"
 #include "docjson/internal/parse_machine.h"
 #include "docjson/internal/parse_view.h"
+#include "docjson/internal/plain_path.h"
 
 namespace docjson {
 
@@ -284,7 +285,19 @@ namespace {
 constexpr TDocFindOptions kPut{foCreatePath, foPutValue};
 
 IDocValue Reach(TDocValue* self, std::u16string_view path) {
+  const internal::PlainRead plain = internal::ReadPlainPath(*self, path);
+  if (plain.answered) return plain.reached;
   return internal::ParseView(path, false, true, IDocValue(self), {}, nullptr, stNull);
+}
+
+// A typed read: `read` of the value reached, or `none` when nothing is. A
+// plain path's value is read where it stands, without counting.
+template <typename T, typename Read>
+T ReadAt(TDocValue* self, const std::u16string& path, T none, Read read) {
+  const internal::PlainRead plain = internal::ReadPlainPath(*self, path);
+  if (plain.answered) return plain.reached ? read(*plain.reached) : none;
+  const IDocValue value = Reach(self, path);
+  return value ? read(*value) : none;
 }
 
 // Puts with the strict flag on and the partial flag off, as the typed puts do.
@@ -307,33 +320,27 @@ TDocArray* TDocValue::GetA(std::u16string_view path) {
 }
 
 bool TDocValue::GetB(std::u16string_view path) {
-  IDocValue value = Reach(this, path);
-  return value ? value->AsBoolean() : false;
+  return ReadAt(this, path, false, [](TDocValue& v) { return v.AsBoolean(); });
 }
 
 int64_t TDocValue::GetI(std::u16string_view path) {
-  IDocValue value = Reach(this, path);
-  return value ? value->AsInteger() : 0;
+  return ReadAt(this, path, int64_t{0}, [](TDocValue& v) { return v.AsInteger(); });
 }
 
 double TDocValue::GetD(std::u16string_view path) {
-  IDocValue value = Reach(this, path);
-  return value ? value->AsDouble() : 0.0;
+  return ReadAt(this, path, 0.0, [](TDocValue& v) { return v.AsDouble(); });
 }
 
 platform::Currency TDocValue::GetC(std::u16string_view path) {
-  IDocValue value = Reach(this, path);
-  return value ? value->AsCurrency() : platform::Currency{};
+  return ReadAt(this, path, platform::Currency{}, [](TDocValue& v) { return v.AsCurrency(); });
 }
 
 std::u16string TDocValue::GetS(std::u16string_view path) {
-  IDocValue value = Reach(this, path);
-  return value ? value->AsString() : std::u16string();
+  return ReadAt(this, path, std::u16string(), [](TDocValue& v) { return v.AsString(); });
 }
 
 TDocMethodFunc TDocValue::GetM(std::u16string_view path) {
-  IDocValue value = Reach(this, path);
-  return value ? value->AsMethod() : nullptr;
+  return ReadAt(this, path, TDocMethodFunc{}, [](TDocValue& v) { return v.AsMethod(); });
 }
 
 IDocValue TDocValue::GetN(std::u16string_view path) {
