@@ -293,10 +293,10 @@ IDocValue Reach(TDocValue* self, std::u16string_view path) {
 // A typed read: `read` of the value reached, or `none` when nothing is. A
 // plain path's value is read where it stands, without counting.
 template <typename T, typename Read>
-T ReadAt(TDocValue* self, const std::u16string& path, T none, Read read) {
+T ReadAt(TDocValue* self, std::u16string_view path, T none, Read read) {
   const internal::PlainRead plain = internal::ReadPlainPath(*self, path);
   if (plain.answered) return plain.reached ? read(*plain.reached) : none;
-  const IDocValue value = Reach(self, path);
+  const IDocValue value = internal::ParseView(path, false, true, IDocValue(self), {}, nullptr, stNull);
   return value ? read(*value) : none;
 }
 
