@@ -1,15 +1,201 @@
 // `zor datasets export` and `zor datasets import`: between the dataset-list
-// document and a database.
+// document and a database (a SQLite file by default, or a PostgreSQL
+// connection string). SQL takes parameters only as bound values ($1, $2, …);
+// table and column names are checked and quoted as identifiers.
 #include <CLI/CLI.hpp>
+#include <memory>
 
 #include "cli.h"
+#include "datasets.h"
+#include "json_text.h"
+#include "output.h"
+#include "platform/db/database.h"
+#include "platform/strings.h"
+#include "progress.h"
+#include "zorSerializerCore.h"
 
 namespace zor_cli {
+
+namespace {
+
+struct ExportOptions {
+  std::string db;
+  std::string master;
+  std::vector<std::string> params;
+  std::string detail;
+  std::vector<std::string> detailParams;
+  std::string masterFields;
+  std::string indexFields;
+  std::string name = "master";
+  std::string detailName = "detail";
+  int module = 2;
+  std::string output = "-";
+};
+
+struct ImportOptions {
+  std::string file = "-";
+  std::string db;
+  std::vector<std::string> tables;
+  int module = 2;
+  bool create = false;
+};
+
+std::vector<platform::Variant> TextParams(const std::vector<std::string>& values) {
+  std::vector<platform::Variant> params;
+  for (const std::string& value : values) params.emplace_back(platform::FromUtf8(value));
+  return params;
+}
+
+struct ListFree {
+  void operator()(platform::TObjectList* list) const noexcept { zorSerializerCore::FreeTDataSourceList(list); }
+};
+using RebuiltList = std::unique_ptr<platform::TObjectList, ListFree>;
+
+int RunExport(const ExportOptions& options) {
+  Progress progress("export: query");
+  std::unique_ptr<platform::TDatabase> db = platform::TDatabase::Open(options.db);
+  platform::TClientDataSet master;
+  platform::TClientDataSet detail;
+  platform::TDataSource masterSource;
+  platform::TDataSource detailSource;
+  master.SetName(options.name);
+  detail.SetName(options.detailName);
+  if (options.detail.empty()) {
+    db->QueryInto(master, options.master, TextParams(options.params));
+  } else {
+    db->LoadMasterDetail(master, options.master, TextParams(options.params), masterSource, detail, options.detail,
+                         TextParams(options.detailParams), platform::FromUtf8(options.masterFields),
+                         platform::FromUtf8(options.indexFields));
+  }
+  masterSource.SetDataSet(&master);
+  platform::TObjectList list(false);
+  list.Add(&masterSource);
+  if (!options.detail.empty()) {
+    detailSource.SetDataSet(&detail);
+    list.Add(&detailSource);
+  }
+  progress.SetWhat("export");
+  progress.Update(master.RecordCount() + detail.RecordCount());
+  Output output(options.output);
+  std::string document = ModuleByNumber(options.module).serialize(&list);
+  document += '\n';
+  output.Write(document);
+  output.Commit();
+  // The detail goes first: it is linked to the master's data source.
+  detail.SetDataSource(nullptr);
+  return kExitOk;
+}
+
+int RunImport(const ImportOptions& options) {
+  for (const std::string& table : options.tables) {
+    try {
+      platform::TDatabase::QuoteIdentifier(table);
+    } catch (const platform::ESqlError& e) {
+      throw CommandError(kExitUsage, "import: '" + OneLine(table) + "' is not a table name: " + e.what());
+    }
+  }
+  const Input input = ReadInput(options.file);
+  // A text that is not JSON is reported with its position.
+  const ParsedText parsed = ParseUtf8(input.bytes, false);
+  if (!parsed.Ok()) throw CommandError(kExitInput, FailureLine(input.name, parsed));
+  std::string_view text = input.bytes;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  RebuiltList list(ModuleByNumber(options.module).deserialize(std::string(text)));
+  const int count = list->Count();
+  if (count != static_cast<int>(options.tables.size()))
+    throw CommandError(kExitUsage, "import: " + input.name + " holds " + std::to_string(count) +
+                                       " dataset(s); name one --table for each, in document order (" +
+                                       std::to_string(options.tables.size()) + " given)");
+  // Every rebuilt dataset is a client dataset; details are unlinked so that
+  // each shows all of its rows.
+  std::vector<platform::TClientDataSet*> datasets;
+  for (int i = 0; i < count; ++i) {
+    auto* source = static_cast<platform::TDataSource*>(list->Items(i));
+    auto* dataset = dynamic_cast<platform::TClientDataSet*>(source->DataSet());
+    if (dataset == nullptr) throw CommandError(kExitInput, "import: dataset " + std::to_string(i) + " was not rebuilt");
+    datasets.push_back(dataset);
+  }
+  for (platform::TClientDataSet* dataset : datasets) dataset->SetDataSource(nullptr);
+
+  std::unique_ptr<platform::TDatabase> db = platform::TDatabase::Open(options.db);
+  Progress progress("import");
+  int64_t rows = 0;
+  db->StartTransaction();
+  try {
+    for (int i = 0; i < count; ++i) {
+      const std::string& table = options.tables[static_cast<size_t>(i)];
+      if (options.create) {
+        std::string sql = "CREATE TABLE IF NOT EXISTS " + platform::TDatabase::QuoteIdentifier(table) + " (";
+        // Fields are defined in the reverse of the document order; the
+        // columns follow the document.
+        for (int f = datasets[i]->FieldCount() - 1; f >= 0; --f) {
+          sql +=
+              platform::TDatabase::QuoteIdentifier(platform::ToUtf8(datasets[i]->Fields()[f]->FieldName())) + " TEXT";
+          if (f > 0) sql += ", ";
+        }
+        db->Execute(sql + ")");
+      }
+      progress.SetWhat("import " + table);
+      rows += db->WriteDataSet(*datasets[i], table);
+      progress.Update(rows);
+    }
+    db->Commit();
+  } catch (...) {
+    if (db->InTransaction()) db->Rollback();
+    throw;
+  }
+  return kExitOk;
+}
+
+}  // namespace
 
 void AddDatasetsCommands(CLI::App& app, CommandList& commands) {
   auto* datasets = app.add_subcommand("datasets", "Move dataset lists between files and databases");
   datasets->require_subcommand(1);
-  (void)commands;
+  datasets->footer(
+      "CONN: a SQLite file (the default), sqlite:PATH, :memory:, or a PostgreSQL postgresql://... connection "
+      "string.");
+
+  auto ex = std::make_shared<ExportOptions>();
+  auto* exportCmd = datasets->add_subcommand("export", "Write the rows of queries as a dataset-list document");
+  exportCmd->add_option("--db", ex->db, "The database (CONN)")->required();
+  exportCmd->add_option("--master", ex->master, "The master query")->required();
+  exportCmd->add_option("--param", ex->params, "A value for the master query's $1, $2, ... (repeat in order)")
+      ->allow_extra_args(false);
+  auto* detail = exportCmd->add_option("--detail", ex->detail, "The detail query");
+  exportCmd->add_option("--detail-param", ex->detailParams, "A value for the detail query's $1, $2, ...")
+      ->allow_extra_args(false)
+      ->needs(detail);
+  auto* masterFields =
+      exportCmd->add_option("--master-fields", ex->masterFields, "The master fields the detail follows (a;b)");
+  auto* indexFields =
+      exportCmd->add_option("--index-fields", ex->indexFields, "The detail fields that match them (a;b)");
+  detail->needs(masterFields, indexFields);
+  masterFields->needs(detail);
+  indexFields->needs(detail);
+  exportCmd->add_option("--name", ex->name, "The master dataset's name in the document")->capture_default_str();
+  exportCmd->add_option("--detail-name", ex->detailName, "The detail dataset's name")->capture_default_str();
+  exportCmd->add_option("--module", ex->module, "The serializer module, 1 to 6")
+      ->check(CLI::Range(1, 6))
+      ->capture_default_str();
+  exportCmd->add_option("-o,--output", ex->output, "The document file; '-' or none for standard output");
+  commands.push_back({exportCmd, [ex] { return RunDatasetCommand([ex] { return RunExport(*ex); }); }});
+
+  auto im = std::make_shared<ImportOptions>();
+  auto* importCmd = datasets->add_subcommand("import", "Insert the rows of a dataset-list document into tables");
+  importCmd->add_option("FILE", im->file, "The document; '-' for standard input")->required();
+  importCmd->add_option("--db", im->db, "The database (CONN)")->required();
+  importCmd->add_option("--table", im->tables, "A table for each dataset, in document order (repeat)")
+      ->required()
+      ->allow_extra_args(false);
+  importCmd->add_flag("--create", im->create, "Create missing tables, one TEXT column per field");
+  importCmd->add_option("--module", im->module, "The serializer module, 1 to 6")
+      ->check(CLI::Range(1, 6))
+      ->capture_default_str();
+  importCmd->footer(
+      "All rows go in one transaction: on any error nothing is written. Datasets come in document order: each "
+      "master, then its details from the last to the first.");
+  commands.push_back({importCmd, [im] { return RunDatasetCommand([im] { return RunImport(*im); }); }});
 }
 
 }  // namespace zor_cli

@@ -1,6 +1,5 @@
 // Reading inputs and writing outputs for the zor command.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "cli.h"
+#include "output.h"
 
 namespace zor_cli {
 
@@ -29,18 +29,6 @@ bool ReadAll(int fd, std::string& out) {
       return false;
     }
   }
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(put));
-  }
-  return true;
 }
 
 }  // namespace
@@ -82,28 +70,9 @@ void FlushStdout() {
 }
 
 void WriteOutput(const std::string& path, std::string_view bytes) {
-  if (IsStandardInput(path)) {
-    WriteStdout(bytes);
-    return;
-  }
-  // The text goes to a temporary file beside the target, which replaces the
-  // target only once it is complete: a failed write leaves the old file.
-  std::string temp = path + ".zor-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw CommandError(kExitIo, "cannot create " + OneLine(path) + ": " + SystemReason(errno));
-  // mkstemp makes the file private; give it the mode a new file gets.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  const bool written = WriteAll(fd, bytes);
-  int error = errno;
-  const bool closed = ::close(fd) == 0;
-  if (written && !closed) error = errno;
-  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-    if (written && closed) error = errno;
-    ::unlink(temp.c_str());
-    throw CommandError(kExitIo, "cannot write " + OneLine(path) + ": " + SystemReason(error));
-  }
+  Output output(path);
+  output.Write(bytes);
+  output.Commit();
 }
 
 std::string OneLine(std::string_view text) {
