@@ -247,7 +247,8 @@ class TLightJSONobjectmethod : public TLightJSONbase {
 class TLightJSONcustomlist : public TLightJSONbase {
  public:
   TLightJSONcustomlist() : TLightJSONbase(TLightJSONclass::CustomList) {}
-  // Frees the elements from the last position to the first.
+  // Frees the elements from the last position to the first, and all they
+  // own, without recursion (a tree of any depth).
   ~TLightJSONcustomlist() override;
 
   TLightJSONbase* GetChild(int32_t index) const override;
@@ -417,7 +418,8 @@ class TLightJSONobject : public TLightJSONcustomlist {
 class TLightJSON {
  public:
   // Nesting levels of lists and objects the reader accepts; deeper text is
-  // rejected (so the recursion of reading, writing and freeing stays bounded).
+  // rejected (so the reader's recursion stays bounded). Trees built in code
+  // may be deeper: writing and freeing work at any depth.
   static constexpr int kMaxNestingDepth = 2000;
 
   // Reads one value from the start of an 8-bit text (a UTF-8 byte-order mark
@@ -434,7 +436,8 @@ class TLightJSON {
   // gives them), escaping only bytes below 20 hex, '"', '/' and '\'. Numbers
   // use the general format with 15 significant digits ("2.5", "1E20",
   // "1E-6"); not-a-number and the infinities are written as null, which the
-  // reader accepts. The value is not changed.
+  // reader accepts. The value is not changed. Works at any depth (an
+  // explicit stack, no recursion).
   static std::string GenerateText(const TLightJSONbase* value);
 };
 
@@ -459,7 +462,8 @@ class TLightJSONstreamed : public TLightJSON {
 // Indented text: members and elements one per line (CR LF), two spaces per
 // level, no line break after the last bracket; scalars as GenerateText.
 // `level` is the depth the value is written at (normally 0) and has its
-// previous value again on return.
+// previous value again on return. Written in one pass into one buffer (time
+// linear in the output), at any depth.
 std::string GenerateReadableText(const TLightJSONbase* value, int32_t& level);
 
 }  // namespace uLightJSON

@@ -1,6 +1,7 @@
 // Objects: member entries, name lookups and the upkeep of the name index.
 #include "platform/strings.h"
 #include "uLightJSON.h"
+#include "uLightJSON/internal/elements.h"
 
 namespace uLightJSON {
 
@@ -20,7 +21,7 @@ TLightJSONobject::TLightJSONobject(bool useNameIndex)
 
 TLightJSONobject::~TLightJSONobject() {
   // Members first, then the index.
-  for (int32_t i = GetCount() - 1; i >= 0; --i) TLightJSONcustomlist::_Delete(i);
+  internal::FreeValues(Elements);
   delete NameIndex;
 }
 

@@ -4,8 +4,39 @@
 #include "platform/exceptions.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"
+#include "uLightJSON/internal/elements.h"
 
 namespace uLightJSON {
+
+// --- release ---------------------------------------------------------------
+
+void internal::FreeValues(std::vector<TLightJSONbase*>& values) {
+  while (!values.empty()) {
+    TLightJSONbase* value = values.back();
+    values.pop_back();
+    if (value == nullptr) continue;
+    // What the value owns moves onto the work list first, so its own
+    // destructor finds nothing left to free.
+    switch (value->ModelClass()) {
+      case TLightJSONclass::Entry: {
+        auto* entry = static_cast<TLightJSONobjectmethod*>(value);
+        values.push_back(entry->EntryValue);
+        entry->EntryValue = nullptr;
+        break;
+      }
+      case TLightJSONclass::CustomList:
+      case TLightJSONclass::List:
+      case TLightJSONclass::Object: {
+        auto& elements = ElementsAccess::Of(*static_cast<TLightJSONcustomlist*>(value));
+        values.insert(values.end(), elements.begin(), elements.end());
+        elements.clear();
+        break;
+      }
+      default: break;
+    }
+    delete value;
+  }
+}
 
 // --- base ------------------------------------------------------------------
 
@@ -54,7 +85,21 @@ platform::Variant TLightJSONnull::GetValue() const { return platform::Variant::N
 
 // --- member entries --------------------------------------------------------
 
-TLightJSONobjectmethod::~TLightJSONobjectmethod() { delete EntryValue; }
+TLightJSONobjectmethod::~TLightJSONobjectmethod() {
+  if (EntryValue == nullptr) return;
+  switch (EntryValue->ModelClass()) {
+    case TLightJSONclass::Entry:
+    case TLightJSONclass::CustomList:
+    case TLightJSONclass::List:
+    case TLightJSONclass::Object: {
+      std::vector<TLightJSONbase*> owned{EntryValue};
+      EntryValue = nullptr;
+      internal::FreeValues(owned);
+      return;
+    }
+    default: delete EntryValue;
+  }
+}
 
 TLightJSONobjectmethod* TLightJSONobjectmethod::Generate(const std::u16string& name, TLightJSONbase* value) {
   auto* entry = new TLightJSONobjectmethod;
@@ -67,9 +112,7 @@ void TLightJSONobjectmethod::SetName(const std::u16string& name) { EntryName = n
 
 // --- containers ------------------------------------------------------------
 
-TLightJSONcustomlist::~TLightJSONcustomlist() {
-  for (int32_t i = GetCount() - 1; i >= 0; --i) TLightJSONcustomlist::_Delete(i);
-}
+TLightJSONcustomlist::~TLightJSONcustomlist() { internal::FreeValues(Elements); }
 
 int32_t TLightJSONcustomlist::GetCount() const { return static_cast<int32_t>(Elements.size()); }
 

@@ -1,6 +1,8 @@
 // The compact and the readable writers.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -33,23 +35,144 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscapes;
 
-// An 8-bit buffer that grows in steps of 50000 bytes.
-class CompactWriter {
+// One 8-bit output buffer and the walks that write a tree into it. Both
+// walks keep their open containers on an explicit stack, so any depth the
+// heap can hold is written without recursion, in one pass.
+class TextWriter {
  public:
+  // The compact writer's buffer starts as, and grows in steps of, 50000
+  // bytes; the readable writer's starts small and doubles.
   static constexpr size_t kGrowth = 50000;
+  enum class Growth { Steps, Doubling };
 
-  // The readable writer starts small: it writes one scalar or name at a time.
-  explicit CompactWriter(size_t initialSize = kGrowth) { buffer_.resize(initialSize); }
+  explicit TextWriter(Growth growth) : growth_(growth) {
+    if (growth_ == Growth::Steps) buffer_.resize(kGrowth);
+  }
 
   std::string Finish() {
     buffer_.resize(position_);
     return std::move(buffer_);
   }
 
-  // The class decides, tested as number, string, boolean, null, list,
-  // member entry, object; anything else writes nothing.
-  void Write(const TLightJSONbase* value) {
-    if (value == nullptr) return;
+  // Compact text of a value and everything under it. The class decides,
+  // tested as number, string, boolean, null, list, member entry, object;
+  // anything else writes nothing.
+  void WriteCompact(const TLightJSONbase* value) {
+    struct Open {
+      const std::vector<TLightJSONbase*>* elements;
+      size_t next;
+      char close;
+    };
+    std::vector<Open> open;
+    for (;;) {
+      // Down: a member entry goes on to its value, a container to its first element.
+      while (value != nullptr) {
+        const TLightJSONclass modelClass = value->ModelClass();
+        if (modelClass == TLightJSONclass::Entry) {
+          const auto* entry = static_cast<const TLightJSONobjectmethod*>(value);
+          WriteString(entry->EntryName);
+          Put(':');
+          value = entry->EntryValue;
+        } else if (modelClass == TLightJSONclass::List || modelClass == TLightJSONclass::Object) {
+          const auto& elements = internal::ElementsAccess::Of(*static_cast<const TLightJSONcustomlist*>(value));
+          const char close = modelClass == TLightJSONclass::List ? ']' : '}';
+          Put(close == ']' ? '[' : '{');
+          if (elements.empty()) {
+            Put(close);
+            value = nullptr;
+          } else {
+            open.push_back({&elements, 1, close});
+            value = Fetch(elements, 0);
+          }
+        } else {
+          WriteScalar(value);
+          value = nullptr;
+        }
+      }
+      // Up: the next element of the innermost open container, closing those
+      // that are done. An empty slot writes nothing between its commas.
+      for (;;) {
+        if (open.empty()) return;
+        Open& top = open.back();
+        if (top.next < top.elements->size()) {
+          Put(',');
+          value = Fetch(*top.elements, top.next++);
+          break;
+        }
+        Put(top.close);
+        open.pop_back();
+      }
+    }
+  }
+
+  // Indented text of a value written at `level`: each element of a list or
+  // object on its own line (CR LF) after two spaces per level, a member
+  // entry's value at the entry's own level, scalars as the compact writer
+  // writes them. A container's elements are read through GetCount (once)
+  // and GetChild. The separator before an element is written when anything
+  // was written for the container's elements so far (which differs from
+  // "not the first element" only for an empty element at a level below 1).
+  void WriteReadable(const TLightJSONbase* value, int64_t level) {
+    struct Open {
+      const TLightJSONbase* container;
+      int32_t count;
+      int32_t next;
+      int64_t level;     // the level its elements are written at
+      size_t itemsFrom;  // where the text of its elements starts
+      char close;
+    };
+    std::vector<Open> open;
+    for (;;) {
+      while (value != nullptr) {
+        const TLightJSONclass modelClass = value->ModelClass();
+        if (modelClass == TLightJSONclass::Entry) {
+          const auto* entry = static_cast<const TLightJSONobjectmethod*>(value);
+          WriteString(entry->EntryName);
+          Put(':');
+          value = entry->EntryValue;
+        } else if (modelClass == TLightJSONclass::List || modelClass == TLightJSONclass::Object) {
+          const bool list = modelClass == TLightJSONclass::List;
+          // The line break after the bracket is taken back if the elements write nothing.
+          Put(list ? "[\r\n" : "{\r\n", 3);
+          open.push_back({value, value->GetCount(), 0, level + 1, position_, list ? ']' : '}'});
+          value = nullptr;
+        } else {
+          WriteScalar(value);
+          value = nullptr;
+        }
+      }
+      for (;;) {
+        if (open.empty()) return;
+        Open& top = open.back();
+        if (top.next < top.count) {
+          if (position_ != top.itemsFrom) Put(",\r\n", 3);
+          Indent(top.level);
+          level = top.level;
+          value = top.container->GetChild(top.next++);
+          break;
+        }
+        if (position_ == top.itemsFrom) {
+          position_ -= 2;
+        } else {
+          Put("\r\n", 2);
+          Indent(top.level - 1);
+        }
+        Put(top.close);
+        open.pop_back();
+      }
+    }
+  }
+
+ private:
+  // The element at `index`, with the one after it already on its way into
+  // the cache (elements live apart in memory).
+  static const TLightJSONbase* Fetch(const std::vector<TLightJSONbase*>& elements, size_t index) {
+    if (index + 1 < elements.size() && elements[index + 1]) __builtin_prefetch(elements[index + 1]);
+    return elements[index];
+  }
+
+  // Numbers, strings, booleans and null; any other class writes nothing.
+  void WriteScalar(const TLightJSONbase* value) {
     switch (value->ModelClass()) {
       case TLightJSONclass::Number: WriteNumber(static_cast<const TLightJSONnumber*>(value)->NumberValue); return;
       case TLightJSONclass::String: WriteString(static_cast<const TLightJSONstring*>(value)->TextValue); return;
@@ -57,18 +180,8 @@ class CompactWriter {
         static_cast<const TLightJSONboolean*>(value)->BoolValue ? Put("true", 4) : Put("false", 5);
         return;
       case TLightJSONclass::Null: Put("null", 4); return;
-      case TLightJSONclass::List: WriteContainer(value, '[', ']'); return;
-      case TLightJSONclass::Entry: WriteEntry(*static_cast<const TLightJSONobjectmethod*>(value)); return;
-      case TLightJSONclass::Object: WriteContainer(value, '{', '}'); return;
-      case TLightJSONclass::Base:
-      case TLightJSONclass::CustomList: return;
+      default: return;
     }
-  }
-
-  void WriteEntry(const TLightJSONobjectmethod& entry) {
-    WriteString(entry.EntryName);
-    Put(':');
-    Write(entry.EntryValue);
   }
 
   void WriteString(const std::u16string& text) {
@@ -103,7 +216,6 @@ class CompactWriter {
     position_ = static_cast<size_t>(out - buffer_.data());
   }
 
- private:
   // A text with characters from 80 hex up goes through the code page.
   void WriteConvertedString(const std::u16string& text) {
     const std::string bytes = platform::ToAnsi(text);
@@ -116,15 +228,28 @@ class CompactWriter {
   }
 
   void Reserve(size_t count) {
-    while (buffer_.size() - position_ < count) buffer_.resize(buffer_.size() + kGrowth);
+    if (buffer_.size() - position_ >= count) return;
+    if (growth_ == Growth::Steps) {
+      while (buffer_.size() - position_ < count) buffer_.resize(buffer_.size() + kGrowth);
+    } else {
+      buffer_.resize(std::max({buffer_.size() * 2, position_ + count, size_t{256}}));
+    }
   }
   void Put(char c) {
-    if (position_ == buffer_.size()) buffer_.resize(buffer_.size() + kGrowth);
+    Reserve(1);
     buffer_[position_++] = c;
   }
   void Put(const char* bytes, size_t count) {
     Reserve(count);
     std::memcpy(&buffer_[position_], bytes, count);
+    position_ += count;
+  }
+  // Two spaces per level; none at levels below 1.
+  void Indent(int64_t level) {
+    if (level <= 0) return;
+    const size_t count = static_cast<size_t>(level) * 2;
+    Reserve(count);
+    std::memset(&buffer_[position_], ' ', count);
     position_ += count;
   }
 
@@ -154,69 +279,24 @@ class CompactWriter {
     position_ += internal::FormatNumber15(value, &buffer_[position_]);
   }
 
-  void WriteContainer(const TLightJSONbase* container, char open, char close) {
-    const auto& elements = internal::ElementsAccess::Of(*static_cast<const TLightJSONcustomlist*>(container));
-    Put(open);
-    const size_t count = elements.size();
-    for (size_t i = 0; i < count; ++i) {
-      // Elements live apart in memory: fetch the next one while this one is written.
-      if (i + 1 < count && elements[i + 1]) __builtin_prefetch(elements[i + 1]);
-      if (i != 0) Put(',');
-      Write(elements[i]);  // an empty slot writes nothing
-    }
-    Put(close);
-  }
-
+  const Growth growth_;
   std::string buffer_;
   size_t position_ = 0;
 };
 
-std::string Indentation(int32_t level) { return level > 0 ? std::string(static_cast<size_t>(level) * 2, ' ') : ""; }
-
-std::string ReadableContainer(const TLightJSONbase* container, int32_t& level, const char* open, const char* close) {
-  std::string items;
-  const int32_t count = container->GetCount();
-  for (int32_t i = 0; i < count; ++i) {
-    if (!items.empty()) items += ",\r\n";
-    items += Indentation(level);
-    items += GenerateReadableText(container->GetChild(i), level);
-  }
-  if (items.empty()) return std::string(open) + close;
-  return std::string(open) + "\r\n" + items + "\r\n" + Indentation(level - 1) + close;
-}
-
 }  // namespace
 
 std::string TLightJSON::GenerateText(const TLightJSONbase* value) {
-  CompactWriter writer;
-  writer.Write(value);
+  TextWriter writer(TextWriter::Growth::Steps);
+  writer.WriteCompact(value);
   return writer.Finish();
 }
 
 std::string GenerateReadableText(const TLightJSONbase* value, int32_t& level) {
-  ++level;
-  std::string text;
-  const TLightJSONclass modelClass = value ? value->ModelClass() : TLightJSONclass::Base;
-  if (modelClass == TLightJSONclass::Object) {
-    text = ReadableContainer(value, level, "{", "}");
-  } else if (modelClass == TLightJSONclass::List) {
-    text = ReadableContainer(value, level, "[", "]");
-  } else if (modelClass == TLightJSONclass::Entry) {
-    const auto* entry = static_cast<const TLightJSONobjectmethod*>(value);
-    CompactWriter name(64);
-    name.WriteString(entry->EntryName);
-    text = name.Finish();
-    --level;
-    text += ':';
-    text += GenerateReadableText(entry->EntryValue, level);
-    ++level;
-  } else {
-    CompactWriter scalar(64);
-    scalar.Write(value);
-    text = scalar.Finish();
-  }
-  --level;
-  return text;
+  // The level is only read, so it is unchanged on return even when writing raises.
+  TextWriter writer(TextWriter::Growth::Doubling);
+  writer.WriteReadable(value, level);
+  return writer.Finish();
 }
 
 }  // namespace uLightJSON

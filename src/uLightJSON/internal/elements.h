@@ -14,4 +14,9 @@ class ElementsAccess {
   static std::vector<TLightJSONbase*>& Of(TLightJSONcustomlist& container) { return container.Elements; }
 };
 
+// Deletes the values in `values` (last first, empty slots skipped) and all
+// they own, with an explicit work list instead of nested destructors, so a
+// tree of any depth is freed without recursion. Leaves `values` empty.
+void FreeValues(std::vector<TLightJSONbase*>& values);
+
 }  // namespace uLightJSON::internal
