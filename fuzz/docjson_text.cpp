@@ -1,0 +1,99 @@
+// The document model's reader over one text (the input decoded as UTF-8):
+// parsed whole, in two pieces cut where the input's last two bytes say, and
+// from a stream with a UTF-16LE mark, a UTF-8 mark or none. The pieces give
+// what the whole text gives, a marked stream what the same units give, and
+// whatever parses writes a text that parses back to the same text (compact
+// and escaped; indented and unescaped).
+#include <cmath>
+#include <string>
+
+#include "docjson.h"
+#include "fuzz_check.h"
+#include "platform/streams.h"
+#include "platform/strings.h"
+
+using namespace docjson;
+
+namespace {
+
+std::u16string Json(const IDocValue& value) { return value ? value->AsJSon(false, true) : u"none"; }
+
+IDocValue ParsePieces(const std::u16string& text, size_t cut, bool strict) {
+  TDocTokenizer tok;
+  IDocValue first =
+      TDocValue::ParseEx(tok, text.c_str(), static_cast<int32_t>(cut), strict, nullptr, {}, nullptr, stNull);
+  if (tok.Error == teSuccess) return first;  // complete within the first piece
+  if (tok.Error != teContinue) return nullptr;
+  // The rest, with the terminating NUL.
+  return TDocValue::ParseEx(tok, text.c_str() + cut, static_cast<int32_t>(text.size() - cut + 1), strict, nullptr, {},
+                            nullptr, stNull);
+}
+
+IDocValue ParseBytes(const std::string& bytes, bool strict) {
+  platform::TMemoryStream stream;
+  if (!bytes.empty()) stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  stream.SetPosition(0);
+  return TDocValue::ParseStream(stream, strict, true);
+}
+
+// A double -0.0 is written "-0", which reads back as the integer 0: the one
+// value whose text changes after a round trip.
+bool HoldsNegativeZero(const IDocValue& value) {
+  if (!value) return false;
+  if (value->IsType(stDouble)) return value->AsDouble() == 0.0 && std::signbit(value->AsDouble());
+  if (TDocArray* array = value->AsArray()) {
+    for (int32_t i = 0; i < array->Length(); ++i)
+      if (HoldsNegativeZero(array->GetO(i))) return true;
+  }
+  bool found = false;
+  if (value->IsType(stObject)) {
+    TDocValueIter iter;
+    if (ObjectFindFirst(value, iter)) {
+      do {
+        found = HoldsNegativeZero(iter.Value);
+      } while (!found && ObjectFindNext(iter));
+    }
+    ObjectFindClose(iter);
+  }
+  return found;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return zorfuzz::Run([&] {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::u16string input = platform::FromUtf8(bytes);
+    const std::u16string text = input.substr(0, input.find(u'\0'));  // what ParseString sees
+    const size_t cut = size >= 2 ? (data[size - 1] * 256u + data[size - 2]) % (text.size() + 1) : 0;
+    for (bool strict : {false, true}) {
+      const IDocValue value = TDocValue::ParseString(text.c_str(), strict, true);
+      const std::u16string json = Json(value);
+      zorfuzz::Check(Json(ParsePieces(text, cut, strict)) == json, "two pieces give the whole result");
+
+      // Streams: UTF-16LE after its mark, one unit per byte after a UTF-8
+      // mark, and whatever the reader makes of the bare bytes.
+      std::string utf16 = "\xFF\xFE";
+      for (char16_t unit : text) {
+        utf16 += static_cast<char>(unit & 0xFF);
+        utf16 += static_cast<char>(unit >> 8);
+      }
+      zorfuzz::Check(Json(ParseBytes(utf16, strict)) == json, "a UTF-16LE stream gives the text's result");
+      const std::string raw = bytes.substr(0, bytes.find('\0'));
+      std::u16string units;
+      for (char byte : raw) units += static_cast<char16_t>(static_cast<unsigned char>(byte));
+      zorfuzz::Check(
+          Json(ParseBytes("\xEF\xBB\xBF" + raw, strict)) == Json(TDocValue::ParseString(units.c_str(), strict)),
+          "a UTF-8 marked stream reads one unit per byte");
+      ParseBytes(bytes, strict);
+
+      if (!value || HoldsNegativeZero(value)) continue;
+      const std::u16string first = value->AsJSon(false, true);
+      zorfuzz::Check(value->CalcSize(false, true) == static_cast<int32_t>(first.size()), "CalcSize measures the text");
+      zorfuzz::Check(Json(DV(first)) == first, "the written text parses back to itself");
+      const std::u16string indented = value->AsJSon(true, false);
+      zorfuzz::Check(Json(TDocValue::ParseString(indented.c_str(), true, false)) == first,
+                     "the indented unescaped text reads back to the same document");
+    }
+  });
+}
