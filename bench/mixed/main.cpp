@@ -11,7 +11,9 @@
 // light model (ParseText, GenerateText, GenerateReadableText), the heap
 // table, and the goals, each with its ratio in both modes and met / missed.
 //
-// ZOR_BENCH_QUICK=1 (scripts/bench.sh --quick) times each benchmark for less.
+// Each benchmark runs three times and the summary takes the median (the
+// machine may be shared); ZOR_BENCH_QUICK=1 (scripts/bench.sh --quick) runs
+// each once, for less time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -264,7 +266,7 @@ int main(int argc, char** argv) {
   MeasureHeld();
 
   const bool quick = benchcommon::QuickRun();
-  const Timing timing = quick ? Timing{0.05, 1} : Timing{0.2, 1};
+  const Timing timing = quick ? Timing{0.05, 1} : Timing{0.1, 3};
   for (Mode mode : kModes) {
     for (size_t s = 0; s < g_inputs.size(); ++s) {
       const Input* input = g_inputs[s].get();
