@@ -8,11 +8,12 @@
 #include "cli.h"
 #include "datasets.h"
 #include "json_text.h"
-#include "output.h"
 #include "platform/db/database.h"
 #include "platform/strings.h"
 #include "progress.h"
+#include "stream_io.h"
 #include "zorSerializerCore.h"
+#include "zorSerializerStream.h"
 
 namespace zor_cli {
 
@@ -51,6 +52,17 @@ struct ListFree {
 };
 using RebuiltList = std::unique_ptr<platform::TObjectList, ListFree>;
 
+// CREATE TABLE IF NOT EXISTS with one TEXT column per field, in document
+// order (the rebuilt fields stand in the reverse of it).
+std::string CreateTableSql(const platform::TDataSet& dataset, const std::string& table) {
+  std::string sql = "CREATE TABLE IF NOT EXISTS " + platform::TDatabase::QuoteIdentifier(table) + " (";
+  for (int f = dataset.FieldCount() - 1; f >= 0; --f) {
+    sql += platform::TDatabase::QuoteIdentifier(platform::ToUtf8(dataset.Fields()[f]->FieldName())) + " TEXT";
+    if (f > 0) sql += ", ";
+  }
+  return sql + ")";
+}
+
 int RunExport(const ExportOptions& options) {
   Progress progress("export: query");
   std::unique_ptr<platform::TDatabase> db = platform::TDatabase::Open(options.db);
@@ -74,16 +86,33 @@ int RunExport(const ExportOptions& options) {
     detailSource.SetDataSet(&detail);
     list.Add(&detailSource);
   }
+  // The writer walks the master row by row; its position is the progress.
   progress.SetWhat("export");
-  progress.Update(master.RecordCount() + detail.RecordCount());
   Output output(options.output);
-  std::string document = ModuleByNumber(options.module).serialize(&list);
-  document += '\n';
-  output.Write(document);
+  OutputStream stream(output, [&] { progress.Update(master.Eof() ? master.RecordCount() : master.RecNo()); });
+  ModuleByNumber(options.module).serialize(&list, stream);
+  output.Write("\n");
   output.Commit();
   // The detail goes first: it is linked to the master's data source.
   detail.SetDataSource(nullptr);
   return kExitOk;
+}
+
+// Reads the document; a text that is not JSON is reported with its position
+// when the file can be read again to find it.
+RebuiltList ReadDocument(const ImportOptions& options, Progress& progress) {
+  InputStream stream(options.file, [&](int64_t bytes) { progress.Update(bytes); });
+  progress.SetWhat("import: read", "bytes");
+  try {
+    return RebuiltList(ModuleByNumber(options.module).deserialize(stream, zorSerializerCore::kDefaultStreamPieceSize));
+  } catch (const zorSerializerCore::EzorSerializerError&) {
+    if (stream.Rereadable()) {
+      const Input input = ReadInput(options.file);
+      const ParsedText parsed = ParseUtf8(input.bytes, false);
+      if (!parsed.Ok()) throw CommandError(kExitInput, FailureLine(input.name, parsed));
+    }
+    throw;
+  }
 }
 
 int RunImport(const ImportOptions& options) {
@@ -94,16 +123,12 @@ int RunImport(const ImportOptions& options) {
       throw CommandError(kExitUsage, "import: '" + OneLine(table) + "' is not a table name: " + e.what());
     }
   }
-  const Input input = ReadInput(options.file);
-  // A text that is not JSON is reported with its position.
-  const ParsedText parsed = ParseUtf8(input.bytes, false);
-  if (!parsed.Ok()) throw CommandError(kExitInput, FailureLine(input.name, parsed));
-  std::string_view text = input.bytes;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  RebuiltList list(ModuleByNumber(options.module).deserialize(std::string(text)));
+  Progress progress("import");
+  RebuiltList list = ReadDocument(options, progress);
   const int count = list->Count();
   if (count != static_cast<int>(options.tables.size()))
-    throw CommandError(kExitUsage, "import: " + input.name + " holds " + std::to_string(count) +
+    throw CommandError(kExitUsage, "import: " + OneLine(IsStandardInput(options.file) ? "<stdin>" : options.file) +
+                                       " holds " + std::to_string(count) +
                                        " dataset(s); name one --table for each, in document order (" +
                                        std::to_string(options.tables.size()) + " given)");
   // Every rebuilt dataset is a client dataset; details are unlinked so that
@@ -118,23 +143,12 @@ int RunImport(const ImportOptions& options) {
   for (platform::TClientDataSet* dataset : datasets) dataset->SetDataSource(nullptr);
 
   std::unique_ptr<platform::TDatabase> db = platform::TDatabase::Open(options.db);
-  Progress progress("import");
   int64_t rows = 0;
   db->StartTransaction();
   try {
     for (int i = 0; i < count; ++i) {
       const std::string& table = options.tables[static_cast<size_t>(i)];
-      if (options.create) {
-        std::string sql = "CREATE TABLE IF NOT EXISTS " + platform::TDatabase::QuoteIdentifier(table) + " (";
-        // Fields are defined in the reverse of the document order; the
-        // columns follow the document.
-        for (int f = datasets[i]->FieldCount() - 1; f >= 0; --f) {
-          sql +=
-              platform::TDatabase::QuoteIdentifier(platform::ToUtf8(datasets[i]->Fields()[f]->FieldName())) + " TEXT";
-          if (f > 0) sql += ", ";
-        }
-        db->Execute(sql + ")");
-      }
+      if (options.create) db->Execute(CreateTableSql(*datasets[i], table));
       progress.SetWhat("import " + table);
       rows += db->WriteDataSet(*datasets[i], table);
       progress.Update(rows);

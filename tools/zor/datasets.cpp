@@ -10,17 +10,18 @@
 #include "zorSerializer4.h"
 #include "zorSerializer5.h"
 #include "zorSerializer6.h"
+#include "zorSerializerStream.h"
 
 namespace zor_cli {
 
 const SerializerModule& ModuleByNumber(int number) {
   static const SerializerModule kModules[] = {
-      {zorSerializer::SerializeTDataSourceList, zorSerializer::DeSerializeTDataSourceList},
-      {zorSerializer2::SerializeTDataSourceList, zorSerializer2::DeSerializeTDataSourceList},
-      {zorSerializer3::SerializeTDataSourceList, zorSerializer3::DeSerializeTDataSourceList},
-      {zorSerializer4::SerializeTDataSourceList, zorSerializer4::DeSerializeTDataSourceList},
-      {zorSerializer5::SerializeTDataSourceList, zorSerializer5::DeSerializeTDataSourceList},
-      {zorSerializer6::SerializeTDataSourceList, zorSerializer6::DeSerializeTDataSourceList},
+      {zorSerializer::SerializeTDataSourceListToStream, zorSerializer::DeSerializeTDataSourceListFromStream},
+      {zorSerializer2::SerializeTDataSourceListToStream, zorSerializer2::DeSerializeTDataSourceListFromStream},
+      {zorSerializer3::SerializeTDataSourceListToStream, zorSerializer3::DeSerializeTDataSourceListFromStream},
+      {zorSerializer4::SerializeTDataSourceListToStream, zorSerializer4::DeSerializeTDataSourceListFromStream},
+      {zorSerializer5::SerializeTDataSourceListToStream, zorSerializer5::DeSerializeTDataSourceListFromStream},
+      {zorSerializer6::SerializeTDataSourceListToStream, zorSerializer6::DeSerializeTDataSourceListFromStream},
   };
   return kModules[number - 1];
 }

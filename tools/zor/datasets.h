@@ -6,13 +6,15 @@
 #include <string>
 
 #include "platform/classes.h"
+#include "platform/streams.h"
 
 namespace zor_cli {
 
 // One serializer module: zorSerializer (1, the light model) to zorSerializer6.
+// Both directions go through streams, so no document is held whole in memory.
 struct SerializerModule {
-  std::string (*serialize)(platform::TObjectList* list);
-  platform::TObjectList* (*deserialize)(const std::string& text);
+  int64_t (*serialize)(platform::TObjectList* list, platform::TStream& stream);
+  platform::TObjectList* (*deserialize)(platform::TStream& stream, int32_t pieceSize);
 };
 
 // REQUIRES: 1 <= number <= 6.

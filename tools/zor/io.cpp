@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "cli.h"
-#include "output.h"
+#include "stream_io.h"
 
 namespace zor_cli {
 

@@ -1,5 +1,6 @@
-// Piecewise output to standard output or to a file replaced when complete.
-#include "output.h"
+// Piecewise output to standard output or to a file replaced when complete,
+// and piecewise input from a file or standard input.
+#include "stream_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,6 +72,7 @@ void Output::Commit() {
 int32_t OutputStream::Write(const void* buffer, int32_t count) {
   if (count <= 0) return 0;
   output_.Write(std::string_view(static_cast<const char*>(buffer), static_cast<size_t>(count)));
+  if (on_write_) on_write_();
   return count;
 }
 
@@ -84,5 +86,45 @@ int64_t OutputStream::Seek(int64_t offset, platform::TSeekOrigin origin) {
 void OutputStream::SetSize(int64_t size) {
   if (size != output_.Written()) throw platform::EStreamError("the output cannot be resized");
 }
+
+InputStream::InputStream(const std::string& path, std::function<void(int64_t)> onRead) : on_read_(std::move(onRead)) {
+  if (IsStandardInput(path)) {
+    name_ = "<stdin>";
+    return;
+  }
+  name_ = path;
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    fd_ = 0;
+    throw CommandError(kExitIo, "cannot open " + OneLine(path) + ": " + Reason(errno));
+  }
+}
+
+InputStream::~InputStream() {
+  if (fd_ != 0) ::close(fd_);
+}
+
+int32_t InputStream::Read(void* buffer, int32_t count) {
+  if (count <= 0) return 0;
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer, static_cast<size_t>(count));
+    if (got >= 0) {
+      read_ += got;
+      if (on_read_) on_read_(read_);
+      return static_cast<int32_t>(got);
+    }
+    if (errno != EINTR) throw CommandError(kExitIo, "cannot read " + OneLine(name_) + ": " + Reason(errno));
+  }
+}
+
+int32_t InputStream::Write(const void*, int32_t) { throw platform::EStreamError("the input cannot be written"); }
+
+int64_t InputStream::Seek(int64_t offset, platform::TSeekOrigin origin) {
+  if (origin == platform::TSeekOrigin::soCurrent && offset == 0) return read_;
+  if (origin == platform::TSeekOrigin::soBeginning && offset == read_) return offset;
+  throw platform::EStreamError("the input cannot be repositioned");
+}
+
+void InputStream::SetSize(int64_t) { throw platform::EStreamError("the input cannot be resized"); }
 
 }  // namespace zor_cli
