@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "db_bridge/pg_server.h"
 #include "platform/db/database.h"
 #include "platform/strings.h"
 #include "support/files.h"
@@ -75,6 +76,46 @@ TEST_F(ZorDatasets, ExportImportExportGivesTheSameDocument) {
     EXPECT_EQ(other.status, 0) << other.err;
     EXPECT_EQ(RunZor({"fmt", "--compact"}, other.out).out, normal) << "module " << module;
   }
+  // The document read back through another module imports the same rows.
+  const zortest::ZorRun viaLight = RunZor({"datasets", "import", "first.json", "--db", "light.db", "--table", "orders",
+                                           "--table", "lines", "--create", "--module", "1"},
+                                          "", dir_.path().string());
+  ASSERT_EQ(viaLight.status, 0) << viaLight.err;
+  ASSERT_EQ(Export("light.db", "third.json").status, 0);
+  EXPECT_EQ(zortest::ReadFile(Path("third.json")), document);
+}
+
+// The same round trip on a PostgreSQL server the test starts, from the
+// source tables into copies on the same server.
+TEST_F(ZorDatasets, PostgreSqlRoundTrip) {
+  zortest::PgServer& server = zortest::SharedPgServer();
+  ASSERT_TRUE(server.Running()) << "the PostgreSQL test server did not start: " << server.Error();
+  const std::string conn = server.ConnectionString();
+  {
+    auto db = platform::TDatabase::Open(conn);
+    for (const char* table : {"orders", "lines", "orders_copy", "lines_copy"})
+      db->Execute("DROP TABLE IF EXISTS " + platform::TDatabase::QuoteIdentifier(table));
+    db->Execute("CREATE TABLE orders (id INTEGER, customer TEXT)");
+    db->Execute("CREATE TABLE lines (order_id INTEGER, product TEXT, qty INTEGER)");
+    db->Execute("INSERT INTO orders VALUES (1, 'Ana'), (2, 'Zoë Ærø')");
+    db->Execute("INSERT INTO lines VALUES (1, 'pen', 2), (1, 'ink', 1), (2, 'pad / 東京', 5)");
+  }
+  auto exportFrom = [&](const std::string& orders, const std::string& lines) {
+    return RunZor({"datasets", "export", "--db", conn, "--master",
+                   "SELECT id, customer FROM " + orders + " WHERE id >= $1 ORDER BY id", "--param", "1", "--detail",
+                   "SELECT order_id, product, qty FROM " + lines + " ORDER BY order_id, product", "--master-fields",
+                   "id", "--index-fields", "order_id"});
+  };
+  const zortest::ZorRun first = exportFrom("orders", "lines");
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("\"Value\":\"Zoë Ærø\""), std::string::npos) << first.out;
+  const zortest::ZorRun imported =
+      RunZor({"datasets", "import", "-", "--db", conn, "--table", "orders_copy", "--table", "lines_copy", "--create"},
+             first.out);
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  const zortest::ZorRun second = exportFrom("orders_copy", "lines_copy");
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, first.out);
 }
 
 TEST_F(ZorDatasets, ParametersAreBoundNotPasted) {
