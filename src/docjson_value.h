@@ -107,7 +107,8 @@ class TDocValue {
 
   // Writes this value as JSON text to `writer`; `level` is the current
   // nesting depth (0 at the top). Returns the result of the last append of
-  // this value's own text (0 for a string or method value).
+  // this value's own text (0 for a string or method value), or the first
+  // negative result the sink gave: the walk stops at a sink failure.
   // Members come in member order; method values and values being written
   // (cycles) are left out. Indenting breaks lines with CR LF and one space
   // per level. Doubles: 15 significant digits in %g style ("1.5", "1e+20"),
@@ -115,20 +116,25 @@ class TDocValue {
   // whole amounts "1.0". Escaping on: \b \t \n \f \r \" \\ \/ and \u00XX /
   // \uXXXX for the rest outside 0x20..0x7F (pure ASCII). Escaping off: the
   // same for controls, the quote, the slash and the backslash; everything
-  // else raw.
+  // else raw. Any depth: the walk keeps its place on the heap, not the call
+  // stack. Raises EDocCapacityError when the text outgrows a string sink.
   int32_t Write(TDocWriter& writer, bool indent, bool escape, int32_t level);
   // Writes to the stream (8-bit when escaping, else UTF-16LE; no byte-order
-  // mark). Returns the stream's size, or 0 (and an emptied stream) when the
-  // sink reported a failure. Stream errors propagate.
+  // mark). Returns the stream's size (at most 2^31 - 1: larger sizes
+  // saturate), or 0 (and an emptied stream) when any write to the stream
+  // failed. Stream errors propagate.
   int32_t SaveTo(platform::TStream& stream, bool indent = false, bool escape = true);
   // Creates (or replaces) the file, named in the system code page, and
   // writes to it as above. File errors propagate; the file is always closed.
   int32_t SaveTo(const std::string& fileName, bool indent = false, bool escape = true);
   // Sends the 8-bit text over a connected socket; returns the sum of what
-  // each send reported, or 0 when the last one failed.
+  // each send reported (saturating at 2^31 - 1), or 0 when any send failed.
   int32_t SaveTo(int socket, bool indent = false, bool escape = true);
-  // The number of UTF-16 code units Write would produce.
+  // The number of UTF-16 code units Write would produce, saturating at
+  // 2^31 - 1 (CalcSize64 has the exact count); nothing is stored.
   int32_t CalcSize(bool indent = false, bool escape = true);
+  // The same count, exact as a 64-bit number.
+  int64_t CalcSize64(bool indent = false, bool escape = true);
 
   bool AsBoolean() const;
   int64_t AsInteger() const;
@@ -142,7 +148,8 @@ class TDocValue {
   // The name table (owned by this value, lives as long as it) or null.
   TDocTableString* AsObject() const noexcept;
   TDocMethodFunc AsMethod() const noexcept;
-  // The JSON text; empty when the sink reported a failure.
+  // The JSON text. Raises EDocCapacityError when it would be longer than
+  // the string sink holds (2^30 - 1 code units).
   std::u16string AsJSon(bool indent = false, bool escape = true);
   // Empties the value, keeping its kind; with `all`, every value below is
   // cleared first (this breaks reference cycles). Does nothing while the

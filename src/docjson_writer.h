@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "docjson_types.h"
+#include "platform/exceptions.h"
 #include "platform/streams.h"
 
 namespace docjson {
@@ -15,9 +16,20 @@ namespace internal {
 struct StringWriterTail;
 }
 
+// Raised when a text outgrows the string sink's capacity (2^30 - 1 code
+// units), in place of a plain allocation failure; the sink keeps its text.
+class EDocCapacityError : public platform::Exception {
+ public:
+  using platform::Exception::Exception;
+};
+
 // ---------------------------------------------------------------------------
-// Writer sinks. Append results: a negative number means the sink failed;
-// the entry points (AsJSon, SaveTo, CalcSize) look only at the last one.
+// Writer sinks. Append results: a negative number means the sink failed.
+// The first failure sticks: TDocValue::Write stops at it and returns it, and
+// the entry points (AsJSon, SaveTo, CalcSize) report it, however many appends
+// succeeded before or would have after. Counts that can pass 2^31 (the
+// counter's, the socket's) are kept in 64 bits; their 32-bit readings
+// saturate at 2^31 - 1 and never wrap.
 
 class TDocWriter {
  public:
@@ -119,17 +131,19 @@ class TDocUnicodeWriterStream : public TDocWriterStream {
   int32_t Append(const char16_t* buffer, int32_t count) override;
 };
 
-// Counts units and stores nothing; returns the running count.
+// Counts units and stores nothing; returns the running count (saturating).
 class TDocWriterFake : public TDocWriter {
  public:
   TDocWriterFake() = default;
   using TDocWriter::Append;
   int32_t Append(const char16_t* buffer, int32_t count) override;
   void Reset() override { count_ = 0; }
-  int32_t GetCount() const noexcept { return count_; }
+  // The count, saturating at 2^31 - 1.
+  int32_t GetCount() const noexcept;
+  int64_t GetCount64() const noexcept { return count_; }
 
  private:
-  int32_t count_ = 0;
+  int64_t count_ = 0;
 };
 
 // Sends one byte per unit (low 8 bits) over a connected socket (not owned,
@@ -141,11 +155,13 @@ class TDocWriterSock : public TDocWriter {
   using TDocWriter::Append;
   int32_t Append(const char16_t* buffer, int32_t count) override;
   void Reset() override { count_ = 0; }
-  int32_t GetCount() const noexcept { return count_; }
+  // The sum of what every send reported, saturating at +-2^31 - 1.
+  int32_t GetCount() const noexcept;
+  int64_t GetCount64() const noexcept { return count_; }
 
  private:
   int socket_;
-  int32_t count_ = 0;
+  int64_t count_ = 0;
 };
 
 }  // namespace docjson

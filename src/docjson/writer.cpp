@@ -12,7 +12,8 @@
 
 #include "docjson.h"
 #include "docjson/internal/double_text.h"
-#include "docjson/internal/processing_guard.h"
+#include "docjson/internal/limits.h"
+#include "docjson/internal/walk_stack.h"
 
 namespace docjson {
 
@@ -69,10 +70,15 @@ constexpr int32_t kRunCapacity =
 // place (it is the common sink and the hot path; a run that does not fit is
 // staged and appended, so the buffer grows as for any append); every other
 // writer gets each run through its virtual Append.
+//
+// Failure() is the first negative result a sink gave (0 while there is
+// none): it sticks, so a failure early in the walk is not hidden by later
+// appends that succeed. The string buffer never fails (it raises instead).
 struct StringSink {
   explicit StringSink(TDocWriterString& target) noexcept : writer(target) {}
   TDocWriterString& writer;
   char16_t staging[kRunCapacity];
+  static constexpr int32_t Failure() noexcept { return 0; }
   int32_t Append(const char16_t* buffer, int32_t count) { return writer.TDocWriterString::Append(buffer, count); }
   char16_t* Reserve(int32_t most) noexcept {
     char16_t* room = internal::StringWriterTail::Room(writer, most);
@@ -87,8 +93,14 @@ struct StringSink {
 struct AnySink {
   explicit AnySink(TDocWriter& target) noexcept : writer(target) {}
   TDocWriter& writer;
+  int32_t failure = 0;
   char16_t staging[kRunCapacity];
-  int32_t Append(const char16_t* buffer, int32_t count) { return writer.Append(buffer, count); }
+  int32_t Failure() const noexcept { return failure; }
+  int32_t Append(const char16_t* buffer, int32_t count) {
+    const int32_t result = writer.Append(buffer, count);
+    if (result < 0 && failure == 0) failure = result;
+    return result;
+  }
   char16_t* Reserve(int32_t) noexcept { return staging; }
   int32_t Commit(char16_t* start, char16_t* end) { return Append(start, static_cast<int32_t>(end - start)); }
 };
@@ -273,7 +285,10 @@ void AppendEscaped(Sink& sink, std::u16string_view text, bool escape) {
   const size_t size = text.size();
   for (size_t run = 0;;) {
     const size_t i = FindEscape(data, run, size, escape);
-    if (i > run) sink.Append(data + run, static_cast<int32_t>(i - run));
+    // A run longer than one append can take goes in pieces.
+    for (size_t piece = run; piece < i; piece += internal::kMaxCount) {
+      sink.Append(data + piece, static_cast<int32_t>(i - piece < internal::kMaxCount ? i - piece : internal::kMaxCount));
+    }
     if (i == size) return;
     char16_t sequence[6];
     sink.Append(sequence, EscapeUnit(data[i], sequence));
@@ -281,71 +296,16 @@ void AppendEscaped(Sink& sink, std::u16string_view text, bool escape) {
   }
 }
 
-// The processing flag is set for the walk over one container.
-using WriteGuard = internal::ProcessingGuard;
-
 // A member or element that the container's walk leaves out.
 bool IsSkipped(const TDocValue* value) { return value && (value->IsType(stMethod) || value->GetProcessing()); }
 
-// A table of up to 2^20 members is at most 29 levels deep (AVL height
-// stays below 1.45 * log2(n + 2)), well inside the cursor's path; the
-// recursive walk then visits exactly the members the cursor would.
-constexpr int32_t kMaxRecursiveMembers = 1 << 20;
-
-// Writes the members of one object, in member order, with their separators.
-// The value operations: `write(TDocValue&)` writes a container member value
-// at the members' level, `fused_most(const TDocValue&)` and
-// `put_scalar(const TDocValue&, char16_t*)` are the value's run parts.
-template <typename Sink, typename ValueOps>
-struct MemberWriter {
-  Sink& sink;
-  bool indent;
-  bool escape;
-  int32_t level;
-  const ValueOps& ops;
-  bool first = true;
-
-  // The in-order walk (lesser side first), looping down the greater side.
-  void WalkInOrder(const TDocAvlEntry* entry) {
-    for (; entry; entry = entry->GetGreater()) {
-      // The value is written after the lesser subtree: load it meanwhile.
-      __builtin_prefetch(entry->GetValue().Get());
-      WalkInOrder(entry->GetLess());
-      Write(*entry);
-    }
-  }
-
-  // One run for the separator, the line break, the name, the colon and a
-  // scalar value; a long name goes on its own between two runs.
-  void Write(const TDocAvlEntry& entry) {
-    TDocValue* value = entry.GetValue().Get();
-    if (IsSkipped(value)) return;
-    const std::u16string_view name = entry.GetName();
-    const bool fused_name = name.size() <= kMaxFusedUnits;
-    const int32_t scalar_most = value ? ops.fused_most(*value) : 4;
-    const int32_t name_most = fused_name ? kEscapedUnitMost * static_cast<int32_t>(name.size()) : 0;
-    char16_t* start = sink.Reserve(kMemberPrefixMost + name_most + scalar_most);
-    char16_t* out = start;
-    if (!first) *out++ = u',';
-    first = false;
-    if (indent) out = PutLineBreak(out, level);
-    *out++ = u'"';
-    if (!fused_name) {
-      sink.Commit(start, out);
-      AppendEscaped(sink, name, escape);
-      start = out = sink.Reserve(3 + scalar_most);
-    } else {
-      out = PutEscaped(out, name, escape);
-    }
-    out = PutUnits(out, indent ? std::u16string_view(u"\": ") : std::u16string_view(u"\":"));
-    if (!value) {
-      out = PutUnits(out, u"null");
-    } else if (scalar_most > 0) {
-      out = ops.put_scalar(*value, out);
-    }
-    sink.Commit(start, out);
-    if (value && scalar_most == 0) ops.write(*value);
-  }
+// One container being written: where the walk over it stands.
+struct WriteFrame {
+  TDocValue* value;
+  int32_t level;   // the level of its members or elements
+  int32_t index;   // an array's next element
+  size_t entries;  // an object's entries still to write sit on the entry stack from here up
+  bool first;      // nothing written inside it yet
 };
 
 }  // namespace
@@ -379,89 +339,182 @@ char16_t* TDocValue::PutScalar(char16_t* out, bool escape) const {
   }
 }
 
+// The walk keeps the containers being written on an explicit stack (no
+// recursion, whatever the depth), each with its processing flag set; an
+// object's members come from an in-order walk of its tree kept on a second
+// stack. It stops at the first sink failure.
 template <typename Sink>
 int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level) {
   if (processing_) return AppendLiteral(sink, u"null");
   switch (kind_) {
     case stMethod: return 0;
+    case stObject:
+    case stArray: break;
     case stString:
       if (FusedTextMost() == 0) {
         AppendLiteral(sink, u"\"");
         AppendEscaped(sink, storage_.text, escape);
         AppendLiteral(sink, u"\"");
-        return 0;
+        return sink.Failure();
       }
       [[fallthrough]];
     default: {
       // A scalar's text in one append (it cannot reach other values).
       char16_t* start = sink.Reserve(FusedTextMost());
       const int32_t result = sink.Commit(start, PutScalar(start, escape));
-      return kind_ == stString ? 0 : result;
-    }
-    case stObject: {
-      WriteGuard guard(*this);
-      TDocTableString& table = storage_.table;
-      if (table.IsEmpty()) return AppendLiteral(sink, u"{}");
-      AppendLiteral(sink, u"{");
-      if (indent) ++level;
-      // A local class shares this function's access to the value's parts.
-      struct Ops {
-        Sink& sink;
-        bool indent;
-        bool escape;
-        int32_t level;
-        void write(TDocValue& value) const { value.WriteWith(sink, indent, escape, level); }
-        int32_t fused_most(const TDocValue& value) const { return value.FusedTextMost(); }
-        char16_t* put_scalar(const TDocValue& value, char16_t* out) const { return value.PutScalar(out, escape); }
-      } ops{sink, indent, escape, level};
-      MemberWriter<Sink, Ops> members{sink, indent, escape, level, ops};
-      if (table.Count() <= kMaxRecursiveMembers) {
-        members.WalkInOrder(table.GetRoot());
-      } else {
-        TDocAvlIterator cursor(table);
-        for (cursor.First(); TDocAvlEntry* entry = cursor.GetIter(); cursor.Next()) members.Write(*entry);
-      }
-      if (indent) {
-        --level;
-        AppendLineBreak(sink, level);
-      }
-      return AppendLiteral(sink, u"}");
-    }
-    case stArray: {
-      WriteGuard guard(*this);
-      TDocArray& array = storage_.array;
-      if (array.Length() == 0) return AppendLiteral(sink, u"[]");
-      if (indent) ++level;
-      {
-        char16_t* start = sink.Reserve(1 + kLineBreakMost);
-        char16_t* out = start;
-        *out++ = u'[';
-        if (indent) out = PutLineBreak(out, level);
-        sink.Commit(start, out);
-      }
-      bool first = true;
-      // The block holds the references; the walk does not change the document.
-      for (int32_t i = 0; i < array.length_; ++i) {
-        TDocValue* element = array.block_[i];
-        if (IsSkipped(element)) continue;
-        const int32_t scalar_most = element ? element->FusedTextMost() : 4;
-        if (scalar_most == 0) {
-          if (!first) AppendLiteral(sink, u",");
-          first = false;
-          element->WriteWith(sink, indent, escape, level);
-          continue;
-        }
-        // The separator and a scalar element in one run.
-        char16_t* start = sink.Reserve(1 + scalar_most);
-        char16_t* out = start;
-        if (!first) *out++ = u',';
-        first = false;
-        out = element ? element->PutScalar(out, escape) : PutUnits(out, u"null");
-        sink.Commit(start, out);
-      }
-      return AppendLiteral(sink, u"]");
+      return kind_ == stString && result >= 0 ? 0 : result;
     }
   }
+
+  struct Walk {
+    Sink& sink;
+    const bool indent;
+    const bool escape;
+    internal::WalkStack<WriteFrame, 32> frames{};
+    internal::WalkStack<const TDocAvlEntry*, 64> entries{};
+
+    Walk(Sink& target, bool indenting, bool escaping) : sink(target), indent(indenting), escape(escaping) {}
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    ~Walk() {
+      // Left only when an append raised: the flags still go.
+      while (!frames.empty()) {
+        frames.back().value->processing_ = false;
+        frames.pop_back();
+      }
+    }
+
+    // Stacks the entry and its chain of lesser children; the last one
+    // stacked comes first in member order.
+    void StackLesser(const TDocAvlEntry* entry) {
+      for (; entry; entry = entry->GetLess()) {
+        __builtin_prefetch(entry->GetValue().Get());  // its value is written soon
+        entries.push_back(entry);
+      }
+    }
+
+    // Starts writing a value that is not written in a run: a container (its
+    // opening, or the whole of an empty one) or a long text. Returns the
+    // result of its last append.
+    int32_t Open(TDocValue& value, int32_t at_level) {
+      if (value.kind_ == stString) {
+        AppendLiteral(sink, u"\"");
+        AppendEscaped(sink, value.storage_.text, escape);
+        AppendLiteral(sink, u"\"");
+        return 0;
+      }
+      const int32_t inner = indent ? at_level + 1 : at_level;
+      if (value.kind_ == stObject) {
+        const TDocTableString& table = value.storage_.table;
+        if (table.IsEmpty()) return AppendLiteral(sink, u"{}");
+        frames.push_back(WriteFrame{&value, inner, 0, entries.size(), true});
+        value.processing_ = true;
+        StackLesser(table.GetRoot());
+        return AppendLiteral(sink, u"{");
+      }
+      if (value.storage_.array.Length() == 0) return AppendLiteral(sink, u"[]");
+      frames.push_back(WriteFrame{&value, inner, 0, 0, true});
+      value.processing_ = true;
+      char16_t* start = sink.Reserve(1 + kLineBreakMost);
+      char16_t* out = start;
+      *out++ = u'[';
+      if (indent) out = PutLineBreak(out, inner);
+      return sink.Commit(start, out);
+    }
+
+    // Writes the container's closing and leaves it.
+    int32_t Close() {
+      WriteFrame& frame = frames.back();
+      int32_t result;
+      if (frame.value->kind_ == stObject) {
+        if (indent) AppendLineBreak(sink, frame.level - 1);
+        result = AppendLiteral(sink, u"}");
+      } else {
+        result = AppendLiteral(sink, u"]");
+      }
+      frame.value->processing_ = false;
+      frames.pop_back();
+      return result;
+    }
+
+    // One run for the separator, the line break, the name, the colon and a
+    // scalar value; a long name goes on its own between two runs. A value
+    // written on its own follows the run.
+    void Member(WriteFrame& frame, const TDocAvlEntry& entry) {
+      TDocValue* value = entry.GetValue().Get();
+      if (IsSkipped(value)) return;
+      const std::u16string_view name = entry.GetName();
+      const bool fused_name = name.size() <= kMaxFusedUnits;
+      const int32_t scalar_most = value ? value->FusedTextMost() : 4;
+      const int32_t name_most = fused_name ? kEscapedUnitMost * static_cast<int32_t>(name.size()) : 0;
+      char16_t* start = sink.Reserve(kMemberPrefixMost + name_most + scalar_most);
+      char16_t* out = start;
+      if (!frame.first) *out++ = u',';
+      frame.first = false;
+      if (indent) out = PutLineBreak(out, frame.level);
+      *out++ = u'"';
+      if (!fused_name) {
+        sink.Commit(start, out);
+        AppendEscaped(sink, name, escape);
+        start = out = sink.Reserve(3 + scalar_most);
+      } else {
+        out = PutEscaped(out, name, escape);
+      }
+      out = PutUnits(out, indent ? std::u16string_view(u"\": ") : std::u16string_view(u"\":"));
+      if (!value) {
+        out = PutUnits(out, u"null");
+      } else if (scalar_most > 0) {
+        out = value->PutScalar(out, escape);
+      }
+      sink.Commit(start, out);
+      if (value && scalar_most == 0) Open(*value, frame.level);  // the frame may move from here on
+    }
+
+    // The separator and the element: a scalar in one run, anything else on its own.
+    void Element(WriteFrame& frame, TDocValue* element) {
+      if (IsSkipped(element)) return;
+      const int32_t scalar_most = element ? element->FusedTextMost() : 4;
+      if (scalar_most == 0) {
+        if (!frame.first) AppendLiteral(sink, u",");
+        frame.first = false;
+        Open(*element, frame.level);  // the frame may move from here on
+        return;
+      }
+      char16_t* start = sink.Reserve(1 + scalar_most);
+      char16_t* out = start;
+      if (!frame.first) *out++ = u',';
+      frame.first = false;
+      out = element ? element->PutScalar(out, escape) : PutUnits(out, u"null");
+      sink.Commit(start, out);
+    }
+
+    int32_t Run(TDocValue& top, int32_t at_level) {
+      int32_t result = Open(top, at_level);
+      while (!frames.empty() && sink.Failure() == 0) {
+        WriteFrame& frame = frames.back();
+        if (frame.value->kind_ == stArray) {
+          // The block holds the references; the walk does not change the document.
+          const TDocArray& array = frame.value->storage_.array;
+          if (frame.index >= array.length_) {
+            result = Close();
+          } else {
+            Element(frame, array.block_[frame.index++]);
+          }
+        } else if (entries.size() == frame.entries) {
+          result = Close();
+        } else {
+          const TDocAvlEntry* entry = entries.back();
+          entries.pop_back();
+          StackLesser(entry->GetGreater());
+          Member(frame, *entry);
+        }
+      }
+      return sink.Failure() != 0 ? sink.Failure() : result;
+    }
+  };
+
+  Walk walk(sink, indent, escape);
+  return walk.Run(*this, level);
 }
 
 int32_t TDocValue::Write(TDocWriter& writer, bool indent, bool escape, int32_t level) {
@@ -472,6 +525,12 @@ int32_t TDocValue::Write(TDocWriter& writer, bool indent, bool escape, int32_t l
   AnySink sink{writer};
   return WriteWith(sink, indent, escape, level);
 }
+
+namespace {
+
+int32_t Saturated(int64_t count) noexcept { return count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count); }
+
+}  // namespace
 
 std::u16string TDocValue::AsJSon(bool indent, bool escape) {
   TDocWriterString writer;
@@ -488,7 +547,7 @@ int32_t TDocValue::SaveTo(platform::TStream& stream, bool indent, bool escape) {
     writer.Reset();
     return 0;
   }
-  return static_cast<int32_t>(stream.GetSize());
+  return Saturated(stream.GetSize());
 }
 
 int32_t TDocValue::SaveTo(const std::string& fileName, bool indent, bool escape) {
@@ -502,10 +561,12 @@ int32_t TDocValue::SaveTo(int socket, bool indent, bool escape) {
   return writer.GetCount();
 }
 
-int32_t TDocValue::CalcSize(bool indent, bool escape) {
+int32_t TDocValue::CalcSize(bool indent, bool escape) { return Saturated(CalcSize64(indent, escape)); }
+
+int64_t TDocValue::CalcSize64(bool indent, bool escape) {
   TDocWriterFake writer;
   if (Write(writer, indent, escape, 0) < 0) return 0;
-  return writer.GetCount();
+  return writer.GetCount64();
 }
 
 }  // namespace docjson

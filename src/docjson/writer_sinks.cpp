@@ -1,4 +1,5 @@
 // The writer sinks: string buffer, 8-bit and UTF-16 streams, counter, socket.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -36,6 +37,17 @@ int32_t WithLowBytes(const char16_t* buffer, int32_t count, Sink sink) {
   return sink(bytes, count);
 }
 
+[[noreturn]] void RaiseCapacity() {
+  throw EDocCapacityError("JSON text longer than a writer holds (" + std::to_string(internal::kMaxCount) +
+                          " code units)");
+}
+
+int32_t Saturated(int64_t count) noexcept {
+  if (count > INT32_MAX) return INT32_MAX;
+  if (count < -INT32_MAX) return -INT32_MAX;
+  return static_cast<int32_t>(count);
+}
+
 }  // namespace
 
 int32_t TDocWriter::Append(const char16_t* text) {
@@ -59,7 +71,7 @@ void TDocWriterString::Grow(int32_t count) {
   int64_t grown = static_cast<int64_t>(capacity_) * 2;
   if (grown < needed) grown = needed;
   if (grown > internal::kMaxCount) {
-    if (needed > internal::kMaxCount) throw std::bad_alloc();
+    if (needed > internal::kMaxCount) RaiseCapacity();
     grown = internal::kMaxCount;
   }
   void* buffer = std::realloc(buffer_, static_cast<size_t>(grown) * sizeof(char16_t));
@@ -94,7 +106,7 @@ int32_t TDocUnicodeWriterStream::Append(const char16_t* buffer, int32_t count) {
   if (count <= 0) return 0;
   // The units as they are in memory: UTF-16LE on the little-endian targets we build for.
   static_assert(sizeof(char16_t) == 2);
-  if (count > internal::kMaxCount) throw std::bad_alloc();
+  if (count > internal::kMaxCount) RaiseCapacity();
   return stream_.Write(buffer, count * 2);
 }
 
@@ -102,8 +114,10 @@ int32_t TDocUnicodeWriterStream::Append(const char16_t* buffer, int32_t count) {
 
 int32_t TDocWriterFake::Append(const char16_t*, int32_t count) {
   if (count > 0) count_ += count;
-  return count_;
+  return GetCount();
 }
+
+int32_t TDocWriterFake::GetCount() const noexcept { return Saturated(count_); }
 
 int32_t TDocWriterSock::Append(const char16_t* buffer, int32_t count) {
   if (count <= 0) return 0;
@@ -112,5 +126,7 @@ int32_t TDocWriterSock::Append(const char16_t* buffer, int32_t count) {
   count_ += sent;
   return sent;
 }
+
+int32_t TDocWriterSock::GetCount() const noexcept { return Saturated(count_); }
 
 }  // namespace docjson
