@@ -57,13 +57,12 @@ namespace {
 // The writer assembles short runs of text (a member's separator, line break,
 // name and colon, and a scalar's text) in place and hands each run to the
 // sink in one append. These bound the run.
-constexpr size_t kMaxFusedUnits = 64;       // the longest name or text put in a run
-constexpr int32_t kEscapedUnitMost = 6;     // \uXXXX
-constexpr int32_t kLineBreakMost = 2 + 255 + 3;  // CR LF, spaces, what PutLineBreak may overwrite
-constexpr int32_t kMemberPrefixMost = 1 + kLineBreakMost + 1 + 3;  // , CR LF spaces " ...": 
-constexpr int32_t kScalarMost = 40;         // the longest number or literal text
-constexpr int32_t kRunCapacity =
-    kMemberPrefixMost + 2 * (2 + kEscapedUnitMost * static_cast<int32_t>(kMaxFusedUnits));
+constexpr size_t kMaxFusedUnits = 64;                              // the longest name or text put in a run
+constexpr int32_t kEscapedUnitMost = 6;                            // \uXXXX
+constexpr int32_t kLineBreakMost = 2 + 255 + 3;                    // CR LF, spaces, what PutLineBreak may overwrite
+constexpr int32_t kMemberPrefixMost = 1 + kLineBreakMost + 1 + 3;  // , CR LF spaces " ...":
+constexpr int32_t kScalarMost = 40;                                // the longest number or literal text
+constexpr int32_t kRunCapacity = kMemberPrefixMost + 2 * (2 + kEscapedUnitMost * static_cast<int32_t>(kMaxFusedUnits));
 
 // Sink adapters. Reserve gives room for a run of at most `most` units and
 // Commit hands over what was written there. The string buffer is filled in
@@ -287,9 +286,10 @@ void AppendEscaped(Sink& sink, std::u16string_view text, bool escape) {
     const size_t i = FindEscape(data, run, size, escape);
     // A run longer than one append can take goes in pieces.
     for (size_t piece = run; piece < i; piece += internal::kMaxCount) {
-      sink.Append(data + piece, static_cast<int32_t>(i - piece < internal::kMaxCount ? i - piece : internal::kMaxCount));
+      sink.Append(data + piece,
+                  static_cast<int32_t>(i - piece < internal::kMaxCount ? i - piece : internal::kMaxCount));
     }
-    if (i == size) return;
+    if (i == size || sink.Failure() != 0) return;
     char16_t sequence[6];
     sink.Append(sequence, EscapeUnit(data[i], sequence));
     run = i + 1;
@@ -345,27 +345,6 @@ char16_t* TDocValue::PutScalar(char16_t* out, bool escape) const {
 // stack. It stops at the first sink failure.
 template <typename Sink>
 int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level) {
-  if (processing_) return AppendLiteral(sink, u"null");
-  switch (kind_) {
-    case stMethod: return 0;
-    case stObject:
-    case stArray: break;
-    case stString:
-      if (FusedTextMost() == 0) {
-        AppendLiteral(sink, u"\"");
-        AppendEscaped(sink, storage_.text, escape);
-        AppendLiteral(sink, u"\"");
-        return sink.Failure();
-      }
-      [[fallthrough]];
-    default: {
-      // A scalar's text in one append (it cannot reach other values).
-      char16_t* start = sink.Reserve(FusedTextMost());
-      const int32_t result = sink.Commit(start, PutScalar(start, escape));
-      return kind_ == stString && result >= 0 ? 0 : result;
-    }
-  }
-
   struct Walk {
     Sink& sink;
     const bool indent;
@@ -398,10 +377,9 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
     // result of its last append.
     int32_t Open(TDocValue& value, int32_t at_level) {
       if (value.kind_ == stString) {
-        AppendLiteral(sink, u"\"");
+        if (AppendLiteral(sink, u"\"") < 0) return sink.Failure();
         AppendEscaped(sink, value.storage_.text, escape);
-        AppendLiteral(sink, u"\"");
-        return 0;
+        return sink.Failure() != 0 ? sink.Failure() : AppendLiteral(sink, u"\"");
       }
       const int32_t inner = indent ? at_level + 1 : at_level;
       if (value.kind_ == stObject) {
@@ -456,6 +434,7 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
       if (!fused_name) {
         sink.Commit(start, out);
         AppendEscaped(sink, name, escape);
+        if (sink.Failure() != 0) return;
         start = out = sink.Reserve(3 + scalar_most);
       } else {
         out = PutEscaped(out, name, escape);
@@ -467,7 +446,7 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
         out = value->PutScalar(out, escape);
       }
       sink.Commit(start, out);
-      if (value && scalar_most == 0) Open(*value, frame.level);  // the frame may move from here on
+      if (value && scalar_most == 0 && sink.Failure() == 0) Open(*value, frame.level);  // the frame may move
     }
 
     // The separator and the element: a scalar in one run, anything else on its own.
@@ -477,7 +456,7 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
       if (scalar_most == 0) {
         if (!frame.first) AppendLiteral(sink, u",");
         frame.first = false;
-        Open(*element, frame.level);  // the frame may move from here on
+        if (sink.Failure() == 0) Open(*element, frame.level);  // the frame may move from here on
         return;
       }
       char16_t* start = sink.Reserve(1 + scalar_most);
@@ -512,6 +491,25 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
       return sink.Failure() != 0 ? sink.Failure() : result;
     }
   };
+
+  if (processing_) return AppendLiteral(sink, u"null");
+  switch (kind_) {
+    case stMethod: return 0;
+    case stObject:
+    case stArray: break;
+    case stString:
+      if (FusedTextMost() == 0) {
+        Walk(sink, indent, escape).Open(*this, level);
+        return sink.Failure();  // a text's Write gives 0 when it does not fail
+      }
+      [[fallthrough]];
+    default: {
+      // A scalar's text in one append (it cannot reach other values).
+      char16_t* start = sink.Reserve(FusedTextMost());
+      const int32_t result = sink.Commit(start, PutScalar(start, escape));
+      return kind_ == stString && result >= 0 ? 0 : result;
+    }
+  }
 
   Walk walk(sink, indent, escape);
   return walk.Run(*this, level);
