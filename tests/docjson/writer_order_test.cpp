@@ -103,7 +103,8 @@ TEST(DocWriteRuns, NamesAndTextsOfAnyLengthReadTheSameThroughEverySink) {
         const std::u16string colon = indent ? u"\": " : u"\":";
         const std::u16string br = indent ? u"\r\n " : u"";
         const std::u16string member = u"\"" + escaped + colon + u"\"" + escaped + u"\"";
-        const std::u16string listed = u"\"list" + colon + u"[" + (indent ? u"\r\n  " : u"") + u"\"" + escaped + u"\",-7]";
+        const std::u16string listed =
+            u"\"list" + colon + u"[" + (indent ? u"\r\n  " : u"") + u"\"" + escaped + u"\",-7]";
         // Member order depends on the name's hash: either member may come first.
         const std::u16string close = indent ? u"\r\n}" : u"}";
         const std::u16string a = u"{" + br + member + u"," + br + listed + close;
@@ -118,7 +119,8 @@ TEST(DocWriteRuns, NamesAndTextsOfAnyLengthReadTheSameThroughEverySink) {
         platform::TMemoryStream wide;
         doc->SaveTo(wide, indent, false);
         const std::u16string unescaped = doc->AsJSon(indent, false);
-        EXPECT_EQ(wide.DataString(), std::string(reinterpret_cast<const char*>(unescaped.data()), unescaped.size() * 2));
+        EXPECT_EQ(wide.DataString(),
+                  std::string(reinterpret_cast<const char*>(unescaped.data()), unescaped.size() * 2));
       }
     }
   }
