@@ -1,40 +1,73 @@
-# Helpers that turn folders into targets.
-set(ZOR_LIBRARIES "" CACHE INTERNAL "")
+# Helpers that turn folders into targets. Every path starts from zor's own
+# folders (PROJECT_SOURCE_DIR), so zor builds the same as the top-level project
+# and as a subproject (add_subdirectory, FetchContent).
 
-find_package(Threads REQUIRED)
-find_package(CURL REQUIRED)
-find_package(Iconv)
+# zor_dependency(<Package> TARGETS <imported target>... [PKGCONFIG <module>...] [FIND <find_package args>...])
+# Finds a package that a zor library links and records it: the installed
+# zorConfig.cmake finds it again (find_dependency) and zor.pc names its
+# pkg-config modules, but only when one of TARGETS is actually linked.
+function(zor_dependency package)
+  cmake_parse_arguments(ARG "" "" "TARGETS;PKGCONFIG;FIND" ${ARGN})
+  find_package(${package} ${ARG_FIND} REQUIRED)
+  foreach(target IN LISTS ARG_TARGETS)
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "zor: find_package(${package}) gave no target ${target}")
+    endif()
+    set_property(GLOBAL PROPERTY ZOR_DEPENDENCY_OF_${target} ${package})
+  endforeach()
+  set_property(GLOBAL PROPERTY ZOR_DEPENDENCY_PKGCONFIG_${package} ${ARG_PKGCONFIG})
+  set_property(GLOBAL PROPERTY ZOR_DEPENDENCY_FIND_${package} ${ARG_FIND})
+endfunction()
 
-# zor_library(name DIRS dir... DEPS target...)
-# A static library from every .cpp in the folders; no target when there is none yet.
+# zor_library(name DIRS dir... [DEPS zor library...] [LINKS target...])
+# A library from every .cpp in the folders (static, or shared when
+# BUILD_SHARED_LIBS is on). DEPS are zor libraries defined before it (linked
+# publicly); LINKS are targets of packages found with zor_dependency, linked
+# privately (no public header includes theirs). A folder that is missing
+# or holds no .cpp file stops the configure: a target is never dropped.
 function(zor_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;LINKS" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${dir})
+      message(FATAL_ERROR "zor: ${name} expects the folder ${PROJECT_SOURCE_DIR}/${dir}, which is missing")
+    endif()
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    if(NOT found)
+      message(FATAL_ERROR "zor: ${name} expects .cpp files in ${PROJECT_SOURCE_DIR}/${dir}, which has none")
+    endif()
     list(APPEND sources ${found})
   endforeach()
-  if(NOT sources)
-    return()
-  endif()
-  add_library(${name} STATIC ${sources})
+  add_library(${name} ${sources})
   add_library(zor::${name} ALIAS ${name})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+  # Shared pieces find each other where they are installed, wherever that is.
+  set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+                                           INSTALL_RPATH "$ORIGIN")
+  target_compile_features(${name} PUBLIC cxx_std_20)
+  target_include_directories(
+    ${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>
+                   $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include> $<INSTALL_INTERFACE:${ZOR_INSTALL_INCLUDEDIR}>)
   target_compile_definitions(${name} PRIVATE ZOR_TELEMETRY_HOST="${ZOR_TELEMETRY_HOST}")
   foreach(dep IN LISTS ARG_DEPS)
-    if(TARGET ${dep})
-      target_link_libraries(${name} PUBLIC ${dep})
+    if(NOT TARGET ${dep})
+      message(FATAL_ERROR "zor: ${name} depends on ${dep}, which is not defined (yet)")
     endif()
   endforeach()
-  if(name STREQUAL "zor_platform")
-    target_link_libraries(${name} PUBLIC Threads::Threads CURL::libcurl)
-  endif()
-  set(ZOR_LIBRARIES ${ZOR_LIBRARIES} ${name} CACHE INTERNAL "")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_LINKS})
+  set_property(GLOBAL APPEND PROPERTY ZOR_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY ZOR_LINKS_OF_${name} ${ARG_LINKS})
+endfunction()
+
+# zor_libraries(<variable>): the zor libraries in the order they were defined
+# (each after what it depends on).
+function(zor_libraries out)
+  get_property(libs GLOBAL PROPERTY ZOR_LIBRARIES)
+  set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
 # One program per .cpp file of the folder, linked with the whole library.
 function(zor_programs dir)
-  file(GLOB programs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB programs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   foreach(src IN LISTS programs)
     get_filename_component(prog ${src} NAME_WE)
     add_executable(${prog} ${src})
@@ -42,16 +75,18 @@ function(zor_programs dir)
   endforeach()
 endfunction()
 
-# One GoogleTest executable per sub-folder of tests/ (tests/support is shared).
+# One GoogleTest executable per sub-folder of tests/ (tests/support is shared;
+# tests/consumer holds the consumer programs that scripts/consumer-test.sh
+# builds against an installed zor).
 function(zor_test_suites dir)
-  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/support/*.cpp)
-  file(GLOB suites LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/${dir}/*)
+  file(GLOB support CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/support/*.cpp)
+  file(GLOB suites LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/${dir}/*)
   foreach(suite_dir IN LISTS suites)
     if(NOT IS_DIRECTORY ${suite_dir})
       continue()
     endif()
     get_filename_component(suite ${suite_dir} NAME)
-    if(suite STREQUAL "support")
+    if(suite STREQUAL "support" OR suite STREQUAL "consumer")
       continue()
     endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${suite_dir}/*.cpp)
@@ -60,7 +95,7 @@ function(zor_test_suites dir)
     endif()
     set(target ${suite}_tests)
     add_executable(${target} ${sources} ${support})
-    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     # A suite links only the piece it tests (and what that piece needs), so a
     # module still in progress elsewhere cannot break its link.
     set(libs zor::zor)
@@ -73,7 +108,7 @@ function(zor_test_suites dir)
       endforeach()
     endif()
     target_link_libraries(${target} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${target} PRIVATE ZOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_compile_definitions(${target} PRIVATE ZOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endforeach()
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs on Debian (root or sudo), skipping what is there.
-# Set ZOR_WITH_BENCH=1 to add the peer JSON libraries the benchmarks compare with.
+# Set ZOR_WITH_BENCH=1 to add the peer JSON libraries the benchmarks compare with,
+# ZOR_WITH_FORMAT=1 to add clang-format; CXX=clang++ adds clang.
 set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libcurl4-openssl-dev libsqlite3-dev libpq-dev libfast-float-dev)
 # The zor command's command-line parser.
@@ -12,6 +13,10 @@ if [ "${ZOR_WITH_TESTS:-1}" = 1 ]; then
 fi
 if [ "${ZOR_WITH_BENCH:-0}" = 1 ]; then
   packages+=(libbenchmark-dev nlohmann-json3-dev rapidjson-dev libboost-json1.81-dev libjsoncpp-dev libjson-c-dev libsimdjson-dev libicu-dev libutfcpp-dev jq hyperfine python3)
+fi
+case "$(basename "${CXX:-g++}")" in clang++*) packages+=(clang) ;; esac
+if [ "${ZOR_WITH_FORMAT:-0}" = 1 ]; then
+  packages+=(clang-format)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite through ctest.
 # ZOR_SANITIZE=1 builds with AddressSanitizer + UndefinedBehaviorSanitizer
-# (in build-asan unless BUILD_DIR says otherwise).
+# (in build-asan unless BUILD_DIR says otherwise). CXX=clang++ BUILD_DIR=build-clang
+# builds and runs it with clang. ZOR_JOBS caps the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -14,4 +15,4 @@ if [ "${ZOR_SANITIZE:-0}" = 1 ]; then
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
 scripts/build.sh "${extra[@]}"
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --no-tests=error -j "$(nproc)"
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --no-tests=error -j "${ZOR_JOBS:-$(nproc)}"

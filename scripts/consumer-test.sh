@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Uses zor the way another project would, with the blocks of README.md's "Use
+# it from your project" taken as they stand: installs zor (static, then shared)
+# to a temporary prefix, checks that the installed headers stand alone, and
+# builds and runs tests/consumer/main.cpp through find_package, pkg-config,
+# add_subdirectory and FetchContent.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+scripts/setup.sh
+work=$(mktemp -d "${TMPDIR:-/tmp}/zor-consumer.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+jobs=${ZOR_JOBS:-$(nproc)}
+# No optimisation: the builds check packaging, and compile fastest so.
+generator_args=(-DCMAKE_BUILD_TYPE=None)
+
+step() { echo "== consumer: $*"; }
+
+# README.md's block marked <!-- consumer-test: NAME --> (the fenced block that follows).
+readme_block() {
+  awk -v name="$1" '
+    $0 == "<!-- consumer-test: " name " -->" { armed = 1; next }
+    armed && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print; found = 1 }
+    END { if (!found) exit 1 }' README.md || { echo "README.md has no block marked consumer-test: $1" >&2; exit 1; }
+}
+
+# A consumer folder: the README block as its build file, the consumer program as main.cpp.
+consumer_dir() {
+  local dir=$work/$1
+  mkdir -p "$dir"
+  readme_block "$2" >"$dir/$(basename "$2")"
+  cp "$root/tests/consumer/main.cpp" "$dir/main.cpp"
+  echo "$dir"
+}
+
+run_app() {
+  local out
+  out=$("$@")
+  echo "$out"
+  grep -q "round trips ok" <<<"$out"
+}
+
+cmake_consumer() {  # dir, extra cmake arguments...
+  local dir=$1
+  shift
+  cmake -S "$dir" -B "$dir/build" "${generator_args[@]}" "$@" >/dev/null
+  cmake --build "$dir/build" -j "$jobs" >/dev/null
+}
+
+install_zor() {  # prefix, extra cmake arguments...
+  local prefix=$1
+  shift
+  cmake -S "$root" -B "$prefix.build" "${generator_args[@]}" -DZOR_BUILD_TESTS=OFF -DZOR_BUILD_EXAMPLES=OFF "$@" >/dev/null
+  cmake --build "$prefix.build" -j "$jobs" >/dev/null
+  cmake --install "$prefix.build" --prefix "$prefix" >/dev/null
+}
+
+check_installed_headers() {  # prefix
+  local inc=$1/include/zor
+  if find "$1" -path '*internal*' | grep -q .; then
+    echo "the install holds private headers:" >&2
+    find "$1" -path '*internal*' >&2
+    exit 1
+  fi
+  # Each public header compiles on its own with the installed folder alone.
+  (cd "$inc" && find . -name '*.h' -printf '%P\n') |
+    xargs -P "$jobs" -I{} sh -c 'printf "#include \"%s\"\n" "$1" | ${CXX:-c++} -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I"$2" -x c++ - ||
+      { echo "installed header $1 does not stand alone" >&2; exit 255; }' _ {} "$inc"
+}
+
+for kind in static shared; do
+  prefix=$work/prefix-$kind
+  shared=OFF
+  [ $kind = shared ] && shared=ON
+  step "install ($kind libraries)"
+  install_zor "$prefix" -DBUILD_SHARED_LIBS=$shared -DZOR_BUILD_TOOLS=OFF
+  check_installed_headers "$prefix"
+  if [ $kind = shared ]; then
+    readelf -d "$prefix/lib/libzor_platform.so" | grep -q 'SONAME.*libzor_platform.so.0' ||
+      { echo "libzor_platform.so has no versioned soname" >&2; exit 1; }
+  fi
+
+  step "find_package ($kind)"
+  dir=$(consumer_dir find_package-$kind find_package/CMakeLists.txt)
+  cmake_consumer "$dir" -DCMAKE_PREFIX_PATH="$prefix"
+  run_app "$dir/build/app"
+
+  step "pkg-config ($kind)"
+  dir=$(consumer_dir pkg_config-$kind pkg_config/build.sh)
+  (cd "$dir" && PKG_CONFIG_PATH="$prefix/lib/pkgconfig" bash build.sh)
+  LD_LIBRARY_PATH="$prefix/lib" run_app "$dir/app"
+done
+
+# As a subproject, zor must not reach outside its own folder: the consumer's
+# own examples/ and tests/ hold files that do not compile, and zor's tests and
+# examples stay off.
+plant_traps() {
+  mkdir -p "$1/examples" "$1/tests/broken"
+  echo '#error "a consumer file built as part of zor"' | tee "$1/examples/app_example.cpp" >"$1/tests/broken/t.cpp"
+}
+
+step "add_subdirectory"
+dir=$(consumer_dir add_subdirectory add_subdirectory/CMakeLists.txt)
+mkdir -p "$dir/third_party/zor"
+# The checkout's files as a clone would have them (build folders are ignored).
+(cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$dir/third_party/zor")
+plant_traps "$dir"
+cmake_consumer "$dir"
+if cmake --build "$dir/build" --target help | grep -Eq '(tour|_tests)$'; then
+  echo "zor built its tests or examples as a subproject" >&2
+  exit 1
+fi
+run_app "$dir/build/app"
+
+step "FetchContent"
+dir=$(consumer_dir fetch_content fetch_content/CMakeLists.txt)
+plant_traps "$dir"
+cmake_consumer "$dir" -DFETCHCONTENT_SOURCE_DIR_ZOR="$dir/../add_subdirectory/third_party/zor"
+run_app "$dir/build/app"
+
+step "all ways work"
