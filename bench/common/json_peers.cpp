@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "docjson.h"
 #include "platform/streams.h"
@@ -395,19 +396,26 @@ double HeldPerInputByte(Library& lib, const Input& input, const Input* other) {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
   };
+  // Once on this thread first, so that one-time state (static tables, the
+  // code page) is not counted.
   lib.Parse(input);
   lib.Release();
-  if (other) {
-    lib.Parse(*other);
+  // Then on a new thread, whose per-thread caches (if the library keeps any)
+  // start empty: what the document holds, plus, after another document's
+  // parse and release, whatever that left behind.
+  double held = 0;
+  std::thread([&] {
+    const size_t before = allocated();
+    if (other) {
+      lib.Parse(*other);
+      lib.Release();
+    }
+    lib.Parse(input);
+    const size_t after = allocated();
     lib.Release();
-  } else {
-    malloc_trim(0);
-  }
-  const size_t before = allocated();
-  lib.Parse(input);
-  const size_t after = allocated();
-  lib.Release();
-  return after > before ? static_cast<double>(after - before) / static_cast<double>(input.utf8.size()) : 0.0;
+    held = after > before ? static_cast<double>(after - before) / static_cast<double>(input.utf8.size()) : 0.0;
+  }).join();
+  return held;
 }
 
 }  // namespace benchpeers

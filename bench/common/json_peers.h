@@ -84,8 +84,9 @@ bool CheckSample(const Input& input, const std::vector<std::unique_ptr<Library>>
 
 // Heap bytes the parsed document holds per byte of input: the growth of
 // glibc's allocated bytes (mallinfo2: arenas plus mmapped blocks) from
-// before the parse to after it. With `other`, the parse and release of
-// that sample by `lib` runs first, as in the mixed workload.
+// before the parse to after it, measured on a new thread (so per-thread
+// caches start empty). With `other`, the parse and release of that sample by
+// `lib` runs first and counts too: what it leaves behind is held as well.
 double HeldPerInputByte(Library& lib, const Input& input, const Input* other);
 
 }  // namespace benchpeers

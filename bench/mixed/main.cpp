@@ -233,8 +233,8 @@ void PrintSummary(const benchcommon::SummaryReporter& reporter) {
                             {LookupTask(Mode::kWarm), LookupTask(Mode::kMixed)}, lookups, 1);
 
   std::printf(
-      "\nheap held by the parsed document, bytes per input byte (glibc mallinfo2 deltas; "
-      "alone / after another document's parse and release)\n");
+      "\nheap held by the parsed document, bytes per input byte (glibc mallinfo2 deltas on a new thread; "
+      "alone / counting another document's parse and release before it)\n");
   std::printf("  %-18s", "library");
   for (const char* file : kFiles) std::printf("  %15s", file);
   std::printf("\n");
