@@ -1,14 +1,19 @@
-// Dataset-list serialization: 10,000 (and 20,000) master rows of 8 fields with
-// 5 detail rows each, written and read with zorSerializer2, zorSerializer and,
-// as the peer, nlohmann::json building and parsing the same document over the
-// same datasets. Results are checked against ours before timing. The shared
+// Dataset-list serialization: master rows of 8 fields with 5 detail rows
+// each, about 10,000, 100,000 and 1,000,000 records (master and detail rows)
+// in all, written and read with zorSerializer2, zorSerializer and, as the
+// peer, nlohmann::json building and parsing the same document over the same
+// datasets. Results are checked against ours before timing. The shared
 // summary prints rows per second and the speed-up of each of ours over
-// nlohmann at the same size, then each operation at twice the size against
-// the base size (2.0 means linear growth). "Walk/datasets only" is the same
-// dataset walk without any JSON: the part of every figure that the dataset
-// layer costs.
+// nlohmann at the same size, then each operation's time per record at the
+// larger sizes against 10,000 records (1.0 means linear growth; the goal is
+// at most 1.3 at 1,000,000). "dataset walk without JSON" is the same walk
+// without any JSON: the part of every figure that the dataset layer costs.
+// nlohmann is left out at 1M records (its document alone takes gigabytes);
+// with ZOR_BENCH_QUICK set, the largest size is left out altogether.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -301,13 +306,28 @@ void BM_WalkOnly(benchmark::State& state, int masterRows) {
 }
 
 const char* const kLibraryNames[] = {"zorSerializer2", "zorSerializer", "nlohmann"};
-const char* const kSizes[] = {"10000", "20000"};
-const char* const kWalkTask = "dataset walk without JSON/10000";
+
+// The sizes: master rows for about 10k, 100k and 1M records.
+struct Size {
+  const char* label;
+  int masterRows;
+};
+const Size kSizes[] = {{"10k records", 1667}, {"100k records", 16667}, {"1M records", 166667}};
+const char* const kWalkTask = "dataset walk without JSON/10k records";
+
+std::vector<Size> Sizes() {
+  std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
+  if (benchcommon::QuickRun()) sizes.pop_back();
+  return sizes;
+}
 
 void Register() {
   for (Library library : {kDocModel, kLightModel, kPeer}) {
-    for (int rows : {10000, 20000}) {
-      const std::string suffix = "/" + std::to_string(rows) + "/" + kLibraryNames[library];
+    for (const Size& size : Sizes()) {
+      // The peer's whole document of 1M records would take gigabytes more.
+      if (library == kPeer && size.masterRows == std::end(kSizes)[-1].masterRows) continue;
+      const int rows = size.masterRows;
+      const std::string suffix = std::string("/") + size.label + "/" + kLibraryNames[library];
       benchmark::RegisterBenchmark(("Serialize" + suffix).c_str(), BM_Serialize, library, rows)
           ->Unit(benchmark::kMillisecond)
           ->MinTime(0.2)
@@ -318,7 +338,7 @@ void Register() {
           ->UseRealTime();
     }
   }
-  benchmark::RegisterBenchmark((std::string(kWalkTask) + "/datasets only").c_str(), BM_WalkOnly, 10000)
+  benchmark::RegisterBenchmark((std::string(kWalkTask) + "/datasets only").c_str(), BM_WalkOnly, kSizes[0].masterRows)
       ->Unit(benchmark::kMillisecond)
       ->MinTime(0.2)
       ->UseRealTime();
@@ -327,14 +347,25 @@ void Register() {
 void PrintSummary(const benchcommon::SummaryReporter& reporter) {
   std::vector<std::string> tasks;
   for (const char* op : {"Serialize", "DeSerialize"})
-    for (const char* size : kSizes) tasks.push_back(std::string(op) + "/" + size);
+    for (const Size& size : Sizes()) tasks.push_back(std::string(op) + "/" + size.label);
   tasks.push_back(kWalkTask);
   benchcommon::PrintSummary(reporter, "MB/s of JSON text (items/s: master and detail rows)", tasks,
                             {"zorSerializer2", "zorSerializer", "nlohmann", "datasets only"}, 2);
-  for (const char* op : {"Serialize", "DeSerialize"})
-    for (const char* lib : kLibraryNames)
-      benchcommon::PrintGrowth(reporter, std::string(op) + " " + lib + ", 20000 over 10000 master rows",
-                               std::string(op) + "/20000/" + lib, std::string(op) + "/10000/" + lib, 2.0);
+  std::printf("\ntime per record against 10k records (1.00: linear; goal: at most 1.30 at 1M)\n");
+  const double baseRecords = kSizes[0].masterRows * (1 + kDetailRowsPerMaster);
+  for (const char* op : {"Serialize", "DeSerialize"}) {
+    for (const char* lib : kLibraryNames) {
+      const double base = reporter.Seconds(std::string(op) + "/" + kSizes[0].label + "/" + lib) / baseRecords;
+      if (base <= 0) continue;
+      std::printf("  %-12s %-15s", op, lib);
+      for (const Size& size : Sizes()) {
+        const double records = size.masterRows * (1 + kDetailRowsPerMaster);
+        const double seconds = reporter.Seconds(std::string(op) + "/" + size.label + "/" + lib);
+        if (seconds > 0) std::printf("  %s %.2f", size.label, seconds / records / base);
+      }
+      std::printf("\n");
+    }
+  }
 }
 
 }  // namespace
