@@ -210,7 +210,8 @@ void PrintGoals() {
     else
       std::printf("  missed (worst %.2f, %.0f%% short)\n", worst, 100 * (1 - worst / goal.target));
   }
-  std::printf("%-48s %7s  see bench_serializers (growth lines)\n", "serializers: time per record 10k -> 1M", "1.3");
+  std::printf("%-48s %7s  see bench_serializers (time per record against 10k records)\n",
+              "serializers: time per record 10k -> 1M", "1.3");
 }
 
 void PrintSummary(const benchcommon::SummaryReporter& reporter) {
