@@ -11,6 +11,8 @@
 //
 //   bench_db_roundtrip [master rows ...]        default: 10000 100000 1000000
 //   ZOR_BENCH_QUICK=1: 10000 100000 only
+//   ZOR_BENCH_TEXT_MAX=N: the text path only up to N master rows (it holds
+//   the whole document tree: about 13 GB at 1,000,000 master rows)
 //
 // Results are checked before they are reported: the streamed text equals the
 // text, both readings give the same rows, the rows written back count right.
@@ -139,32 +141,31 @@ std::map<std::string, Phase> RunSize(int masterRows, const std::filesystem::path
   list.Add(&listed);
 
   const std::string docPath = (folder / "document.json").string();
-  std::string text;
-  phases["2 datasets -> document (text)"] = Measure(rows, [&] {
-    text = zorSerializer2::SerializeTDataSourceList(&list);
-    return static_cast<int64_t>(text.size());
-  });
-  const int64_t textSize = static_cast<int64_t>(text.size());
-  text.clear();
-  text.shrink_to_fit();
   phases["3 datasets -> document (stream)"] = Measure(rows, [&] {
     platform::TFileStream file(docPath, platform::fmCreate);
     return zorSerializer2::SerializeTDataSourceListToStream(&list, file);
   });
-  Check(std::filesystem::file_size(docPath) == static_cast<uintmax_t>(textSize), "streamed size equals text size");
-  {
-    const std::string streamed = Slurp(docPath);
-    Check(zorSerializer2::SerializeTDataSourceList(&list) == streamed, "streamed text equals the text");
+  const int64_t textSize = static_cast<int64_t>(std::filesystem::file_size(docPath));
+  const char* textMax = std::getenv("ZOR_BENCH_TEXT_MAX");
+  int64_t textRows = rows;
+  if (textMax == nullptr || masterRows <= std::atoll(textMax)) {
+    std::string text;
+    phases["2 datasets -> document (text)"] = Measure(rows, [&] {
+      text = zorSerializer2::SerializeTDataSourceList(&list);
+      return static_cast<int64_t>(text.size());
+    });
+    Check(text == Slurp(docPath), "streamed text equals the text");
+    text.clear();
+    text.shrink_to_fit();
+    platform::TObjectList* fromText = nullptr;
+    phases["4 document -> datasets (text)"] = Measure(rows, [&] {
+      const std::string document = Slurp(docPath);
+      fromText = zorSerializer2::DeSerializeTDataSourceList(document);
+      return static_cast<int64_t>(document.size());
+    });
+    textRows = RowsOf(fromText);
+    zorSerializer2::FreeTDataSourceList(fromText);
   }
-
-  platform::TObjectList* fromText = nullptr;
-  phases["4 document -> datasets (text)"] = Measure(rows, [&] {
-    const std::string document = Slurp(docPath);
-    fromText = zorSerializer2::DeSerializeTDataSourceList(document);
-    return static_cast<int64_t>(document.size());
-  });
-  const int64_t textRows = RowsOf(fromText);
-  zorSerializer2::FreeTDataSourceList(fromText);
   platform::TObjectList* fromStream = nullptr;
   phases["5 document -> datasets (stream)"] = Measure(rows, [&] {
     platform::TFileStream file(docPath, platform::fmOpenRead);
@@ -218,7 +219,9 @@ int main(int argc, char** argv) {
                   p.bytes ? std::to_string(static_cast<int>(p.bytes / 1e6 / p.seconds)).c_str() : "-",
                   p.peakExtra / 1048576.0);
     }
+    std::fflush(stdout);
     const auto& r = results[size];
+    if (r.count("2 datasets -> document (text)") == 0) continue;
     std::printf(
         "  streaming speed-up over the text path: write %.2fx, read %.2fx, both %.2fx\n",
         r.at("2 datasets -> document (text)").seconds / r.at("3 datasets -> document (stream)").seconds,
@@ -231,6 +234,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, p0] : results[base]) {
     std::printf("  %-34s", name.c_str());
     for (int size : sizes) {
+      if (results[size].count(name) == 0) continue;
       const Phase& p = results[size].at(name);
       std::printf("  %d: %.2f", size, (p.seconds / p.rows) / (p0.seconds / p0.rows));
     }

@@ -71,18 +71,18 @@ class TBuildArena {
 // error messages; formatted only when an error is raised.
 class TDocumentPosition {
  public:
-  void Push(const char* step, int index) { steps_.emplace_back(step, index); }
+  void Push(const char* step, int64_t index) { steps_.emplace_back(step, index); }
   void Pop() { steps_.pop_back(); }
   [[noreturn]] void Fail(const std::string& what) const;
 
  private:
-  std::vector<std::pair<const char*, int>> steps_;
+  std::vector<std::pair<const char*, int64_t>> steps_;
 };
 
 // Enters one step of a TDocumentPosition for the lifetime of the guard.
 class TPositionStep {
  public:
-  TPositionStep(TDocumentPosition& position, const char* step, int index) : position_(position) {
+  TPositionStep(TDocumentPosition& position, const char* step, int64_t index) : position_(position) {
     position_.Push(step, index);
   }
   ~TPositionStep() { position_.Pop(); }
@@ -135,7 +135,7 @@ class TDataSetListReader {
   // exactly the size the whole document gives them.
   using TBuiltEntry = TBuiltDataSet;
   const TBuiltDataSet& BuildEntry(Node entry, TBuildArena& arena) { return Build({entry}, nullptr, arena); }
-  void FillRecords(Node entry, const TBuiltDataSet& built, int firstRecord) { Fill(entry, built, firstRecord); }
+  void FillRecords(Node entry, const TBuiltDataSet& built, int64_t firstRecord) { Fill(entry, built, firstRecord); }
   void Widen(Node entry, const TBuiltDataSet& built) {
     if (WidenNeeded(entry, built)) Resize(built, false);
   }
@@ -311,7 +311,7 @@ class TDataSetListReader {
   // Appends one row per record of `entry` to the dataset of `built`: its
   // field values first (the first FieldCount elements, matched by "Name"),
   // then the rows of its details, then Post.
-  void Fill(Node entry, const TBuiltDataSet& built, int firstRecord = 0) {
+  void Fill(Node entry, const TBuiltDataSet& built, int64_t firstRecord = 0) {
     RequireObject(entry);
     const Node items = Items(entry);
     platform::TClientDataSet& dataset = *built.dataset;

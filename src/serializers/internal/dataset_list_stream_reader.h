@@ -57,7 +57,7 @@ class TDataSetListStreamReader {
     if (scanner_.SkipSpace() == ']') {
       scanner_.Get();
     } else {
-      for (int i = 0;; ++i) {
+      for (int64_t i = 0;; ++i) {
         TPositionStep step(reader_.Position(), "entry", i);
         ReadEntry(arena);
         c = scanner_.SkipSpace();
@@ -114,7 +114,7 @@ class TDataSetListStreamReader {
     scanner_.Get();
     std::string others;  // the members other than a streamed "Items", as raw text
     bool streamed = false, nameBeforeItems = false, nameSeen = false;
-    int records = 0;
+    int64_t records = 0;
     if (scanner_.SkipSpace() == '}') {
       scanner_.Get();
     } else {
@@ -155,12 +155,12 @@ class TDataSetListStreamReader {
   }
 
   // Reads the records of a root entry up to the closing ']'; returns how many.
-  int StreamRecords(const std::string& others, bool nameSeen, TBuildArena& arena) {
+  int64_t StreamRecords(const std::string& others, bool nameSeen, TBuildArena& arena) {
     if (scanner_.SkipSpace() == ']') {
       scanner_.Get();
       return 0;
     }
-    int records = 0;
+    int64_t records = 0;
     for (;;) {
       record_.clear();
       if (!scanner_.CaptureValue(record_)) NotJson();
