@@ -78,13 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         utf16 += static_cast<char>(unit & 0xFF);
         utf16 += static_cast<char>(unit >> 8);
       }
-      zorfuzz::Check(Json(ParseBytes(utf16, strict)) == json, "a UTF-16LE stream gives the text's result");
+      // (An empty stream reads nothing at all, where the empty text reads as "".)
+      const IDocValue fromUtf16 = ParseBytes(utf16, strict);
+      if (!text.empty()) zorfuzz::Check(Json(fromUtf16) == json, "a UTF-16LE stream gives the text's result");
       const std::string raw = bytes.substr(0, bytes.find('\0'));
       std::u16string units;
       for (char byte : raw) units += static_cast<char16_t>(static_cast<unsigned char>(byte));
-      zorfuzz::Check(
-          Json(ParseBytes("\xEF\xBB\xBF" + raw, strict)) == Json(TDocValue::ParseString(units.c_str(), strict)),
-          "a UTF-8 marked stream reads one unit per byte");
+      const IDocValue fromUtf8 = ParseBytes("\xEF\xBB\xBF" + raw, strict);
+      if (!raw.empty()) {
+        zorfuzz::Check(Json(fromUtf8) == Json(TDocValue::ParseString(units.c_str(), strict)),
+                       "a UTF-8 marked stream reads one unit per byte");
+      }
       ParseBytes(bytes, strict);
 
       if (!value || HoldsNegativeZero(value)) continue;

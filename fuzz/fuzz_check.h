@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "platform/exceptions.h"
 
@@ -25,6 +26,22 @@ namespace zorfuzz {
 
 inline void Check(bool condition, const char* what) {
   if (!condition) Fail(what);
+}
+
+// The input's parts between lines holding only "---" (so that corpus files
+// stay readable): "a\n---\nb" gives "a" and "b".
+inline std::vector<std::string> Parts(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = text.find("\n---\n", from);
+    if (at == std::string::npos) break;
+    parts.push_back(text.substr(from, at - from));
+    from = at + 5;
+  }
+  parts.push_back(text.substr(from));
+  return parts;
 }
 
 // Runs `body` on one input: the library's named exceptions (platform::Exception
