@@ -161,3 +161,21 @@ TEST(CodePageTable, IgnoreSuffixDropsWhatTheCodePageLacks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A code page that does not keep ASCII (EBCDIC): pure ASCII text still
+// passes through unchanged, a mixed text is converted whole, as iconv does.
+TEST(CodePageTable, CodePagesWithoutAsciiConvertMixedTextsWhole) {
+  const auto table = platform::internal::SingleByteTableFor("IBM037");
+  ASSERT_NE(table, nullptr);
+  EXPECT_FALSE(table->asciiSame);
+  zortest::CodePageGuard guard("IBM037");
+  IconvReference iconv("IBM037");
+  EXPECT_EQ(platform::ToAnsi(u"ab"), "ab");
+  EXPECT_EQ(platform::ToAnsi(u"ab\u00E9"), iconv.Encode(u"a") + iconv.Encode(u"b") + iconv.Encode(u"\u00E9"));
+  const std::string bytes = iconv.Encode(u"a") + "\xFF";
+  EXPECT_EQ(platform::FromAnsi(bytes), std::u16string(1, u'a') + iconv.Decode(0xFF));
+}
+
+}  // namespace
