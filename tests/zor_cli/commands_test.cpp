@@ -204,10 +204,17 @@ TEST(ZorProgram, VersionAndHelp) {
   EXPECT_NE(help.out.find("Usage: zor fmt"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("--escape"), std::string::npos);
 
-  const zortest::ZorRun overview = RunZor({"--help"});
-  EXPECT_EQ(overview.status, 0);
-  for (const char* command : {"fmt", "check", "get", "validate", "datasets", "help"})
-    EXPECT_NE(overview.out.find(command), std::string::npos) << command;
+  for (const char* asked : {"--help", "help"}) {
+    const zortest::ZorRun overview = RunZor({asked});
+    EXPECT_EQ(overview.status, 0);
+    EXPECT_NE(overview.out.find("Usage: zor [OPTIONS] SUBCOMMAND"), std::string::npos) << overview.out;
+    for (const char* command : {"fmt", "check", "get", "validate", "datasets", "help"})
+      EXPECT_NE(overview.out.find(command), std::string::npos) << asked << ": " << command;
+  }
+
+  const zortest::ZorRun nested = RunZor({"help", "datasets", "import"});
+  EXPECT_EQ(nested.status, 0);
+  EXPECT_NE(nested.out.find("Usage: zor datasets import"), std::string::npos) << nested.out;
 }
 
 TEST(ZorProgram, WriteFailureIsAnIoError) {

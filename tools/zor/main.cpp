@@ -38,19 +38,23 @@ void AddHelpCommand(CLI::App& app, CommandList& commands) {
   auto* help = app.add_subcommand("help", "Show the help of the program or of a command");
   auto names = std::make_shared<std::vector<std::string>>();
   help->add_option("COMMAND", *names, "A command, e.g. 'fmt' or 'datasets export'");
-  commands.push_back({help, [&app, names] {
-                        const CLI::App* node = &app;
-                        std::string prefix = app.get_name();
-                        for (const std::string& name : *names) {
-                          const CLI::App* next = FindCommand(*node, name);
-                          if (next == nullptr || name == "help")
-                            throw CommandError(kExitUsage, "help: no command '" + OneLine(name) + "'");
-                          if (node != &app) prefix += " " + node->get_name();
-                          node = next;
-                        }
-                        WriteStdout(node == &app ? app.help() : node->help(prefix));
-                        return static_cast<int>(kExitOk);
-                      }});
+  commands.push_back(
+      {help, [&app, names] {
+         const CLI::App* node = &app;
+         std::string prefix = app.get_name();
+         for (const std::string& name : *names) {
+           const CLI::App* next = FindCommand(*node, name);
+           if (next == nullptr || name == "help")
+             throw CommandError(kExitUsage, "help: no command '" + OneLine(name) + "'");
+           if (node != &app) prefix += " " + node->get_name();
+           node = next;
+         }
+         // The program's own help goes through the formatter: App::help would
+         // show the help of the parsed subcommand, `help` itself.
+         WriteStdout(node == &app ? app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal)
+                                  : node->help(prefix));
+         return static_cast<int>(kExitOk);
+       }});
 }
 
 int Run(int argc, char** argv) {
