@@ -118,6 +118,43 @@ TEST_F(ZorDatasets, PostgreSqlRoundTrip) {
   EXPECT_EQ(second.out, first.out);
 }
 
+// An empty table, and a master row without detail rows, are written as a
+// record of empty values; import leaves those out unless asked to keep them.
+TEST_F(ZorDatasets, EmptyRecordsAreNotImportedAsRows) {
+  {
+    auto db = platform::TDatabase::Open(Path("shop.db"));
+    db->Execute("INSERT INTO orders VALUES (4, 'no lines')");
+    db->Execute("CREATE TABLE notes (text TEXT)");
+  }
+  ASSERT_EQ(Export("shop.db", "doc.json").status, 0);
+  ASSERT_EQ(RunZor({"datasets", "export", "--db", "shop.db", "--master", "SELECT text FROM notes", "-o", "notes.json"},
+                   "", dir_.path().string())
+                .status,
+            0);
+  auto count = [&](const std::string& db, const std::string& table) {
+    return platform::TDatabase::Open(Path(db))
+        ->Query("SELECT COUNT(*) AS n FROM " + table)
+        ->FieldByName(u"n")
+        ->AsInteger();
+  };
+  const std::vector<std::string> orders{"datasets", "import", "doc.json", "--db",  "copy.db",
+                                        "--table",  "orders", "--table",  "lines", "--create"};
+  ASSERT_EQ(RunZor(orders, "", dir_.path().string()).status, 0);
+  EXPECT_EQ(count("copy.db", "orders"), 4);
+  EXPECT_EQ(count("copy.db", "lines"), 5);
+  ASSERT_EQ(RunZor({"datasets", "import", "notes.json", "--db", "copy.db", "--table", "notes", "--create"}, "",
+                   dir_.path().string())
+                .status,
+            0);
+  EXPECT_EQ(count("copy.db", "notes"), 0);
+
+  std::vector<std::string> keep = orders;
+  keep[4] = "kept.db";
+  keep.push_back("--keep-empty-rows");
+  ASSERT_EQ(RunZor(keep, "", dir_.path().string()).status, 0);
+  EXPECT_EQ(count("kept.db", "lines"), 6);
+}
+
 TEST_F(ZorDatasets, ParametersAreBoundNotPasted) {
   const zortest::ZorRun one = RunZor({"datasets", "export", "--db", "shop.db", "--master",
                                       "SELECT customer FROM orders WHERE id = $1", "--param", "2", "--name", "order"},

@@ -39,6 +39,7 @@ struct ImportOptions {
   std::vector<std::string> tables;
   int module = 2;
   bool create = false;
+  bool keepEmptyRows = false;
 };
 
 std::vector<platform::Variant> TextParams(const std::vector<std::string>& values) {
@@ -51,6 +52,26 @@ struct ListFree {
   void operator()(platform::TObjectList* list) const noexcept { zorSerializerCore::FreeTDataSourceList(list); }
 };
 using RebuiltList = std::unique_ptr<platform::TObjectList, ListFree>;
+
+// The document has no form for "no rows": an empty dataset, and a detail
+// without rows for a master row, are written as one record of empty values.
+// Those records are dropped so that they do not come back as rows; a real row
+// whose every value is empty or null goes with them.
+void DropEmptyRows(platform::TDataSet& dataset) {
+  dataset.First();
+  while (!dataset.Eof()) {
+    bool empty = true;
+    for (int f = 0; f < dataset.FieldCount() && empty; ++f) {
+      const platform::TField* field = dataset.Fields()[f];
+      empty = field->IsNull() || field->AsString().empty();
+    }
+    if (empty) {
+      dataset.Delete();
+    } else {
+      dataset.Next();
+    }
+  }
+}
 
 // CREATE TABLE IF NOT EXISTS with one TEXT column per field, in document
 // order (the rebuilt fields stand in the reverse of it).
@@ -140,7 +161,10 @@ int RunImport(const ImportOptions& options) {
     if (dataset == nullptr) throw CommandError(kExitInput, "import: dataset " + std::to_string(i) + " was not rebuilt");
     datasets.push_back(dataset);
   }
-  for (platform::TClientDataSet* dataset : datasets) dataset->SetDataSource(nullptr);
+  for (platform::TClientDataSet* dataset : datasets) {
+    dataset->SetDataSource(nullptr);
+    if (!options.keepEmptyRows) DropEmptyRows(*dataset);
+  }
 
   std::unique_ptr<platform::TDatabase> db = platform::TDatabase::Open(options.db);
   int64_t rows = 0;
@@ -203,6 +227,8 @@ void AddDatasetsCommands(CLI::App& app, CommandList& commands) {
       ->required()
       ->allow_extra_args(false);
   importCmd->add_flag("--create", im->create, "Create missing tables, one TEXT column per field");
+  importCmd->add_flag("--keep-empty-rows", im->keepEmptyRows,
+                      "Insert records whose values are all empty (the document's mark for no rows) as rows");
   importCmd->add_option("--module", im->module, "The serializer module, 1 to 6")
       ->check(CLI::Range(1, 6))
       ->capture_default_str();
