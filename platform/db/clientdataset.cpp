@@ -38,6 +38,7 @@ void TClientDataSet::EmptyDataSet() {
   m.view.clear();
   m.cursor = -1;
   if (m.index) m.index->clear();
+  ++m.index_version;
   m.table.Clear();
   m.RebuildView(nullptr);
   m.NotifyDetails();

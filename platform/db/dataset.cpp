@@ -105,6 +105,7 @@ TDataSet::~TDataSet() {
     m.master_source = nullptr;
   }
   m.index.reset();
+  ++m.index_version;
   while (!fields_.fields_.empty()) {
     TField* f = fields_.fields_.back();
     fields_.fields_.pop_back();
@@ -122,6 +123,7 @@ void TDataSet::Open() {
   std::unique_ptr<dbi::FilterProgram> program;
   if (filtered_ && !filter_.empty()) program = dbi::FilterProgram::Compile(filter_, fields_);
   m.index.reset();
+  ++m.index_version;
   m.key_fields = keys;
   try {
     m.ComputeRange();
@@ -145,6 +147,7 @@ void TDataSet::Close() {
   m.view.clear();
   m.cursor = -1;
   m.index.reset();
+  ++m.index_version;
   m.filter.reset();
   m.ranged = false;
   bof_ = eof_ = true;
@@ -302,6 +305,7 @@ void TDataSet::Post() {
   } else {
     r = m.editing;
     if (m.index) m.index->erase(r);
+    ++m.index_version;
     r->values = std::move(m.buffer);
     if (m.index) m.index->insert(r);
     auto at = std::find(m.view.begin(), m.view.end(), r);
@@ -344,6 +348,7 @@ void TDataSet::Delete() {
   if (r == nullptr) m.Fail("Cannot perform this operation on an empty dataset");
   m.CancelEdit();
   if (m.index) m.index->erase(r);
+  ++m.index_version;
   m.view.erase(m.view.begin() + m.cursor);
   m.table.Unlink(r);
   delete r;

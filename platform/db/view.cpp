@@ -178,6 +178,7 @@ std::vector<int> TDataSet::Impl::ResolveKeyFields() const {
 
 void TDataSet::Impl::BuildIndex() {
   index.reset();
+  ++index_version;
   if (key_fields.empty()) return;
   index = std::make_unique<dbi::Index>(dbi::IndexLess{&key_fields});
   for (Record* r = table.head(); r != nullptr; r = r->next) index->insert(r);
@@ -244,8 +245,21 @@ void TDataSet::Impl::RebuildView(const Record* keep) {
   };
   if (ranged) {
     if (!range_empty && index) {
-      auto range = index->equal_range(dbi::KeyProbe{&range_key, range_key.size()});
-      for (auto it = range.first; it != range.second; ++it) add(*it);
+      // A master walked in key order asks for the range that follows the
+      // last one: where that ended is then where this one starts, found with
+      // two comparisons instead of a search of the whole index.
+      const dbi::KeyProbe probe{&range_key, range_key.size()};
+      const dbi::IndexLess& less = index->key_comp();
+      auto it = index->end();
+      bool found = false;
+      if (range_hint_version == index_version) {
+        it = range_hint;
+        found = (it == index->end() || !less(*it, probe)) && (it == index->begin() || less(*std::prev(it), probe));
+      }
+      if (!found) it = index->lower_bound(probe);
+      for (; it != index->end() && !less(probe, *it); ++it) add(*it);
+      range_hint = it;
+      range_hint_version = index_version;
     }
   } else if (index) {
     for (Record* r : *index) add(r);
@@ -340,6 +354,7 @@ void TDataSet::Impl::Relink() {
   std::vector<int> keys = ResolveKeyFields();
   const Record* keep = CurrentRecord();
   index.reset();
+  ++index_version;
   key_fields = std::move(keys);
   BuildIndex();
   try {

@@ -2,9 +2,14 @@
 // zorSerializer6).
 //
 // Objects are built with their member tables (plain member names), so the
-// text lists members in the table's hash order. The finished text is the
-// root's AsString (compact, minimal escaping) converted to the system code
-// page. Reading converts the text from the system code page, parses it with
+// text lists members in the table's hash order. The text is the root's
+// AsString (compact, minimal escaping) converted to the system code page,
+// written a record of a root entry at a time: each record's values are built,
+// written with AsString and released before the next record, so the whole
+// tree never exists (releasing a tree of millions of values at once grew the
+// time per row with the size). The compact text of an array is its
+// elements' texts between "[" and "]" with "," between them, so the pieces
+// give the text of the whole. Reading converts the text from the system code page, parses it with
 // DV and reads members by name: a missing text member reads as "", a missing
 // "Size" as 0, and a missing "Type" is not "string".
 #include <optional>
@@ -12,6 +17,7 @@
 #include <string_view>
 
 #include "docjson.h"
+#include "platform/exceptions.h"
 #include "platform/strings.h"
 #include "serializers/internal/core.h"
 #include "serializers/internal/dataset_list_reader.h"
@@ -27,11 +33,40 @@ using docjson::TDocValue;
 IDocValue NewValue(docjson::TDocType kind) { return IDocValue(new TDocValue(kind)); }
 
 struct TDocWriterModel {
-  using List = IDocValue;   // an array value
-  using Entry = IDocValue;  // an object value
+  // An array value, or none for the two lists written as text as they fill:
+  // the root and the records of a root entry.
+  using List = IDocValue;
+  using Entry = IDocValue;  // an object value, or none for a root entry
 
-  List NewList() { return NewValue(docjson::stArray); }
-  List NewRecordList(const std::string&) { return NewList(); }
+  List NewList() {
+    if (!started_) {
+      started_ = true;
+      text_ = "[";
+      return IDocValue();
+    }
+    return NewValue(docjson::stArray);
+  }
+
+  List NewRecordList(const std::string& name) {
+    if (depth_++ > 0) return NewValue(docjson::stArray);
+    // A root entry: its text around the records, from the entry itself with
+    // an empty "Items" (the member is found unescaped, so a name holding the
+    // same characters cannot be taken for it).
+    IDocValue entry = NewValue(docjson::stObject);
+    entry->AsObject()->PutO(u"Items", NewValue(docjson::stArray));
+    entry->AsObject()->PutS(u"Name", platform::FromAnsi(name));
+    const std::string shell = platform::ToAnsi(entry->AsString());
+    const std::string items = "\"Items\":[]";
+    const size_t found = shell.find(items);
+    if (found == std::string::npos) throw platform::EAssertionFailed("the dataset entry has no member \"Items\"");
+    const size_t at = found + items.size() - 1;  // at the "]"
+    if (!first_entry_) text_ += ',';
+    first_entry_ = false;
+    text_.append(shell, 0, at);
+    entry_tail_ = shell.substr(at);
+    first_record_ = true;
+    return IDocValue();
+  }
 
   void AddFieldEntry(List& record, const std::u16string& fieldName, const std::string& value, int32_t size) {
     IDocValue entry = NewValue(docjson::stObject);
@@ -43,9 +78,21 @@ struct TDocWriterModel {
     record->AsArray()->Add(entry);
   }
 
-  void AddRecord(List& records, List record) { records->AsArray()->Add(record); }
+  void AddRecord(List& records, List record) {
+    if (records) {
+      records->AsArray()->Add(record);
+      return;
+    }
+    if (!first_record_) text_ += ',';
+    first_record_ = false;
+    text_ += platform::ToAnsi(record->AsString());
+  }  // a root entry's record is released here
 
   Entry NewDataSetEntry(const std::string& name, List records) {
+    if (--depth_ == 0) {
+      text_ += entry_tail_;
+      return IDocValue();
+    }
     IDocValue entry = NewValue(docjson::stObject);
     entry->AsObject()->PutO(u"Items", records);
     entry->AsObject()->PutS(u"Name", platform::FromAnsi(name));
@@ -61,13 +108,20 @@ struct TDocWriterModel {
     record->AsArray()->Add(entry);
   }
 
-  void AddRootEntry(List& root, Entry entry) { root->AsArray()->Add(entry); }
+  void AddRootEntry(List&, Entry) {}  // written already
 
-  std::string Text(List& root) {
-    std::string text = platform::ToAnsi(root->AsString());
-    root->AsArray()->Clear(true);
-    return text;
+  std::string Text(List&) {
+    text_ += ']';
+    return std::move(text_);
   }
+
+ private:
+  bool started_ = false;
+  int depth_ = 0;  // dataset entries open
+  bool first_entry_ = true;
+  bool first_record_ = true;
+  std::string entry_tail_;  // the text after the records of the root entry being written
+  std::string text_;
 };
 
 struct TDocReaderModel {

@@ -67,6 +67,49 @@ TEST_F(OrdersAndLines, DetailShowsTheRowsOfTheCurrentMasterRow) {
   EXPECT_EQ(lines.RecordCount(), 0);
 }
 
+// Moving the master in key order starts each range where the last one
+// ended; rows deleted, added or re-keyed between moves, and moves back,
+// must still give exactly the rows of the master's key.
+TEST_F(OrdersAndLines, RangesStayRightWhenTheDetailChangesBetweenMasterMoves) {
+  auto expect = [&](const Strings& items) {
+    SCOPED_TRACE(orders.FieldByName(u"Id")->AsString());
+    EXPECT_EQ(Column(lines, u"Item"), items);
+  };
+  orders.First();
+  expect({"a1", "a2"});
+  orders.Next();
+  expect({"b1", "b2", "b3"});
+  lines.First();
+  lines.Delete();  // the first row of the range the next one would start after
+  orders.Next();
+  expect({});
+  orders.Prior();
+  expect({"b2", "b3"});
+  lines.Last();
+  lines.Delete();  // the row the next range would start at, if Cy had lines
+  lines.Append();
+  lines.FieldByName(u"Item")->SetAsString("b4");
+  lines.Post();
+  orders.Next();
+  lines.Append();
+  lines.FieldByName(u"Item")->SetAsString("c1");
+  lines.Post();
+  orders.First();
+  expect({"a1", "a2"});
+  orders.Next();
+  expect({"b2", "b4"});
+  orders.Next();
+  expect({"c1"});
+  lines.First();
+  lines.Edit();
+  lines.FieldByName(u"OrderId")->SetAsInteger(1);  // re-keyed to the first order
+  lines.Post();
+  orders.First();
+  expect({"a1", "a2", "c1"});
+  orders.Last();
+  expect({});
+}
+
 TEST_F(OrdersAndLines, AppendingToTheDetailFillsTheLinkField) {
   orders.SetRecNo(3);
   lines.Append();

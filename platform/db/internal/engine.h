@@ -88,6 +88,13 @@ struct TDataSet::Impl {
   TDataSource* master_source = nullptr;
   std::vector<int> key_fields;        // resolved index (or link) fields, when open
   std::unique_ptr<dbi::Index> index;  // present while open with key fields
+  // Counts the changes that can invalidate an iterator of the index (erase,
+  // clear, rebuild); the range hint is used only while it has not moved.
+  uint64_t index_version = 0;
+  // Where the last computed range ended in the index (the next range starts
+  // there when the master moves on in key order).
+  dbi::Index::iterator range_hint;
+  uint64_t range_hint_version = ~uint64_t{0};
   bool ranged = false;
   bool range_empty = false;
   std::vector<dbi::Value> range_key;
