@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,9 @@ class TDocAvlEntry final {
   ~TDocAvlEntry() = default;
   TDocAvlEntry(const TDocAvlEntry&) = delete;
   TDocAvlEntry& operator=(const TDocAvlEntry&) = delete;
-  // Entries are made by Create only; deleting one frees its whole allocation.
-  static void operator delete(void* memory) noexcept { ::operator delete(memory); }
+  // Entries are made by Create only; deleting one frees its whole allocation
+  // (entries and their names come from the document model's pool).
+  static void operator delete(TDocAvlEntry* entry, std::destroying_delete_t) noexcept;
 
   // h = h * 129 + unit + 0x9E370001 over every code unit (uint32, wrapping).
   static uint32_t Hash(std::u16string_view name) noexcept;

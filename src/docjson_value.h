@@ -55,6 +55,12 @@ class TDocValue {
   TDocValue(const TDocValue&) = delete;
   TDocValue& operator=(const TDocValue&) = delete;
 
+  // Values come from the document model's size-class pool (one 64-byte
+  // slot each), not from the general heap; see docjson/internal/pool.h for
+  // the memory it holds. Any thread may free a value another one made.
+  static void* operator new(size_t bytes);
+  static void operator delete(void* memory, size_t bytes) noexcept;
+
   // Frees `value` directly. Raises platform::Exception("Invalid pointer") and
   // leaves the value alive when references to it remain. Null is ignored.
   static void Destroy(TDocValue* value);

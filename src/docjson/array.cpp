@@ -6,6 +6,7 @@
 
 #include "docjson.h"
 #include "docjson/internal/limits.h"
+#include "docjson/internal/pool.h"
 #include "platform/exceptions.h"
 
 namespace docjson {
@@ -29,74 +30,15 @@ TDocValue* Retain(const IDocValue& value) {
   return raw;
 }
 
-// Element blocks come from operator new rather than calloc or realloc: those
-// bypass the allocator's per-thread cache and take its slow path on every
-// call (a large realloc even merges all recently freed small blocks first).
-// Large blocks of the doubling sizes are kept in a small per-thread cache, so
-// that a document parsed after another one finds its big blocks ready instead
-// of asking the allocator for a large block while it holds many freed small
-// ones. A block may be released on any thread; it joins that thread's cache.
-constexpr int32_t kFirstCachedCapacity = kInitialCapacity * 4;  // 128 slots, 1 KiB: the allocator's large sizes
-constexpr int kCachedClasses = 9;                               // up to 32768 slots
-constexpr int kBlocksPerClass = 4;
-
-// The cache class of a block of `capacity` slots, or -1 when not cached.
-int CacheClass(int32_t capacity) noexcept {
-  if (capacity < kFirstCachedCapacity || (capacity & (capacity - 1)) != 0) return -1;
-  const int index = __builtin_ctz(static_cast<unsigned>(capacity)) - __builtin_ctz(kFirstCachedCapacity);
-  return index < kCachedClasses ? index : -1;
-}
-
-struct Shelf {
-  TDocValue** blocks[kBlocksPerClass];
-  int count;
-};
-// Trivially destructible, so values released by later thread-exit or static
-// destructors can still look here; once t_cache_closed is set they free.
-constinit thread_local Shelf t_shelves[kCachedClasses] = {};
-constinit thread_local bool t_cache_closed = false;
-
-// Frees the thread's cached blocks when the thread ends.
-struct CacheDrain {
-  CacheDrain() = default;
-  CacheDrain(const CacheDrain&) = delete;
-  CacheDrain& operator=(const CacheDrain&) = delete;
-  ~CacheDrain() {
-    t_cache_closed = true;
-    for (Shelf& shelf : t_shelves) {
-      while (shelf.count > 0) ::operator delete(shelf.blocks[--shelf.count]);
-    }
-  }
-  bool armed = true;
-};
-thread_local CacheDrain t_cache_drain;
-
-TDocValue** TakeCached(int cls) noexcept {
-  Shelf& shelf = t_shelves[cls];
-  return shelf.count > 0 ? shelf.blocks[--shelf.count] : nullptr;
-}
-
-bool KeepCached(int cls, TDocValue** block) noexcept {
-  Shelf& shelf = t_shelves[cls];
-  if (t_cache_closed || shelf.count == kBlocksPerClass) return false;
-  if (!t_cache_drain.armed) return false;  // constructs the drain once per thread
-  shelf.blocks[shelf.count++] = block;
-  return true;
-}
-
-// An uninitialised block of `capacity` slots.
+// Element blocks come from the document model's pool: the first block's
+// short steps (4, 8, 16 and 32 slots) are pool slots; larger blocks go to
+// operator new.
 TDocValue** AllocateBlock(int32_t capacity) {
-  const int cls = CacheClass(capacity);
-  if (cls >= 0) {
-    if (TDocValue** cached = TakeCached(cls)) return cached;
-  }
-  return static_cast<TDocValue**>(::operator new(static_cast<size_t>(capacity) * sizeof(TDocValue*)));
+  return static_cast<TDocValue**>(internal::PoolAllocate(static_cast<size_t>(capacity) * sizeof(TDocValue*)));
 }
 
 void ReleaseBlock(TDocValue** block, int32_t capacity) noexcept {
-  const int cls = CacheClass(capacity);
-  if (cls >= 0 && KeepCached(cls, block)) return;
-  ::operator delete(block);
+  internal::PoolFree(block, static_cast<size_t>(capacity) * sizeof(TDocValue*));
 }
 
 void Drop(TDocValue*& slot) {

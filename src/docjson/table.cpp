@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "docjson.h"
+#include "docjson/internal/pool.h"
 
 namespace docjson {
 
@@ -22,10 +23,16 @@ constexpr int kMaxTreeHeight = 64;
 std::unique_ptr<TDocAvlEntry> TDocAvlEntry::Create(std::u16string_view name, IDocValue value) {
   if (name.size() > UINT32_MAX / sizeof(char16_t) - sizeof(TDocAvlEntry))
     throw std::length_error("member name too long");
-  void* memory = ::operator new(sizeof(TDocAvlEntry) + name.size() * sizeof(char16_t));
+  void* memory = internal::PoolAllocate(sizeof(TDocAvlEntry) + name.size() * sizeof(char16_t));
   auto* entry = ::new (memory) TDocAvlEntry(static_cast<uint32_t>(name.size()), Hash(name), std::move(value));
   std::char_traits<char16_t>::copy(reinterpret_cast<char16_t*>(entry + 1), name.data(), name.size());
   return std::unique_ptr<TDocAvlEntry>(entry);
+}
+
+void TDocAvlEntry::operator delete(TDocAvlEntry* entry, std::destroying_delete_t) noexcept {
+  const size_t bytes = sizeof(TDocAvlEntry) + entry->name_length_ * sizeof(char16_t);
+  entry->~TDocAvlEntry();
+  internal::PoolFree(entry, bytes);
 }
 
 uint32_t TDocAvlEntry::Hash(std::u16string_view name) noexcept {

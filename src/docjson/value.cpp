@@ -6,6 +6,7 @@
 #include <string>
 
 #include "docjson.h"
+#include "docjson/internal/pool.h"
 #include "platform/exceptions.h"
 #include "platform/strings.h"
 
@@ -71,6 +72,10 @@ TDocValue::~TDocValue() {
     default: break;
   }
 }
+
+void* TDocValue::operator new(size_t bytes) { return internal::PoolAllocate(bytes); }
+
+void TDocValue::operator delete(void* memory, size_t bytes) noexcept { internal::PoolFree(memory, bytes); }
 
 void TDocValue::Destroy(TDocValue* value) {
   if (!value) return;

@@ -1,0 +1,95 @@
+// The document model's slab pool: blocks of every size class are distinct
+// and reusable, blocks released on other threads (also after their owner
+// has ended) come back, and slabs go back to the heap once all their blocks
+// are free.
+#include "docjson/internal/pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace docjson::internal;
+
+struct Held {
+  unsigned char* block;
+  size_t bytes;
+};
+
+// Allocates `count` blocks of each size, each filled with its own byte.
+std::vector<Held> Fill(int count, unsigned char seed) {
+  std::vector<Held> held;
+  for (size_t bytes = 8; bytes <= kPoolBlockMost; bytes += 24) {
+    for (int i = 0; i < count; ++i) {
+      auto* block = static_cast<unsigned char*>(SlabAllocate(bytes));
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+      std::memset(block, static_cast<unsigned char>(seed + held.size()), bytes);
+      held.push_back({block, bytes});
+    }
+  }
+  return held;
+}
+
+// Every block still holds its own byte: no two blocks overlap.
+bool Intact(const std::vector<Held>& held, unsigned char seed) {
+  for (size_t k = 0; k < held.size(); ++k) {
+    const auto expected = static_cast<unsigned char>(seed + k);
+    for (size_t i = 0; i < held[k].bytes; ++i)
+      if (held[k].block[i] != expected) return false;
+  }
+  return true;
+}
+
+void Release(const std::vector<Held>& held) {
+  for (const Held& h : held) SlabFree(h.block, h.bytes);
+}
+
+// The slabs alive once every block is free: only what threads keep to
+// allocate from (one per class each) and the shared list's last slabs.
+constexpr int64_t kKeptPerThread = kPoolBlockMost / 16;
+
+TEST(Pool, BlocksAreDistinctAndSlabsGoBackWhenFree) {
+  const int64_t before = SlabCount();
+  std::vector<Held> held = Fill(3000, 1);
+  EXPECT_TRUE(Intact(held, 1));
+  EXPECT_GT(SlabCount(), before + 20);
+  Release(held);
+  EXPECT_LE(SlabCount(), before + kKeptPerThread);
+  // Freed blocks are handed out again.
+  held = Fill(3000, 7);
+  EXPECT_TRUE(Intact(held, 7));
+  Release(held);
+  EXPECT_LE(SlabCount(), before + kKeptPerThread);
+}
+
+TEST(Pool, BlocksReleasedOnOtherThreadsComeBack) {
+  const int64_t before = SlabCount();
+  // One thread allocates, another releases, many times over: the slabs in
+  // use stay those of one round, not of all of them.
+  std::thread maker([] {
+    for (int round = 0; round < 20; ++round) {
+      std::vector<Held> held = Fill(2000, static_cast<unsigned char>(round));
+      EXPECT_TRUE(Intact(held, static_cast<unsigned char>(round)));
+      std::thread([&held] { Release(held); }).join();
+    }
+  });
+  maker.join();
+  EXPECT_LE(SlabCount(), before + 2 * kKeptPerThread);
+}
+
+TEST(Pool, BlocksOutlivingTheirThreadAreReleasedLater) {
+  const int64_t before = SlabCount();
+  std::vector<Held> held;
+  std::thread([&held] { held = Fill(2000, 3); }).join();
+  EXPECT_TRUE(Intact(held, 3));
+  EXPECT_GT(SlabCount(), before);
+  Release(held);  // the owner has ended: they go back to the shared slabs
+  // Another thread needing slabs, and one ending, free the shared slabs.
+  std::thread([] { Release(Fill(10, 5)); }).join();
+  EXPECT_LE(SlabCount(), before + 2 * kKeptPerThread);
+}
+
+}  // namespace
