@@ -55,7 +55,7 @@ class TDocValue {
   TDocValue(const TDocValue&) = delete;
   TDocValue& operator=(const TDocValue&) = delete;
 
-  // Values come from the document model's size-class pool (one 64-byte
+  // Values come from the document model's size-class pool (one 56-byte
   // slot each), not from the general heap; see docjson/internal/pool.h for
   // the memory it holds. Any thread may free a value another one made.
   static void* operator new(size_t bytes);

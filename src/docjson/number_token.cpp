@@ -62,30 +62,64 @@ double GeneralTextToDouble(std::u16string_view text) {
 
 constexpr size_t kFastTextMost = 64;
 
-// Narrows plain decimal text into `out`; false for anything else (or longer
-// than kFastTextMost units).
-bool NarrowPlainDecimal(std::u16string_view text, char* out) noexcept {
-  const size_t n = text.size();
-  if (n == 0 || n > kFastTextMost) return false;
-  size_t i = 0;
-  const auto digits = [&]() {
-    const size_t from = i;
-    while (i < n && IsDigitUnit(text[i])) ++i;
-    return i > from;
+// Plain decimal text (-?d+(.d+)?([eE][+-]?d+)?) of at most 19 significant
+// digits, read as w * 10^q and rounded to the nearest double exactly:
+// Clinger's exact products for small w and q, else the Eisel-Lemire step of
+// fast_float. False (nothing stored) for any other text, and where that
+// step cannot decide.
+bool PlainDecimalToDouble(std::u16string_view text, double& out) noexcept {
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  uint64_t w = 0;
+  int significant = 0;  // digits counted into w from the first non-zero one
+  int64_t q = 0;
+  const auto digits = [&](bool fraction) {
+    const char16_t* from = p;
+    for (; p != end && IsDigitUnit(*p); ++p) {
+      const unsigned d = static_cast<unsigned>(*p - '0');
+      if (significant > 0 || d != 0) {
+        if (++significant > 19) return false;
+        w = w * 10 + d;
+      }
+      if (fraction) --q;
+    }
+    return p != from;
   };
-  if (text[0] == '-') ++i;
-  if (!digits()) return false;
-  if (i < n && text[i] == '.') {
-    ++i;
-    if (!digits()) return false;
+  if (!digits(false)) return false;
+  if (p != end && *p == '.') {
+    ++p;
+    if (!digits(true)) return false;
   }
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    if (!digits()) return false;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool minus = false;
+    if (p != end && (*p == '+' || *p == '-')) minus = *p++ == '-';
+    const char16_t* from = p;
+    int64_t e = 0;
+    for (; p != end && IsDigitUnit(*p); ++p) {
+      if (p - from >= 5) return false;
+      e = e * 10 + (*p - '0');
+    }
+    if (p == from) return false;
+    q += minus ? -e : e;
   }
-  if (i != n) return false;
-  for (size_t k = 0; k < n; ++k) out[k] = static_cast<char>(text[k]);
+  if (p != end) return false;
+  using Format = fast_float::binary_format<double>;
+  double value = 0;
+  if (w == 0) {
+    value = 0.0;
+  } else if (q >= Format::min_exponent_fast_path() && q <= Format::max_exponent_fast_path() &&
+             w <= Format::max_mantissa_fast_path() && fast_float::detail::rounds_to_nearest()) {
+    value = static_cast<double>(w);
+    value = q < 0 ? value / Format::exact_power_of_ten(-q) : value * Format::exact_power_of_ten(q);
+  } else {
+    const fast_float::adjusted_mantissa am = fast_float::compute_float<Format>(q, w);
+    if (am.power2 < 0) return false;
+    fast_float::to_float(false, am, value);
+  }
+  out = negative ? -value : value;
   return true;
 }
 
@@ -145,14 +179,10 @@ int64_t TokenToCurrencyTicks(std::u16string_view token, int32_t fraction) {
 }
 
 double TokenToDouble(std::u16string_view token) {
-  char narrow[kFastTextMost];
-  if (NarrowPlainDecimal(token, narrow)) {
-    double value = 0;
-    const auto [end, ec] = fast_float::from_chars(narrow, narrow + token.size(), value);
-    // Zero, subnormal and infinite results keep the general rules for
-    // underflow and overflow.
-    if (ec == std::errc() && end == narrow + token.size() && std::isnormal(value)) return value;
-  }
+  double value = 0;
+  // Zero, subnormal and infinite results keep the general rules for
+  // underflow and overflow.
+  if (PlainDecimalToDouble(token, value) && std::isnormal(value)) return value;
   return GeneralTextToDouble(token);
 }
 

@@ -18,7 +18,7 @@ constexpr bool kPassThrough = true;
 constexpr bool kPassThrough = false;
 #endif
 
-constexpr size_t kGranule = 16;
+constexpr size_t kGranule = 8;
 constexpr int kClasses = static_cast<int>(kPoolBlockMost / kGranule);
 // The owner of the slabs of threads that have ended.
 constexpr uint64_t kSharedOwner = 0;

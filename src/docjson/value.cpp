@@ -14,7 +14,7 @@ namespace docjson {
 
 // ---- Construction and destruction ----
 
-// A value is one allocation of 56 bytes (64 with the allocator's header):
+// A value is one 56-byte slot of the pool (no per-block header there):
 // the storage union must not grow past the text it shares its room with.
 static_assert(sizeof(TDocValue) <= 56, "TDocValue grew");
 

@@ -25,7 +25,7 @@ std::vector<Held> Fill(int count, unsigned char seed) {
   for (size_t bytes = 8; bytes <= kPoolBlockMost; bytes += 24) {
     for (int i = 0; i < count; ++i) {
       auto* block = static_cast<unsigned char*>(SlabAllocate(bytes));
-      EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
       std::memset(block, static_cast<unsigned char>(seed + held.size()), bytes);
       held.push_back({block, bytes});
     }
@@ -49,7 +49,7 @@ void Release(const std::vector<Held>& held) {
 
 // The slabs alive once every block is free: only what threads keep to
 // allocate from (one per class each) and the shared list's last slabs.
-constexpr int64_t kKeptPerThread = kPoolBlockMost / 16;
+constexpr int64_t kKeptPerThread = kPoolBlockMost / 8;
 
 TEST(Pool, BlocksAreDistinctAndSlabsGoBackWhenFree) {
   const int64_t before = SlabCount();

@@ -19,9 +19,10 @@ int64_t DecimalToInt64(std::u16string_view text) noexcept;
 // it, read as one decimal integer and scaled; saturates on overflow.
 int64_t TokenToCurrencyTicks(std::u16string_view token, int32_t fraction);
 
-// The double of a token. Plain decimal text (-?d+(.d+)?([eE][+-]?d+)?)
-// whose value is a normal double is converted exactly (round to nearest)
-// in place; every other text takes the general conversion: out-of-range
+// The double of a token. Plain decimal text (-?d+(.d+)?([eE][+-]?d+)?) of
+// up to 19 significant digits whose value is a normal double is converted
+// exactly (round to nearest) straight from the units; every other text
+// takes the general conversion: out-of-range
 // magnitudes read as 0 or +-DBL_MAX, text that is not well formed goes to
 // the platform's conversion (0 when that fails too).
 double TokenToDouble(std::u16string_view token);
