@@ -40,15 +40,17 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.error_occurred || run.iterations <= 0 || run.report_big_o || run.report_rms) continue;
     const bool median = run.run_type == Run::RT_Aggregate;
-    if (median && run.aggregate_name != "median") continue;
+    if (median && (fastest_ || run.aggregate_name != "median")) continue;
     std::string name = run.run_name.function_name;
     if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
     Entry& entry = measures_[name];
     if (entry.fromMedian && !median) continue;
-    entry.fromMedian = median;
     const double iterations = static_cast<double>(run.iterations);
     Measure& m = entry.measure;
-    m.seconds = run.real_accumulated_time / iterations;
+    const double seconds = (cpuTime_ ? run.cpu_accumulated_time : run.real_accumulated_time) / iterations;
+    if (fastest_ && m.seconds > 0 && m.seconds <= seconds) continue;
+    entry.fromMedian = median;
+    m.seconds = seconds;
     // The rate counters divide by the time the benchmark is measured in.
     const bool realTime = !run.run_name.time_type.empty();
     const double basis = (realTime ? run.real_accumulated_time : run.cpu_accumulated_time) / iterations;

@@ -34,7 +34,7 @@ std::string LoadSample(const std::string& name);
 // `ok` is false. Called before timing, so no figure comes from a wrong result.
 void Check(bool ok, const std::string& what);
 
-// One measured benchmark: real seconds per iteration and the work per
+// One measured benchmark: seconds per iteration and the work per
 // iteration (bytes or items, from SetBytesProcessed/SetItemsProcessed).
 struct Measure {
   double seconds = 0;
@@ -45,14 +45,19 @@ struct Measure {
 
 // Prints the usual console output and keeps one Measure per benchmark name
 // (without min_time/repeats/real_time suffixes). With repetitions the median
-// stands for the benchmark; failed runs are left out.
+// stands for the benchmark, or with `fastest` the fastest repetition (the
+// steadier figure on a loaded machine: a repetition can only be slowed down
+// by other work); failed runs are left out. Times are real (wall-clock)
+// seconds, or with `cpuTime` the CPU seconds of the benchmark's thread, which
+// other processes on a loaded machine disturb far less.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
+  explicit SummaryReporter(bool fastest = false, bool cpuTime = false) : fastest_(fastest), cpuTime_(cpuTime) {}
   void ReportRuns(const std::vector<Run>& runs) override;
 
   // The measure for `name`, or nullptr when it did not run (filtered out).
   const Measure* Find(const std::string& name) const;
-  // Real seconds per iteration of `name`, 0 when it did not run.
+  // Seconds per iteration of `name`, 0 when it did not run.
   double Seconds(const std::string& name) const;
 
  private:
@@ -61,6 +66,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     bool fromMedian = false;
   };
   std::map<std::string, Entry> measures_;
+  bool fastest_;
+  bool cpuTime_;
 };
 
 // One table: for every task, one line per library with its rate (MB/s,

@@ -1,6 +1,7 @@
 #include "json_runner.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace benchpeers {
 
@@ -21,7 +22,12 @@ void Churn(benchmark::State& state, Library* churn, const Input* other) {
   state.ResumeTiming();
 }
 
+// Each benchmark starts from the same heap state whatever ran before it:
+// glibc's free lists consolidated and the unused top returned.
+void CleanHeap() { malloc_trim(0); }
+
 void BM_Parse(benchmark::State& state, Library* lib, const Input* input, Library* churn, const Input* other) {
+  CleanHeap();
   for (auto _ : state) {
     Churn(state, churn, other);
     benchmark::DoNotOptimize(lib->Parse(*input));
@@ -34,6 +40,7 @@ void BM_Parse(benchmark::State& state, Library* lib, const Input* input, Library
 
 void BM_Write(benchmark::State& state, Library* lib, const Input* input, Style style, Library* churn,
               const Input* other) {
+  CleanHeap();
   if (!lib->Parse(*input)) {
     state.SkipWithError("the sample does not parse");
     return;
@@ -48,7 +55,7 @@ void BM_Write(benchmark::State& state, Library* lib, const Input* input, Style s
 
 void Configure(benchmark::internal::Benchmark* b, const Timing& timing) {
   b->MinTime(timing.minTime)->Unit(benchmark::kMillisecond);
-  if (timing.repetitions > 1) b->Repetitions(timing.repetitions)->ReportAggregatesOnly(true);
+  if (timing.repetitions > 1) b->Repetitions(timing.repetitions)->ReportAggregatesOnly(!timing.fastest);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 //            applications use a JSON library, and it shows what the
 //            allocator's state after a release costs the next operation.
 //
+// Each benchmark starts from the same heap state (malloc_trim), whatever ran
+// before it in the process.
+//
 // Benchmark names are "<task>/<sample>/<library>" with the task "parse",
 // "write compact" or "write indented", prefixed by "mixed " in the mixed
 // mode ("mixed parse/canada/zor DV").
@@ -25,11 +28,13 @@ std::string TaskName(const std::string& task, Mode mode, const std::string& samp
 // Its style's task: "write compact" or "write indented".
 const char* WriteTask(Style style);
 
-// How long each benchmark runs: minimum timed seconds and repetitions
-// (the summary takes the median of repetitions).
+// How long each benchmark runs: minimum timed seconds and repetitions; with
+// `fastest` every repetition is reported, for a SummaryReporter that keeps
+// the fastest (otherwise only the aggregates, of which it keeps the median).
 struct Timing {
   double minTime = 0.2;
   int repetitions = 1;
+  bool fastest = false;
 };
 
 // Registers the timed parse of `input` by `lib` (the release is not timed).

@@ -11,9 +11,9 @@
 // light model (ParseText, GenerateText, GenerateReadableText), the heap
 // table, and the goals, each with its ratio in both modes and met / missed.
 //
-// Each benchmark runs three times and the summary takes the median (the
-// machine may be shared); ZOR_BENCH_QUICK=1 (scripts/bench.sh --quick) runs
-// each once, for less time.
+// Figures are CPU seconds of the benchmark's thread, the fastest of three
+// runs: the machine may be shared, and other work can only slow a run down.
+// ZOR_BENCH_QUICK=1 (scripts/bench.sh --quick) runs each once, for less time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
   MeasureHeld();
 
   const bool quick = benchcommon::QuickRun();
-  const Timing timing = quick ? Timing{0.05, 1} : Timing{0.1, 3};
+  const Timing timing = quick ? Timing{0.05, 1, true} : Timing{0.1, 3, true};
   for (Mode mode : kModes) {
     for (size_t s = 0; s < g_inputs.size(); ++s) {
       const Input* input = g_inputs[s].get();
@@ -282,10 +282,12 @@ int main(int argc, char** argv) {
     }
     for (const auto& [kind, name] : kLookupKinds) {
       const std::string label = LookupTask(mode) + "/" + name;
-      benchmark::RegisterBenchmark(label.c_str(), BM_Lookup, kind, mode)->MinTime(timing.minTime);
+      benchmark::RegisterBenchmark(label.c_str(), BM_Lookup, kind, mode)
+          ->MinTime(timing.minTime)
+          ->Repetitions(timing.repetitions);
     }
   }
-  benchcommon::SummaryReporter reporter;
+  benchcommon::SummaryReporter reporter(/*fastest=*/true, /*cpuTime=*/true);
   if (!benchcommon::Run(argc, argv, reporter)) return 1;
   PrintSummary(reporter);
   benchmark::Shutdown();
