@@ -28,6 +28,34 @@ void TStream::WriteBuffer(const void* buffer, int32_t count) {
   if (count > 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
 }
 
+namespace {
+// The largest piece one Read or Write is given (their counts are 32-bit).
+constexpr size_t kLargestPiece = size_t{1} << 30;
+}  // namespace
+
+std::string TStream::ReadRemaining() {
+  const int64_t remaining = GetSize() - GetPosition();
+  if (remaining <= 0) return std::string();
+  std::string bytes(static_cast<size_t>(remaining), '\0');
+  size_t total = 0;
+  while (total < bytes.size()) {
+    const size_t piece = std::min(bytes.size() - total, kLargestPiece);
+    const int32_t got = Read(&bytes[total], static_cast<int32_t>(piece));
+    if (got <= 0) break;
+    total += static_cast<size_t>(got);
+  }
+  bytes.resize(total);
+  return bytes;
+}
+
+void TStream::WriteAll(std::string_view bytes) {
+  for (size_t written = 0; written < bytes.size();) {
+    const size_t piece = std::min(bytes.size() - written, kLargestPiece);
+    WriteBuffer(bytes.data() + written, static_cast<int32_t>(piece));
+    written += piece;
+  }
+}
+
 int64_t TStream::CopyFrom(TStream& source, int64_t count) {
   if (count == 0) {
     source.SetPosition(0);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -36,6 +37,11 @@ class TStream {
   void WriteBuffer(const void* buffer, int32_t count);
   // Copies `count` bytes from `source` (all from its start when count is 0).
   int64_t CopyFrom(TStream& source, int64_t count);
+  // Up to GetSize() - GetPosition() bytes from the position on: exactly the
+  // bytes Read gives (fewer when it stops early). Any length, in pieces.
+  std::string ReadRemaining();
+  // WriteBuffer of bytes of any length, in pieces.
+  void WriteAll(std::string_view bytes);
 
  protected:
   TStream() = default;

@@ -377,4 +377,17 @@ std::string FloatToTextG(double value, int digits) {
   return std::string(buffer, end);
 }
 
+size_t FindUnpairedSurrogate(std::u16string_view text, size_t from) noexcept {
+  for (size_t i = from; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit < 0xD800 || unit >= 0xE000) continue;
+    if (unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      ++i;  // a pair
+      continue;
+    }
+    return i;
+  }
+  return std::u16string_view::npos;
+}
+
 }  // namespace platform

@@ -13,6 +13,7 @@
 // the code page while another thread converts is not supported.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ std::u16string FromAnsi(std::string_view text);
 
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
+// The index of the first unpaired surrogate at or after `from`, or npos:
+// the units ToUtf8 cannot carry, for writers that keep them another way.
+size_t FindUnpairedSurrogate(std::u16string_view text, size_t from = 0) noexcept;
 // UTF-8 to UTF-16; each malformed sequence becomes one U+FFFD.
 std::u16string FromUtf8(std::string_view text);
 // FromUtf8 appending to `out`; with `acceptEncodedSurrogates` the three-byte

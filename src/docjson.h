@@ -26,8 +26,10 @@
 
 #include "docjson_array.h"
 #include "docjson_host.h"
+#include "docjson_range.h"
 #include "docjson_table.h"
 #include "docjson_tokenizer.h"
 #include "docjson_types.h"
+#include "docjson_utf8.h"
 #include "docjson_value.h"
 #include "docjson_writer.h"

@@ -2,9 +2,12 @@
 // the epoch-millisecond date conversions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "docjson_value.h"
 #include "platform/types.h"
@@ -24,6 +27,23 @@ namespace docjson {
 IDocValue DV(const std::u16string& text);
 // Picks the text form for literals (a variant would be ambiguous).
 inline IDocValue DV(const char16_t* text) { return DV(std::u16string(text ? text : u"")); }
+
+// 8-bit text never becomes a value by accident: DV of narrow or UTF-8 text
+// (a "literal", a const char*, a std::string, a std::string_view, a u8""
+// literal) does not compile, since its encoding is not known here. Say which
+// it is: DVUtf8(text) parses UTF-8 (docjson_utf8.h), and
+// DV(platform::FromAnsi(text)) parses text in the system code page. A string
+// value from 8-bit text stays explicit: DV(platform::Variant(text)).
+template <typename Text>
+requires((std::is_convertible_v<const Text&, std::string_view> ||
+          std::is_convertible_v<const Text&, std::u8string_view>)&&!std::is_same_v<std::remove_cvref_t<Text>,
+                                                                                   std::nullptr_t>) IDocValue
+    DV(const Text&) {
+  static_assert(sizeof(Text) == 0,
+                "DV of 8-bit text: call DVUtf8(text) for UTF-8, or DV(platform::FromAnsi(text)) for the system code "
+                "page");
+  return nullptr;
+}
 
 // ---- Values from host values ----
 // Argument lists are lists of platform::TVarRec. An IDocValue in one is an

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/streams.h"
@@ -75,7 +76,7 @@ class TLightBalTree {
   // (as if the later members moved down by one); this visits every node.
   bool Delete(const std::u16string& key);
   // The stored position of the key, or -1.
-  int32_t IndexOf(const std::u16string& key) const;
+  int32_t IndexOf(std::u16string_view key) const;
   // "Balanced tree root node level is N" (0 for an empty tree); diagnostic.
   std::string counters() const;
 
@@ -98,7 +99,7 @@ class TLightBalTree {
   bool RemoveAt(TLightBalNode*& t, const std::u16string& key, bool lowerPositions);
   void LowerPositionsAbove(TLightBalNode* t, int32_t position);
   void FreeSubtree(TLightBalNode* t);
-  TLightBalNode* Find(const std::u16string& key) const;
+  TLightBalNode* Find(std::u16string_view key) const;
   // Removes the key without touching other positions (the object's own
   // upkeep after an unordered delete).
   bool RemoveKeepingPositions(const std::u16string& key);
@@ -352,15 +353,20 @@ class TLightJSONobject : public TLightJSONcustomlist {
   void Delete(int32_t index);
 
   // The first position of a member with this exact name, or -1.
-  int32_t IndexOfName(const std::u16string& name) const;
+  int32_t IndexOfName(std::u16string_view name) const;
   // The position of the first member whose value is this very value, or -1.
   int32_t IndexOfObject(const TLightJSONbase* value) const;
   // The value of the member IndexOfName finds, or nullptr. Still owned.
-  TLightJSONbase* OldGetField(const std::u16string& name) const;
+  TLightJSONbase* OldGetField(std::u16string_view name) const;
   // Replaces the value of the member IndexOfName finds, which then owns
   // `value`; the previous value is NOT freed and passes to the caller. A
   // missing name does nothing (and the caller keeps `value`).
-  void OldSetField(const std::u16string& name, TLightJSONbase* value);
+  void OldSetField(std::u16string_view name, TLightJSONbase* value);
+  // Replaces the value of the member IndexOfName finds and frees the value
+  // it replaced; the member then owns `value`. Returns false, changing
+  // nothing, for a missing name or a null `value` (the caller keeps it).
+  // Putting a member's own value back changes nothing (and frees nothing).
+  bool ReplaceField(std::u16string_view name, TLightJSONbase* value);
   // The member name at a position, or empty out of range.
   std::u16string GetNameOf(int32_t index) const;
   // OldGetField of the name at a position; an empty name gives nullptr.
@@ -465,5 +471,29 @@ class TLightJSONstreamed : public TLightJSON {
 // previous value again on return. Written in one pass into one buffer (time
 // linear in the output), at any depth.
 std::string GenerateReadableText(const TLightJSONbase* value, int32_t& level);
+
+// ---------------------------------------------------------------------------
+// UTF-8 text, whatever the system code page.
+//
+// The reader already decodes string contents as UTF-8, but GenerateText and
+// its kin write them in the system code page (Windows-1252 unless changed),
+// and that process-wide setting also governs the datasets and the telemetry.
+// These calls write UTF-8 per call and leave the code page alone; text that
+// holds only ASCII is the same in both forms.
+
+// ParseText over UTF-8 bytes, without copying them: a leading UTF-8 mark is
+// skipped, each malformed sequence becomes U+FFFD, the grammar is as lenient.
+// A new tree the caller owns, or nullptr.
+TLightJSONbase* ParseUtf8Text(std::string_view text);
+// GenerateText with string contents as UTF-8. A lone surrogate, which UTF-8
+// cannot carry, is written as its \u escape (the reader turns it back into
+// the unit), so ParseUtf8Text gives back the same strings.
+std::string GenerateUtf8Text(const TLightJSONbase* value);
+// GenerateReadableText with string contents as UTF-8, as GenerateUtf8Text.
+std::string GenerateReadableUtf8Text(const TLightJSONbase* value, int32_t& level);
+// SaveToFile with GenerateUtf8Text: creates or truncates the file; with no
+// value nothing is touched. File errors propagate. (LoadFromFile already
+// reads UTF-8.)
+void SaveToUtf8File(const TLightJSONbase* value, const std::string& fileName);
 
 }  // namespace uLightJSON

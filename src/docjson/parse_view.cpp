@@ -2,6 +2,7 @@
 // NUL-terminated ones, without copying them to add the NUL.
 #include "docjson/internal/parse_view.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "docjson.h"
@@ -11,25 +12,34 @@ namespace docjson::internal {
 IDocValue ParseView(TDocTokenizer& tok, std::u16string_view text, bool strict, const IDocValue& target,
                     TDocFindOptions options, const IDocValue& payload, TDocType leafKind, bool& atEnd) {
   static constexpr char16_t kNul[1] = {0};
+  // ParseEx counts in 32 bits: longer texts go in pieces, which the
+  // tokenizer resumes as if they were one.
+  static constexpr size_t kPiece = size_t{1} << 30;
   const size_t nul = text.find(u'\0');
   if (nul != std::u16string_view::npos) text = text.substr(0, nul);
   atEnd = false;
   IDocValue value;
-  if (!text.empty()) {
-    value = TDocValue::ParseEx(tok, text.data(), static_cast<int32_t>(text.size()), strict, target, options, payload,
-                               leafKind);
+  bool complete = false;
+  while (!text.empty()) {
+    const auto length = static_cast<int32_t>(std::min(text.size(), kPiece));
+    IDocValue reached = TDocValue::ParseEx(tok, text.data(), length, strict, target, options, payload, leafKind);
     if (tok.Error == teSuccess) {
-      // Complete within the text: at its end only when nothing but
-      // whitespace and comments came after the value.
-      atEnd = tok.Consumed == static_cast<int32_t>(text.size());
-      return value;
+      if (!complete) value = std::move(reached);
+      complete = true;
+      // Stopped inside the piece: something other than whitespace and
+      // comments follows the value.
+      if (tok.Consumed < length) return value;
+    } else if (tok.Error != teContinue) {
+      return nullptr;
     }
-    if (tok.Error != teContinue) return nullptr;
+    text.remove_prefix(static_cast<size_t>(length));
   }
-  // The text ended (at its NUL) with the value still open, or empty: the
-  // NUL completes or fails it, as it does for a NUL-terminated text.
-  value = TDocValue::ParseEx(tok, kNul, 1, strict, target, options, payload, leafKind);
-  if (tok.Error != teSuccess) return nullptr;
+  if (!complete) {
+    // The text ended (at its NUL) with the value still open, or was empty:
+    // the NUL completes or fails it, as it does for a NUL-terminated text.
+    value = TDocValue::ParseEx(tok, kNul, 1, strict, target, options, payload, leafKind);
+    if (tok.Error != teSuccess) return nullptr;
+  }
   atEnd = true;
   return value;
 }

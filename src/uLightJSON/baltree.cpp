@@ -9,7 +9,7 @@ namespace {
 
 // Code-unit order; a proper prefix sorts first. std::u16string's compare is
 // exactly this (char16_t is unsigned).
-int CompareKeys(const std::u16string& a, const std::u16string& b) { return a.compare(b); }
+int CompareKeys(std::u16string_view a, std::u16string_view b) { return a.compare(b); }
 
 }  // namespace
 
@@ -87,7 +87,7 @@ bool TLightBalTree::InsertAt(TLightBalNode*& t, const std::u16string& key, int32
 
 bool TLightBalTree::Insert(const std::u16string& key, int32_t position) { return InsertAt(Root, key, position); }
 
-TLightBalNode* TLightBalTree::Find(const std::u16string& key) const {
+TLightBalNode* TLightBalTree::Find(std::u16string_view key) const {
   TLightBalNode* node = Root;
   while (node != Sentinel) {
     int order = CompareKeys(key, node->Key);
@@ -97,7 +97,7 @@ TLightBalNode* TLightBalTree::Find(const std::u16string& key) const {
   return nullptr;
 }
 
-int32_t TLightBalTree::IndexOf(const std::u16string& key) const {
+int32_t TLightBalTree::IndexOf(std::u16string_view key) const {
   const TLightBalNode* node = Find(key);
   return node ? node->Position : -1;
 }

@@ -1,4 +1,6 @@
 // Objects: member entries, name lookups and the upkeep of the name index.
+#include <memory>
+
 #include "platform/strings.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
@@ -91,7 +93,7 @@ void TLightJSONobject::ReindexAfterDelete(int32_t index, int32_t formerLast) {
   }
 }
 
-int32_t TLightJSONobject::IndexOfName(const std::u16string& name) const {
+int32_t TLightJSONobject::IndexOfName(std::u16string_view name) const {
   if (UseNameIndex) return NameIndex->IndexOf(name);
   for (size_t i = 0; i < Elements.size(); ++i)
     if (const auto* entry = AsEntry(Elements[i]); entry && entry->EntryName == name) return static_cast<int32_t>(i);
@@ -104,14 +106,24 @@ int32_t TLightJSONobject::IndexOfObject(const TLightJSONbase* value) const {
   return -1;
 }
 
-TLightJSONbase* TLightJSONobject::OldGetField(const std::u16string& name) const {
+TLightJSONbase* TLightJSONobject::OldGetField(std::u16string_view name) const {
   const auto* entry = AsEntry(GetChild(IndexOfName(name)));
   return entry ? entry->EntryValue : nullptr;
 }
 
-void TLightJSONobject::OldSetField(const std::u16string& name, TLightJSONbase* value) {
+void TLightJSONobject::OldSetField(std::u16string_view name, TLightJSONbase* value) {
   auto* entry = AsEntry(GetChild(IndexOfName(name)));
   if (entry) entry->EntryValue = value;  // the previous value passes to the caller
+}
+
+bool TLightJSONobject::ReplaceField(std::u16string_view name, TLightJSONbase* value) {
+  auto* entry = AsEntry(GetChild(IndexOfName(name)));
+  if (!entry || !value) return false;
+  if (entry->EntryValue != value) {
+    std::unique_ptr<TLightJSONbase> replaced(entry->EntryValue);
+    entry->EntryValue = value;
+  }
+  return true;
 }
 
 std::u16string TLightJSONobject::GetNameOf(int32_t index) const {

@@ -17,6 +17,7 @@
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
 #include "uLightJSON/internal/text.h"
+#include "uLightJSON/internal/writers.h"
 
 namespace uLightJSON {
 
@@ -360,9 +361,10 @@ class Reader {
 
 }  // namespace
 
-TLightJSONbase* TLightJSON::ParseText(const std::string& text) {
-  if (text.empty()) return nullptr;
-  std::string_view view(text);
+TLightJSONbase* TLightJSON::ParseText(const std::string& text) { return internal::ParseBytes(text); }
+
+TLightJSONbase* internal::ParseBytes(std::string_view view) {
+  if (view.empty()) return nullptr;
   if (view.substr(0, 3) == "\xEF\xBB\xBF") view.remove_prefix(3);
   if (view.empty()) return nullptr;
   try {

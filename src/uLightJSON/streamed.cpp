@@ -8,18 +8,7 @@ namespace uLightJSON {
 
 TLightJSONbase* TLightJSONstreamed::LoadFromStream(platform::TStream* stream) {
   if (stream == nullptr) return nullptr;
-  const int64_t remaining = stream->GetSize() - stream->GetPosition();
-  if (remaining <= 0) return nullptr;
-  std::string text(static_cast<size_t>(remaining), '\0');
-  size_t total = 0;
-  while (total < text.size()) {
-    const size_t chunk = std::min<size_t>(text.size() - total, 1u << 30);
-    const int32_t got = stream->Read(&text[total], static_cast<int32_t>(chunk));
-    if (got <= 0) break;
-    total += static_cast<size_t>(got);
-  }
-  text.resize(total);  // exactly the bytes read
-  return ParseText(text);
+  return ParseText(stream->ReadRemaining());  // exactly the bytes read
 }
 
 TLightJSONbase* TLightJSONstreamed::LoadFromFile(const std::string& fileName) {
@@ -32,13 +21,7 @@ TLightJSONbase* TLightJSONstreamed::LoadFromFile(const std::string& fileName) {
 
 void TLightJSONstreamed::SaveToStream(const TLightJSONbase* value, platform::TStream* stream) {
   if (value == nullptr || stream == nullptr) return;
-  const std::string text = GenerateText(value);
-  size_t written = 0;
-  while (written < text.size()) {
-    const size_t chunk = std::min<size_t>(text.size() - written, 1u << 30);
-    stream->WriteBuffer(text.data() + written, static_cast<int32_t>(chunk));
-    written += chunk;
-  }
+  stream->WriteAll(GenerateText(value));
 }
 
 void TLightJSONstreamed::SaveToFile(const TLightJSONbase* value, const std::string& fileName) {

@@ -12,6 +12,7 @@
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
 #include "uLightJSON/internal/text.h"
+#include "uLightJSON/internal/writers.h"
 
 namespace uLightJSON {
 
@@ -45,7 +46,7 @@ class TextWriter {
   static constexpr size_t kGrowth = 50000;
   enum class Growth { Steps, Doubling };
 
-  explicit TextWriter(Growth growth) : growth_(growth) {
+  TextWriter(Growth growth, internal::TextForm form) : growth_(growth), form_(form) {
     if (growth_ == Growth::Steps) buffer_.resize(kGrowth);
   }
 
@@ -216,8 +217,10 @@ class TextWriter {
     position_ = static_cast<size_t>(out - buffer_.data());
   }
 
-  // A text with characters from 80 hex up goes through the code page.
+  // A text with characters from 80 hex up goes through the code page, or
+  // is written as UTF-8.
   void WriteConvertedString(const std::u16string& text) {
+    if (form_ == internal::TextForm::Utf8) return WriteUtf8String(text);
     const std::string bytes = platform::ToAnsi(text);
     Reserve(bytes.size() * 6 + 2);
     char* out = &buffer_[position_];
@@ -225,6 +228,29 @@ class TextWriter {
     for (char byte : bytes) out = PutContentByte(static_cast<unsigned char>(byte), out);
     *out++ = '"';
     position_ = static_cast<size_t>(out - buffer_.data());
+  }
+
+  // UTF-8 cannot carry a lone surrogate: it is written as its \u escape,
+  // which the reader turns back into the unit.
+  void WriteUtf8String(const std::u16string& text) {
+    Put('"');
+    size_t run = 0;
+    for (;;) {
+      const size_t lone = platform::FindUnpairedSurrogate(text, run);
+      const std::string bytes = platform::ToUtf8(std::u16string_view(text).substr(run, lone - run));
+      Reserve(bytes.size() * 6 + 6);
+      char* out = &buffer_[position_];
+      for (char byte : bytes) out = PutContentByte(static_cast<unsigned char>(byte), out);
+      position_ = static_cast<size_t>(out - buffer_.data());
+      if (lone == std::u16string::npos) break;
+      static const char kHex[] = "0123456789ABCDEF";
+      const char16_t unit = text[lone];
+      const char escape[6] = {
+          '\\', 'u', kHex[unit >> 12], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF], kHex[unit & 0xF]};
+      Put(escape, sizeof escape);
+      run = lone + 1;
+    }
+    Put('"');
   }
 
   void Reserve(size_t count) {
@@ -280,23 +306,36 @@ class TextWriter {
   }
 
   const Growth growth_;
+  const internal::TextForm form_;
   std::string buffer_;
   size_t position_ = 0;
 };
 
 }  // namespace
 
-std::string TLightJSON::GenerateText(const TLightJSONbase* value) {
-  TextWriter writer(TextWriter::Growth::Steps);
+namespace internal {
+
+std::string GenerateCompact(const TLightJSONbase* value, TextForm form) {
+  TextWriter writer(TextWriter::Growth::Steps, form);
   writer.WriteCompact(value);
   return writer.Finish();
 }
 
-std::string GenerateReadableText(const TLightJSONbase* value, int32_t& level) {
-  // The level is only read, so it is unchanged on return even when writing raises.
-  TextWriter writer(TextWriter::Growth::Doubling);
+std::string GenerateReadable(const TLightJSONbase* value, int32_t level, TextForm form) {
+  TextWriter writer(TextWriter::Growth::Doubling, form);
   writer.WriteReadable(value, level);
   return writer.Finish();
+}
+
+}  // namespace internal
+
+std::string TLightJSON::GenerateText(const TLightJSONbase* value) {
+  return internal::GenerateCompact(value, internal::TextForm::SystemCodePage);
+}
+
+std::string GenerateReadableText(const TLightJSONbase* value, int32_t& level) {
+  // The level is only read, so it is unchanged on return even when writing raises.
+  return internal::GenerateReadable(value, level, internal::TextForm::SystemCodePage);
 }
 
 }  // namespace uLightJSON
