@@ -282,9 +282,13 @@ int main(int argc, char** argv) {
     }
     for (const auto& [kind, name] : kLookupKinds) {
       const std::string label = LookupTask(mode) + "/" + name;
-      benchmark::RegisterBenchmark(label.c_str(), BM_Lookup, kind, mode)
-          ->MinTime(timing.minTime)
-          ->Repetitions(timing.repetitions);
+      auto* b = benchmark::RegisterBenchmark(label.c_str(), BM_Lookup, kind, mode)->Repetitions(timing.repetitions);
+      // In the mixed mode each batch follows a whole parse and release: a
+      // fixed count of batches keeps that from taking minutes.
+      if (mode == Mode::kMixed)
+        b->Iterations(quick ? 50 : 200);
+      else
+        b->MinTime(timing.minTime);
     }
   }
   benchcommon::SummaryReporter reporter(/*fastest=*/true, /*cpuTime=*/true);
