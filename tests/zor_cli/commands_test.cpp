@@ -78,6 +78,8 @@ const std::vector<Case>& Cases() {
        2,
        "",
        "zor: --compact excludes --indent (see 'zor --help')\n"},
+      {"fmt_refuses_malformed_utf8", {"fmt"}, "[\"ok\",\n \"caf\xE9\"]", 1, "", "zor: <stdin>:2:6: invalid UTF-8\n"},
+      {"fmt_keeps_lone_surrogate_escaped", {"fmt", "--compact"}, "[\"\\ud800x\"]", 0, "[\"\\ud800x\"]\n", ""},
       {"fmt_byte_order_mark_skipped", {"fmt", "--compact"}, "\xEF\xBB\xBF{\"a\":1}", 0, "{\"a\":1}\n", ""},
       // check
       {"check_good", {"check", "order.json", "loose.json"}, "", 0, "", ""},
@@ -100,6 +102,7 @@ const std::vector<Case>& Cases() {
        3,
        "broken.json:2:8: ':' expected after a member name\n",
        "zor: cannot open absent.json: No such file or directory\n"},
+      {"check_malformed_utf8", {"check"}, "{\"a\": \"\xC3\"}", 1, "<stdin>:1:8: invalid UTF-8\n", ""},
       {"check_stdin_twice", {"check", "-", "-"}, "{}", 2, "", "zor: standard input can be named only once\n"},
       // get
       {"get_member_of_element", {"get", "items[1].name", "order.json"}, "", 0, "\"ink\"\n", ""},

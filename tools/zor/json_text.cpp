@@ -1,41 +1,31 @@
-// UTF-8 JSON text for the zor command, over the document model's parser and
-// writer.
+// UTF-8 JSON text for the zor command, through the document model's UTF-8
+// entry points.
 #include "json_text.h"
 
-#include "platform/strings.h"
+#include "docjson_utf8.h"
 
 namespace zor_cli {
 
-namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-}  // namespace
-
 ParsedText ParseUtf8(std::string_view bytes, bool strict) {
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
-  const std::u16string text = platform::FromUtf8(bytes);
-  const auto length = static_cast<int32_t>(text.size());
+  // partial off: anything but whitespace and comments after the value fails.
+  // The strict parse comes first because it refuses malformed UTF-8, which
+  // the plain one would read as U+FFFD and so rewrite; standard JSON needs no
+  // second parse (strict mode only refuses, it reads nothing differently).
+  docjson::TDocParseResult parsed = docjson::ParseUtf8(bytes, true, false);
+  if (!strict && !parsed && parsed.Fault != docjson::ufInvalidUtf8) parsed = docjson::ParseUtf8(bytes, false, false);
   ParsedText result;
-  docjson::TDocTokenizer tok;
-  // The terminating NUL goes in too, so that a bare number or literal ends.
-  docjson::IDocValue value =
-      docjson::TDocValue::ParseEx(tok, text.c_str(), length + 1, strict, nullptr, {}, nullptr, docjson::stNull);
-  result.code = tok.Error;
-  result.line = tok.Line;
-  result.column = tok.Column;
-  if (tok.Error != docjson::teSuccess) {
-    result.message = docjson::TokenizerErrorMessage(tok.Error);
-    return result;
+  result.code = parsed.Error;
+  result.line = parsed.Line;
+  result.column = parsed.Column;
+  switch (parsed.Fault) {
+    case docjson::ufNone: result.message = docjson::TokenizerErrorMessage(parsed.Error); break;
+    case docjson::ufInvalidUtf8: result.message = "invalid UTF-8"; break;
+    case docjson::ufTrailingData: result.message = "data after the value"; break;
   }
-  // The parse stops after the value; only the end of the text may be there
-  // (the parser skips trailing whitespace and comments). A NUL inside the
-  // text also ends the parse, so the stop must be the real end.
-  if (tok.Consumed != length && tok.Consumed != length + 1) {
-    result.message = "data after the value";
-    return result;
+  if (parsed) {
+    result.value = std::move(parsed.Value);
+    result.message.clear();
   }
-  result.value = std::move(value);
   return result;
 }
 
@@ -51,7 +41,7 @@ docjson::IDocValue ParseInput(const Input& input, bool strict) {
 }
 
 std::string WriteUtf8(const docjson::IDocValue& value, bool indent, bool escape) {
-  return platform::ToUtf8(value->AsJSon(indent, escape));
+  return docjson::AsJSonUtf8(value, indent, escape);
 }
 
 }  // namespace zor_cli

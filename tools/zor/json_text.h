@@ -25,7 +25,9 @@ struct ParsedText {
 
 // Parses UTF-8 text (a leading byte-order mark is skipped) as one whole
 // document: anything but whitespace and comments after the value fails.
-// `strict` refuses the widened grammar (unquoted names and text).
+// Text that is not UTF-8 fails at its first malformed sequence, so that no
+// byte is silently replaced. `strict` refuses the widened grammar (unquoted
+// names and text).
 ParsedText ParseUtf8(std::string_view bytes, bool strict);
 
 // Parses an input or raises CommandError(kExitInput) with the one-line
@@ -36,7 +38,8 @@ docjson::IDocValue ParseInput(const Input& input, bool strict);
 std::string FailureLine(const std::string& name, const ParsedText& parsed);
 
 // The value as UTF-8 JSON text: indented with CR LF line breaks or compact;
-// with `escape`, every non-ASCII character as a \u escape.
+// with `escape`, every non-ASCII character as a \u escape (a lone surrogate,
+// which UTF-8 cannot carry, is always one).
 std::string WriteUtf8(const docjson::IDocValue& value, bool indent, bool escape);
 
 }  // namespace zor_cli
