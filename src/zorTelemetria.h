@@ -114,7 +114,9 @@ class TzorTelemetria : public TzorTelemetriaBase {
 
 // The process's telemetry object, created on the first call; later calls
 // return the same object until it is freed. The caller never has to free it
-// (it may live until the process ends); freeing it is allowed.
+// (it may live until the process ends); freeing it is allowed. Safe to call
+// from several threads at once: first calls made together still create one
+// object (creation and the destructor's reset are serialized by one lock).
 TzorTelemetria* GetTelemetria();
 
 // The batch document for the text of one counter file: every line holding
