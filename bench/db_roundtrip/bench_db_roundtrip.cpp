@@ -11,7 +11,7 @@
 //
 //   bench_db_roundtrip [master rows ...]        default: 10000 100000 1000000
 //   ZOR_BENCH_QUICK=1: 10000 100000 only
-//   ZOR_BENCH_TEXT_MAX=N: the text path only up to N master rows (it holds
+//   ZOR_BENCH_TEXT_MAX=N: the text reader only up to N master rows (it holds
 //   the whole document tree: about 13 GB at 1,000,000 master rows)
 //
 // Results are checked before they are reported: the streamed text equals the
@@ -146,17 +146,17 @@ std::map<std::string, Phase> RunSize(int masterRows, const std::filesystem::path
     return zorSerializer2::SerializeTDataSourceListToStream(&list, file);
   });
   const int64_t textSize = static_cast<int64_t>(std::filesystem::file_size(docPath));
-  const char* textMax = std::getenv("ZOR_BENCH_TEXT_MAX");
-  int64_t textRows = rows;
-  if (textMax == nullptr || masterRows <= std::atoll(textMax)) {
+  {
     std::string text;
     phases["2 datasets -> document (text)"] = Measure(rows, [&] {
       text = zorSerializer2::SerializeTDataSourceList(&list);
       return static_cast<int64_t>(text.size());
     });
     Check(text == Slurp(docPath), "streamed text equals the text");
-    text.clear();
-    text.shrink_to_fit();
+  }
+  const char* textMax = std::getenv("ZOR_BENCH_TEXT_MAX");
+  int64_t textRows = rows;
+  if (textMax == nullptr || masterRows <= std::atoll(textMax)) {
     platform::TObjectList* fromText = nullptr;
     phases["4 document -> datasets (text)"] = Measure(rows, [&] {
       const std::string document = Slurp(docPath);
@@ -221,13 +221,15 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
     const auto& r = results[size];
-    if (r.count("2 datasets -> document (text)") == 0) continue;
-    std::printf(
-        "  streaming speed-up over the text path: write %.2fx, read %.2fx, both %.2fx\n",
-        r.at("2 datasets -> document (text)").seconds / r.at("3 datasets -> document (stream)").seconds,
-        r.at("4 document -> datasets (text)").seconds / r.at("5 document -> datasets (stream)").seconds,
-        (r.at("2 datasets -> document (text)").seconds + r.at("4 document -> datasets (text)").seconds) /
-            (r.at("3 datasets -> document (stream)").seconds + r.at("5 document -> datasets (stream)").seconds));
+    const double write = r.at("2 datasets -> document (text)").seconds / r.at("3 datasets -> document (stream)").seconds;
+    std::printf("  streaming speed-up over the text path: write %.2fx", write);
+    if (r.count("4 document -> datasets (text)") != 0) {
+      const double read = r.at("4 document -> datasets (text)").seconds / r.at("5 document -> datasets (stream)").seconds;
+      const double both = (r.at("2 datasets -> document (text)").seconds + r.at("4 document -> datasets (text)").seconds) /
+                          (r.at("3 datasets -> document (stream)").seconds + r.at("5 document -> datasets (stream)").seconds);
+      std::printf(", read %.2fx, both %.2fx", read, both);
+    }
+    std::printf("\n");
   }
   const int base = sizes.front();
   std::printf("\ntime per row against %d master rows (1.00 = flat):\n", base);
