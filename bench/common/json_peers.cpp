@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "docjson.h"
+#include "docjson_utf8.h"
 #include "platform/streams.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"
@@ -67,6 +68,22 @@ class ZorDV : public Library {
   std::string Write(Style style) override { return platform::ToUtf8(doc_->AsJSon(style == Style::kIndented, true)); }
   // Minimal escaping, as the peers write (UTF-16 out; the text is not converted).
   size_t WriteTimed(Style style) override { return doc_->AsJSon(style == Style::kIndented, false).size(); }
+  void Release() override { doc_.Reset(); }
+
+ private:
+  docjson::IDocValue doc_;
+};
+
+// ---- zor: the UTF-8 door (DVUtf8 and AsJSonUtf8) ----
+class ZorDVUtf8 : public Library {
+ public:
+  const char* Name() const override { return "zor DVUtf8"; }
+  bool Parse(const Input& input) override {
+    doc_ = docjson::DVUtf8(input.utf8);
+    return static_cast<bool>(doc_);
+  }
+  bool Writes(Style) const override { return true; }
+  std::string Write(Style style) override { return docjson::AsJSonUtf8(doc_, style == Style::kIndented, false); }
   void Release() override { doc_.Reset(); }
 
  private:
@@ -337,6 +354,7 @@ std::vector<std::unique_ptr<Library>> MakeLibraries(unsigned which) {
   add(kZorDV, [] { return std::make_unique<ZorDV>(); });
   add(kZorStream, [] { return std::make_unique<ZorStream>(); });
   add(kZorLight, [] { return std::make_unique<ZorLight>(); });
+  add(kZorUtf8, [] { return std::make_unique<ZorDVUtf8>(); });
   add(kRapidUtf16, [] { return std::make_unique<RapidUtf16>(); });
   add(kRapidUtf8, [] { return std::make_unique<RapidUtf8>(); });
   add(kBoost, [] { return std::make_unique<BoostJson>(); });

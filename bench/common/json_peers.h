@@ -62,15 +62,16 @@ enum Which : unsigned {
   kZorDV = 1u << 0,
   kZorStream = 1u << 1,
   kZorLight = 1u << 2,
-  kRapidUtf16 = 1u << 3,
-  kRapidUtf8 = 1u << 4,
-  kBoost = 1u << 5,
-  kNlohmann = 1u << 6,
-  kJsonCpp = 1u << 7,
-  kJsonC = 1u << 8,
-  kJsonCChunked = 1u << 9,
-  kSimdjson = 1u << 10,
-  kAll = (1u << 11) - 1,
+  kZorUtf8 = 1u << 3,  // DVUtf8 / AsJSonUtf8: the document model from and to UTF-8
+  kRapidUtf16 = 1u << 4,
+  kRapidUtf8 = 1u << 5,
+  kBoost = 1u << 6,
+  kNlohmann = 1u << 7,
+  kJsonCpp = 1u << 8,
+  kJsonC = 1u << 9,
+  kJsonCChunked = 1u << 10,
+  kSimdjson = 1u << 11,
+  kAll = (1u << 12) - 1,
 };
 // The light model reads and writes the system code page: callers set it to
 // UTF-8 so that it takes the same bytes as the peers.

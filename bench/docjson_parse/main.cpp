@@ -34,8 +34,8 @@ void PrintSummary(const benchcommon::SummaryReporter& reporter) {
   for (const char* task : {"parse", "write compact", "write indented"})
     for (const auto& input : g_inputs) tasks.push_back(TaskName(task, Mode::kWarm, input->name));
   for (auto& lib : g_libraries) libraries.push_back(lib->Name());
-  // The first two are ours: DV over UTF-16 text and ParseStream.
-  benchcommon::PrintSummary(reporter, "MB/s of UTF-8 input", tasks, libraries, 2);
+  // The first three are ours: DV over UTF-16 text, ParseStream and DVUtf8.
+  benchcommon::PrintSummary(reporter, "MB/s of UTF-8 input", tasks, libraries, 3);
   std::printf("\nheap held by the parsed document, bytes per input byte (glibc mallinfo2 deltas)\n");
   for (auto& lib : g_libraries) {
     if (!lib->ReleasesAll()) continue;

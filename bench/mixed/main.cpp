@@ -226,7 +226,7 @@ void PrintSummary(const benchcommon::SummaryReporter& reporter) {
                               mode == Mode::kWarm ? "warm loop: MB/s of UTF-8 input"
                                                   : "mixed workload (a parse and release of another document "
                                                     "before each operation): MB/s of UTF-8 input",
-                              tasks, libraries, 2);
+                              tasks, libraries, 3);
   }
   std::vector<std::string> lookups;
   for (const auto& kind : kLookupKinds) lookups.push_back(kind.second);
