@@ -221,12 +221,15 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
     const auto& r = results[size];
-    const double write = r.at("2 datasets -> document (text)").seconds / r.at("3 datasets -> document (stream)").seconds;
+    const double write =
+        r.at("2 datasets -> document (text)").seconds / r.at("3 datasets -> document (stream)").seconds;
     std::printf("  streaming speed-up over the text path: write %.2fx", write);
     if (r.count("4 document -> datasets (text)") != 0) {
-      const double read = r.at("4 document -> datasets (text)").seconds / r.at("5 document -> datasets (stream)").seconds;
-      const double both = (r.at("2 datasets -> document (text)").seconds + r.at("4 document -> datasets (text)").seconds) /
-                          (r.at("3 datasets -> document (stream)").seconds + r.at("5 document -> datasets (stream)").seconds);
+      const double read =
+          r.at("4 document -> datasets (text)").seconds / r.at("5 document -> datasets (stream)").seconds;
+      const double both =
+          (r.at("2 datasets -> document (text)").seconds + r.at("4 document -> datasets (text)").seconds) /
+          (r.at("3 datasets -> document (stream)").seconds + r.at("5 document -> datasets (stream)").seconds);
       std::printf(", read %.2fx, both %.2fx", read, both);
     }
     std::printf("\n");
