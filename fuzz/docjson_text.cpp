@@ -8,6 +8,7 @@
 #include <string>
 
 #include "docjson.h"
+#include "docjson_utf8.h"
 #include "fuzz_check.h"
 #include "platform/streams.h"
 #include "platform/strings.h"
@@ -90,6 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        "a UTF-8 marked stream reads one unit per byte");
       }
       ParseBytes(bytes, strict);
+
+      // The UTF-8 door: the same result as the decoded text when the bytes
+      // are read leniently, and its own text reads back to itself.
+      const TDocParseResult door = ParseUtf8(bytes, strict, true);
+      // (It skips a leading UTF-8 mark, which the decoded text keeps as U+FEFF.)
+      if (!strict && bytes.rfind("\xEF\xBB\xBF", 0) != 0)
+        zorfuzz::Check(Json(door.Value) == json, "ParseUtf8 reads what the decoded text gives");
+      if (door.Value && !HoldsNegativeZero(door.Value)) {
+        const std::string utf8 = AsJSonUtf8(door.Value);
+        const TDocParseResult again = ParseUtf8(utf8, false, false);
+        zorfuzz::Check(again.Value && AsJSonUtf8(again.Value) == utf8, "the UTF-8 text reads back to itself");
+      }
 
       if (!value || HoldsNegativeZero(value)) continue;
       const std::u16string first = value->AsJSon(false, true);
