@@ -107,6 +107,12 @@ const std::vector<Case>& Cases() {
       // get
       {"get_member_of_element", {"get", "items[1].name", "order.json"}, "", 0, "\"ink\"\n", ""},
       {"get_container", {"get", "items[0]", "order.json"}, "", 0, "{\"qty\":2,\"name\":\"pen\"}\n", ""},
+      {"get_indented",
+       {"get", "--indent", "items[0]", "order.json"},
+       "",
+       0,
+       "{\r\n \"qty\": 2,\r\n \"name\": \"pen\"\r\n}\r\n",
+       ""},
       {"get_stdin", {"get", "a.b"}, "{a: {b: [true]}}", 0, "[true]\n", ""},
       {"get_null_value", {"get", "a"}, "{\"a\": null}", 0, "null\n", ""},
       {"get_reaches_nothing",
