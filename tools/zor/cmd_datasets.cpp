@@ -87,6 +87,8 @@ std::string CreateTableSql(const platform::TDataSet& dataset, const std::string&
 int RunExport(const ExportOptions& options) {
   Progress progress("export: query");
   std::unique_ptr<platform::TDatabase> db = platform::TDatabase::Open(options.db);
+  // The data sources go before the datasets: freeing the master's source
+  // unlinks the detail.
   platform::TClientDataSet master;
   platform::TClientDataSet detail;
   platform::TDataSource masterSource;
@@ -114,8 +116,6 @@ int RunExport(const ExportOptions& options) {
   ModuleByNumber(options.module).serialize(&list, stream);
   output.Write("\n");
   output.Commit();
-  // The detail goes first: it is linked to the master's data source.
-  detail.SetDataSource(nullptr);
   return kExitOk;
 }
 
