@@ -113,6 +113,17 @@ if cmake --build "$dir/build" --target help | grep -Eq '(tour|_tests)$'; then
 fi
 run_app "$dir/build/app"
 
+step "a library folder without sources stops the configure"
+broken=$work/broken-zor
+cp -r "$dir/third_party/zor" "$broken"
+rm "$broken"/src/datasets/*.cpp
+if cmake -S "$broken" -B "$broken/build" -DZOR_BUILD_TESTS=OFF -DZOR_BUILD_EXAMPLES=OFF -DZOR_BUILD_TOOLS=OFF \
+  >"$work/broken.log" 2>&1; then
+  echo "zor configured with src/datasets emptied" >&2
+  exit 1
+fi
+grep -q "zor: zor_datasets expects" "$work/broken.log" || { cat "$work/broken.log" >&2; exit 1; }
+
 step "FetchContent"
 dir=$(consumer_dir fetch_content fetch_content/CMakeLists.txt)
 plant_traps "$dir"
