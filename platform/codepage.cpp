@@ -75,6 +75,13 @@ std::string EncodeWithIconv(iconv_t cd, std::u16string_view text) {
     in += skip;
     in_left -= skip;
   }
+  // A stateful encoding (ISO-2022-JP) ends by shifting back to its initial state.
+  while (iconv(cd, nullptr, nullptr, &dst, &dst_left) == static_cast<size_t>(-1) && errno == E2BIG) {
+    size_t used = dst - out.data();
+    out.resize(out.size() * 2);
+    dst = out.data() + used;
+    dst_left = out.size() - used;
+  }
   out.resize(dst - out.data());
   return out;
 }
@@ -108,6 +115,8 @@ std::u16string DecodeWithIconv(iconv_t cd, std::string_view text) {
     ++in;
     --in_left;
   }
+  // A decoder that composes (CP1255, CP1258) still holds the last character.
+  while (iconv(cd, nullptr, nullptr, &dst, &dst_left) == static_cast<size_t>(-1) && errno == E2BIG) grow();
   out.resize((dst - reinterpret_cast<char*>(out.data())) / 2);
   return out;
 }

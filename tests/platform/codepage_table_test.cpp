@@ -179,3 +179,20 @@ TEST(CodePageTable, CodePagesWithoutAsciiConvertMixedTextsWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// iconv keeps state between characters in some code pages: a decoder that
+// composes holds the last letter back, an encoder that shifts must shift
+// back at the end. Both are flushed, so nothing is lost at the end of a text.
+TEST(CodePageTable, StatefulCodePagesAreFlushedAtTheEnd) {
+  {
+    zortest::CodePageGuard guard("CP1255");
+    EXPECT_EQ(platform::FromAnsi("a\xE0"), u"a\u05D0");
+    EXPECT_EQ(platform::FromAnsi(platform::ToAnsi(u"a\u05D0b\u05D1")), u"a\u05D0b\u05D1");
+  }
+  zortest::CodePageGuard guard("ISO-2022-JP");
+  EXPECT_EQ(platform::ToAnsi(u"a\u65E5"), "a\x1B$BF|\x1B(B");
+}
+
+}  // namespace
