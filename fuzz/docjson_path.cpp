@@ -14,7 +14,10 @@ namespace {
 
 void CheckStillATree(const IDocValue& doc) {
   const std::u16string text = doc->AsJSon(false, true);
-  const IDocValue again = DV(text);
+  TDocTokenizer tok;
+  const IDocValue again = TDocValue::ParseEx(tok, text.c_str(), -1, false, nullptr, {}, nullptr, stNull);
+  // Puts and ForcePath may nest a document deeper than the reader's levels.
+  if (tok.Error == teDepth) return;
   zorfuzz::Check(again != nullptr, "the document's text parses");
   zorfuzz::Check(again->AsJSon(false, true) == text, "the document's text is stable");
 }
