@@ -45,6 +45,8 @@ class TDocValue {
   // A string value; a null pointer gives the empty text.
   explicit TDocValue(std::u16string text);
   explicit TDocValue(const char16_t* text);
+  // A string value of the units viewed (copied).
+  explicit TDocValue(std::u16string_view text);
   explicit TDocValue(TDocMethodFunc method);
   // 8-bit text has no implicit meaning here (convert with platform::FromAnsi),
   // and other pointers must not silently become booleans.
@@ -247,6 +249,36 @@ class TDocValue {
     int64_t integer;  // also the currency's ten-thousandths
     TDocMethodFunc method;
   } payload_{.integer = 0};
+  // The text of a string value: up to kInlineUnits code units inside the
+  // value itself (no second block), a longer text in one block of exactly
+  // its units from the document model's pool (operator new past the pool's
+  // largest slot).
+  class Text {
+   public:
+    static constexpr uint32_t kInlineUnits = 12;
+    Text() noexcept : small_{} {}
+    // Raises std::length_error past 2^31 units and std::bad_alloc when
+    // memory runs out.
+    explicit Text(std::u16string_view text);
+    ~Text() { clear(); }
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+    // Replaces the units (`text` may view this text's own units).
+    Text& operator=(std::u16string_view text);
+    size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    const char16_t* data() const noexcept { return size_ <= kInlineUnits ? small_ : large_; }
+    operator std::u16string_view() const noexcept { return {data(), size_}; }
+    void clear() noexcept;
+
+   private:
+    union {
+      char16_t small_[kInlineUnits];
+      char16_t* large_;
+    };
+    uint32_t size_ = 0;
+  };
+
   // What a kind keeps beyond the payload, inside the value itself (one
   // allocation per value): the text of a string, the member table of an
   // object, the element block of an array. The member for kind_ is
@@ -254,7 +286,7 @@ class TDocValue {
   union Storage {
     Storage() noexcept {}
     ~Storage() {}
-    std::u16string text;
+    Text text;
     TDocTableString table;
     TDocArray array;
   } storage_;

@@ -59,7 +59,7 @@ IDocValue TDocValue::Clone() {
     case stDouble: return new TDocValue(payload_.number);
     case stCurrency: return new TDocValue(platform::Currency::FromTicks(payload_.integer));
     case stInt: return new TDocValue(payload_.integer);
-    case stString: return new TDocValue(storage_.text);
+    case stString: return new TDocValue(std::u16string_view(storage_.text));
     case stMethod: return new TDocValue(payload_.method);
     case stObject: {
       if (processing_) return nullptr;

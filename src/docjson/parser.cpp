@@ -460,7 +460,7 @@ void ParseMachine::AppendQuotedRun(char16_t quote) {
 
 Step ParseMachine::String(char16_t c) {
   if (c == tok_.QuoteChar) {
-    FinishWith(IDocValue(new TDocValue(std::u16string(tok_.TokenText.View()))));
+    FinishWith(IDocValue(new TDocValue(tok_.TokenText.View())));
     return Step::kConsume;
   }
   if (c == '\\') {
@@ -554,7 +554,7 @@ Step ParseMachine::UnquotedText(char16_t c) {
   if (c < 0x100 && EndsUnquotedText(c)) {
     if (strict_) return Fail(teParseString);
     tok_.TokenText.TrimRight();
-    FinishWith(IDocValue(new TDocValue(std::u16string(TokenToNul()))));
+    FinishWith(IDocValue(new TDocValue(TokenToNul())));
     return Step::kReexamine;
   }
   return UnquotedUnit(c, tsIdentifier);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "docjson.h"
@@ -20,7 +21,7 @@ static_assert(sizeof(TDocValue) <= 56, "TDocValue grew");
 
 TDocValue::TDocValue(TDocType kind) : kind_(kind) {
   switch (kind) {
-    case stString: ::new (&storage_.text) std::u16string(); break;
+    case stString: ::new (&storage_.text) Text(); break;
     case stObject: ::new (&storage_.table) TDocTableString(); break;
     case stArray: ::new (&storage_.array) TDocArray(); break;
     default: break;
@@ -49,13 +50,57 @@ TDocValue::TDocValue(platform::Currency value) : kind_(stCurrency) {
 }
 
 TDocValue::TDocValue(std::u16string text) : kind_(stString) {
-  ::new (&storage_.text) std::u16string(std::move(text));
+  ::new (&storage_.text) Text(text);
   FinishConstruction();
 }
 
 TDocValue::TDocValue(const char16_t* text) : kind_(stString) {
-  ::new (&storage_.text) std::u16string(text ? text : u"");
+  ::new (&storage_.text) Text(text ? std::u16string_view(text) : std::u16string_view());
   FinishConstruction();
+}
+
+TDocValue::TDocValue(std::u16string_view text) : kind_(stString) {
+  ::new (&storage_.text) Text(text);
+  FinishConstruction();
+}
+
+// ---- The text of a string value ----
+
+namespace {
+
+char16_t* NewUnits(size_t units) {
+  if (units > INT32_MAX) throw std::length_error("text too long");
+  return static_cast<char16_t*>(internal::PoolAllocate(units * sizeof(char16_t)));
+}
+
+}  // namespace
+
+TDocValue::Text::Text(std::u16string_view text) : small_{} {
+  if (text.size() > kInlineUnits) large_ = NewUnits(text.size());
+  size_ = static_cast<uint32_t>(text.size());
+  std::char_traits<char16_t>::copy(const_cast<char16_t*>(data()), text.data(), text.size());
+}
+
+TDocValue::Text& TDocValue::Text::operator=(std::u16string_view text) {
+  // The new units are in place before the old block goes (they may be in it).
+  if (text.size() > kInlineUnits) {
+    char16_t* block = NewUnits(text.size());
+    std::char_traits<char16_t>::copy(block, text.data(), text.size());
+    clear();
+    large_ = block;
+  } else {
+    char16_t units[kInlineUnits];
+    std::char_traits<char16_t>::copy(units, text.data(), text.size());
+    clear();
+    std::char_traits<char16_t>::copy(small_, units, text.size());
+  }
+  size_ = static_cast<uint32_t>(text.size());
+  return *this;
+}
+
+void TDocValue::Text::clear() noexcept {
+  if (size_ > kInlineUnits) internal::PoolFree(large_, size_ * sizeof(char16_t));
+  size_ = 0;
 }
 
 TDocValue::TDocValue(TDocMethodFunc method) : kind_(stMethod) {
@@ -66,7 +111,7 @@ TDocValue::TDocValue(TDocMethodFunc method) : kind_(stMethod) {
 TDocValue::~TDocValue() {
   // Members and elements lose one reference each; no recursive clear.
   switch (kind_) {
-    case stString: storage_.text.~basic_string(); break;
+    case stString: storage_.text.~Text(); break;
     case stObject: storage_.table.~TDocTableString(); break;
     case stArray: storage_.array.~TDocArray(); break;
     default: break;
@@ -105,11 +150,11 @@ int64_t RoundToInt64(double value) {
   return static_cast<int64_t>(rounded);
 }
 
-bool TextToInt64(const std::u16string& text, int64_t& value) {
+bool TextToInt64(std::u16string_view text, int64_t& value) {
   return platform::TryStrToInt64(platform::ToAnsi(text), value);
 }
 
-bool TextToDouble(const std::u16string& text, double& value) {
+bool TextToDouble(std::u16string_view text, double& value) {
   return platform::TryStrToFloat(platform::ToAnsi(text), value);
 }
 
@@ -181,7 +226,7 @@ platform::Currency TDocValue::AsCurrency() const {
 }
 
 std::u16string TDocValue::AsString() {
-  if (kind_ == stString) return storage_.text;
+  if (kind_ == stString) return std::u16string(storage_.text);
   return AsJSon(false, false);
 }
 
