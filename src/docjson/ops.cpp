@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "docjson.h"
-#include "docjson/internal/processing_guard.h"
+#include "docjson/internal/walk_stack.h"
 
 namespace docjson {
 namespace {
-
-using internal::ProcessingGuard;
 
 IDocValue CloneOf(const IDocValue& value) { return value ? value->Clone() : nullptr; }
 
@@ -52,6 +50,7 @@ long double ScaledNumberOf(const TDocValue& v) {
 
 }  // namespace
 
+// A scalar's copy, or none for a null value.
 IDocValue TDocValue::Clone() {
   switch (kind_) {
     case stNull: return nullptr;
@@ -61,30 +60,81 @@ IDocValue TDocValue::Clone() {
     case stInt: return new TDocValue(payload_.integer);
     case stString: return new TDocValue(std::u16string_view(storage_.text));
     case stMethod: return new TDocValue(payload_.method);
-    case stObject: {
-      if (processing_) return nullptr;
-      ProcessingGuard guard(*this);
-      IDocValue copy = new TDocValue(stObject);
-      TDocTableString* members = copy->AsObject();
-      auto cursor = storage_.table.GetEnumerator();
-      while (cursor->MoveNext()) {
-        const TDocAvlEntry* entry = cursor->GetIter();
-        members->PutO(entry->GetName(), CloneOf(entry->GetValue()));
-      }
+    case stObject:
+    case stArray: break;
+  }
+  if (processing_) return nullptr;
+
+  // Containers are copied with an explicit stack: each frame is a source
+  // container (its processing flag set) and its copy, already placed in the
+  // copy of its parent and filled member by member.
+  struct Frame {
+    TDocValue* source;
+    TDocValue* copy;  // held by the copy of its parent (the top one by `result`)
+    int32_t index;    // an array's next element
+    size_t entries;   // an object's members still to copy sit on the entry stack from here up
+  };
+  struct Walk {
+    internal::WalkStack<Frame, 32> frames{};
+    internal::WalkStack<const TDocAvlEntry*, 64> entries{};
+    Walk() = default;
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    ~Walk() {
+      while (!frames.empty()) Leave();
+    }
+    void Leave() noexcept {
+      frames.back().source->processing_ = false;
+      frames.pop_back();
+    }
+    void StackLesser(const TDocAvlEntry* entry) {
+      for (; entry; entry = entry->GetLess()) entries.push_back(entry);
+    }
+    // The copy of `value`: a scalar's at once; an empty container, whose
+    // frame is pushed to fill it; none for a null value or a container
+    // being copied further up (a cycle).
+    IDocValue Start(TDocValue* value) {
+      if (!value) return nullptr;
+      if (value->kind_ != stObject && value->kind_ != stArray) return value->Clone();
+      if (value->processing_) return nullptr;
+      IDocValue copy = new TDocValue(value->kind_);
+      frames.push_back(Frame{value, copy.Get(), 0, entries.size()});
+      value->processing_ = true;
+      if (value->kind_ == stObject) StackLesser(value->storage_.table.GetRoot());
       return copy;
     }
-    case stArray: {
-      if (processing_) return nullptr;
-      ProcessingGuard guard(*this);
-      IDocValue copy = new TDocValue(stArray);
-      TDocArray* elements = copy->AsArray();
-      for (int32_t i = 0; i < storage_.array.Length(); ++i) elements->Add(CloneOf(storage_.array.GetO(i)));
-      return copy;
+  };
+
+  Walk walk;
+  IDocValue result = walk.Start(this);
+  while (!walk.frames.empty()) {
+    Frame& frame = walk.frames.back();
+    TDocValue* copy = frame.copy;
+    if (frame.source->kind_ == stArray) {
+      const TDocArray& elements = frame.source->storage_.array;
+      if (frame.index >= elements.Length()) {
+        walk.Leave();
+        continue;
+      }
+      TDocValue* element = elements.block_[frame.index++];
+      copy->storage_.array.Add(walk.Start(element));  // the frame may move from here on
+    } else {
+      if (walk.entries.size() == frame.entries) {
+        walk.Leave();
+        continue;
+      }
+      const TDocAvlEntry* entry = walk.entries.back();
+      walk.entries.pop_back();
+      walk.StackLesser(entry->GetGreater());
+      copy->storage_.table.PutO(entry->GetName(), walk.Start(entry->GetValue().Get()));
     }
   }
-  return nullptr;
+  return result;
 }
 
+// Scalars take the source's content at once; containers are merged with an
+// explicit stack of targets (each with its processing flag set), nested
+// merges always copying.
 void TDocValue::Merge(const IDocValue& source, bool byReference) {
   if (!ObjectIsType(source, kind_)) return;
   switch (kind_) {
@@ -95,37 +145,76 @@ void TDocValue::Merge(const IDocValue& source, bool byReference) {
     case stInt: payload_.integer = source->AsInteger(); return;
     case stString: storage_.text = source->AsString(); return;
     case stMethod: payload_.method = source->AsMethod(); return;
-    case stObject: {
-      if (processing_) return;
-      ProcessingGuard guard(*this);
-      // A snapshot of the source's members: the source may be this object.
-      std::vector<std::pair<std::u16string, IDocValue>> incoming;
-      auto cursor = source->AsObject()->GetEnumerator();
-      while (cursor->MoveNext()) incoming.emplace_back(cursor->GetIter()->GetName(), cursor->GetIter()->GetValue());
-      TDocTableString* members = &storage_.table;
-      for (const auto& [name, value] : incoming) {
-        IDocValue current = members->GetO(name);
-        if (SameKind(current, value))
-          current->Merge(value, false);
-        else
-          members->PutO(name, byReference ? value : CloneOf(value));
+    case stObject:
+    case stArray: break;
+  }
+  if (processing_) return;
+
+  struct Frame {
+    TDocValue* target;
+    IDocValue hold;  // a nested target's reference while it is merged
+    IDocValue source;
+    bool byReference;
+    // A snapshot of an object source's members: the source may be the target.
+    std::vector<std::pair<std::u16string, IDocValue>> incoming{};
+    size_t index = 0;
+    int32_t length = 0;  // an array source's length when the merge began
+
+    Frame(TDocValue* merged, IDocValue held, IDocValue from, bool shared)
+        : target(merged), hold(std::move(held)), source(std::move(from)), byReference(shared) {
+      if (target->kind_ == stArray) {
+        length = source->AsArray()->Length();
+      } else {
+        internal::ForEachMember(*source->AsObject(), [this](const TDocAvlEntry& entry) {
+          incoming.emplace_back(entry.GetName(), entry.GetValue());
+        });
       }
-      return;
     }
-    case stArray: {
-      if (processing_) return;
-      ProcessingGuard guard(*this);
-      const TDocArray* incoming = source->AsArray();
-      const int32_t length = incoming->Length();
-      for (int32_t i = 0; i < length; ++i) {
-        IDocValue current = storage_.array.GetO(i);
-        IDocValue value = incoming->GetO(i);
-        if (SameKind(current, value))
-          current->Merge(value, false);
-        else
-          storage_.array.PutO(i, byReference ? value : CloneOf(value));
+    TDocValue& Value() noexcept { return *target; }
+    void Finish() noexcept {}
+  };
+
+  internal::FrameStack<Frame> stack;
+  stack.Reserve();
+  stack.Push(Frame(this, nullptr, source, byReference));
+  while (!stack.Empty()) {
+    Frame& frame = stack.Top();
+    IDocValue current;
+    IDocValue value;
+    if (frame.target->kind_ == stObject) {
+      if (frame.index == frame.incoming.size()) {
+        stack.Pop();
+        continue;
       }
-      return;
+      const auto& [name, incoming] = frame.incoming[frame.index++];
+      TDocTableString& members = frame.target->storage_.table;
+      current = members.GetO(name);
+      if (!SameKind(current, incoming)) {
+        members.PutO(name, frame.byReference ? incoming : CloneOf(incoming));
+        continue;
+      }
+      value = incoming;
+    } else {
+      if (frame.index == static_cast<size_t>(frame.length)) {
+        stack.Pop();
+        continue;
+      }
+      const auto i = static_cast<int32_t>(frame.index++);
+      TDocArray& elements = frame.target->storage_.array;
+      current = elements.GetO(i);
+      value = frame.source->AsArray()->GetO(i);
+      if (!SameKind(current, value)) {
+        elements.PutO(i, frame.byReference ? value : CloneOf(value));
+        continue;
+      }
+    }
+    // The same kind on both sides: merged in place, a nested merge copying.
+    if (!current->IsType(stObject) && !current->IsType(stArray)) {
+      current->Merge(value, false);
+    } else if (!current->processing_) {
+      stack.Reserve();
+      TDocValue* target = current.Get();
+      stack.Push(Frame(target, std::move(current), std::move(value), false));  // the frame may move
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "docjson.h"
+#include "docjson/internal/walk_stack.h"
 
 namespace docjson {
 
@@ -60,41 +61,7 @@ void TDocValue::Free() noexcept {
 
 // ---- Clear ----
 
-namespace {
-
-// The values being cleared or packed, deepest last. Each has its processing
-// flag set while it is here; unwinding (an allocation that fails) clears the
-// flags of those left.
-template <typename Frame>
-class FrameStack {
- public:
-  FrameStack() = default;
-  FrameStack(const FrameStack&) = delete;
-  FrameStack& operator=(const FrameStack&) = delete;
-  ~FrameStack() {
-    while (!frames_.empty()) Pop();
-  }
-  bool Empty() const noexcept { return frames_.empty(); }
-  Frame& Top() noexcept { return frames_.back(); }
-  // Room for one more frame first, so that a failure leaves nothing half done.
-  void Reserve() {
-    if (frames_.size() == frames_.capacity()) frames_.reserve(frames_.size() < 16 ? 16 : frames_.size() * 2);
-  }
-  void Push(Frame&& frame) noexcept {
-    frames_.push_back(std::move(frame));  // REQUIRES: Reserve() just before
-    frames_.back().Value().SetProcessing(true);
-  }
-  void Pop() noexcept {
-    frames_.back().Finish();
-    frames_.back().Value().SetProcessing(false);
-    frames_.pop_back();
-  }
-
- private:
-  std::vector<Frame> frames_;
-};
-
-}  // namespace
+using internal::FrameStack;
 
 void TDocValue::Clear(bool all) {
   if (processing_) return;
@@ -234,22 +201,13 @@ void TDocValue::Pack(bool all) {
       }
       // Collected first, acted on after: packing a member may reach back into
       // this very table (a cycle), which must not change it under the walk.
-      std::vector<const TDocAvlEntry*> path;
-      for (const TDocAvlEntry* entry = value->storage_.table.root_; entry || !path.empty();) {
-        if (entry) {
-          path.push_back(entry);
-          entry = entry->less_;
-          continue;
-        }
-        entry = path.back();
-        path.pop_back();
-        if (!entry->value_) {
-          valueless.emplace_back(entry->GetName());
+      internal::ForEachMember(value->storage_.table, [&](const TDocAvlEntry& entry) {
+        if (!entry.GetValue()) {
+          valueless.emplace_back(entry.GetName());
         } else if (deep) {
-          members.push_back(entry->value_);
+          members.push_back(entry.GetValue());
         }
-        entry = entry->greater_;
-      }
+      });
       return deep || !valueless.empty();
     }
     void Finish() noexcept {

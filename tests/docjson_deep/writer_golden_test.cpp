@@ -5,21 +5,17 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "generated_docs.h"
+#include "golden.h"
 
 using namespace docjson;
 
 namespace {
 
 constexpr uint32_t kDocuments = 300;
-
-const std::filesystem::path kGoldenFile = std::filesystem::path(__FILE__).parent_path() / "writer_golden.txt";
 
 // One line per document and mode: seed, indent, escape, then for the text,
 // the count and the stream bytes their length and digest.
@@ -42,22 +38,7 @@ TEST(WriterGolden, GeneratedDocumentsWriteAsSaved) {
   for (uint32_t seed = 0; seed < kDocuments; ++seed) {
     for (int mode = 0; mode < 4; ++mode) now << Line(seed, mode & 1, mode & 2) << '\n';
   }
-  if (const char* rewrite = std::getenv("ZOR_WRITE_GOLDEN"); rewrite && *rewrite == '1') {
-    std::ofstream(kGoldenFile) << now.str();
-    GTEST_SKIP() << "rewrote " << kGoldenFile;
-  }
-  std::ifstream file(kGoldenFile);
-  ASSERT_TRUE(file) << "missing " << kGoldenFile;
-  std::istringstream expected_lines(std::string(std::istreambuf_iterator<char>(file), {}));
-  std::istringstream actual_lines(now.str());
-  std::string expected, actual;
-  int mismatches = 0;
-  while (std::getline(expected_lines, expected)) {
-    ASSERT_TRUE(std::getline(actual_lines, actual));
-    if (actual != expected && ++mismatches <= 5) ADD_FAILURE() << "saved: " << expected << "\nnow:   " << actual;
-  }
-  EXPECT_EQ(mismatches, 0);
-  EXPECT_FALSE(std::getline(actual_lines, actual)) << "more lines than saved";
+  docjson_deep::ExpectMatchesSaved("writer_golden.txt", now.str());
 }
 
 // The set is varied enough to mean something: long texts, escapes, cycles.

@@ -1,7 +1,5 @@
-// The explicit stack of a walk over a document: the first levels live inside
-// the stack object, deeper ones on the heap, so a document nested as deep as
-// memory allows is walked without recursion, and a shallow one without
-// allocating.
+// The explicit stacks of the walks over a document, so that a document
+// nested as deep as memory allows is walked without recursion.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +7,15 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "docjson_table.h"
 
 namespace docjson::internal {
 
+// A stack of plain records whose first levels live inside the stack object
+// and deeper ones on the heap: a shallow walk allocates nothing.
 template <typename T, size_t InlineSlots>
 class WalkStack {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
@@ -48,6 +52,58 @@ class WalkStack {
   T* data_ = inline_;
   size_t size_ = 0;
   size_t capacity_ = InlineSlots;
+};
+
+// Visits every member of the tree in member order (the in-order walk),
+// keeping the path on a WalkStack. `visit` must not change the tree.
+template <typename Visit>
+void ForEachMember(const TDocAvlTree& tree, Visit&& visit) {
+  WalkStack<const TDocAvlEntry*, 64> path;
+  for (const TDocAvlEntry* entry = tree.GetRoot(); entry || !path.empty();) {
+    if (entry) {
+      path.push_back(entry);
+      entry = entry->GetLess();
+      continue;
+    }
+    entry = path.back();
+    path.pop_back();
+    visit(*entry);
+    entry = entry->GetGreater();
+  }
+}
+
+// The containers a walk is working on, deepest last, each with its
+// processing flag set while it is here. A Frame gives Value() (the
+// container) and Finish() (what is left to do as it is left, noexcept);
+// unwinding (an allocation that fails) finishes and unmarks those left.
+template <typename Frame>
+class FrameStack {
+ public:
+  FrameStack() = default;
+  FrameStack(const FrameStack&) = delete;
+  FrameStack& operator=(const FrameStack&) = delete;
+  ~FrameStack() {
+    while (!frames_.empty()) Pop();
+  }
+  bool Empty() const noexcept { return frames_.empty(); }
+  Frame& Top() noexcept { return frames_.back(); }
+  // Room for one more frame, so that Push cannot fail half way.
+  void Reserve() {
+    if (frames_.size() == frames_.capacity()) frames_.reserve(frames_.size() < 16 ? 16 : frames_.size() * 2);
+  }
+  // REQUIRES: Reserve() since the last Push.
+  void Push(Frame&& frame) noexcept {
+    frames_.push_back(std::move(frame));
+    frames_.back().Value().SetProcessing(true);
+  }
+  void Pop() noexcept {
+    frames_.back().Finish();
+    frames_.back().Value().SetProcessing(false);
+    frames_.pop_back();
+  }
+
+ private:
+  std::vector<Frame> frames_;
 };
 
 }  // namespace docjson::internal
