@@ -5,12 +5,15 @@
 // from one defined later. An inheritance chain that runs in a circle is cut
 // where it repeats and reported once as veRuleMalformated; a document that
 // reaches itself is not checked again below the repeated container.
+#include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "docjson.h"
+#include "docjson/internal/walk_stack.h"
 #include "platform/strings.h"
 
 namespace docjson {
@@ -68,10 +71,22 @@ struct Path {
   Path Member(std::u16string_view name) const { return Path{this, name, -1}; }
   Path Element(int32_t i) const { return Path{this, {}, i}; }
   std::u16string Text() const {
-    if (!parent) return u"";
-    std::u16string text = parent->Text();
-    if (index < 0) return text + u"." + std::u16string(member);
-    return text + u"[" + platform::Widen(std::to_string(index)) + u"]";
+    // Built from the document down, without recursion (paths may be a
+    // million steps long).
+    std::vector<const Path*> steps;
+    for (const Path* step = this; step->parent; step = step->parent) steps.push_back(step);
+    std::u16string text;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+      if ((*step)->index < 0) {
+        text += u'.';
+        text += (*step)->member;
+      } else {
+        text += u'[';
+        text += platform::Widen(std::to_string((*step)->index));
+        text += u']';
+      }
+    }
+    return text;
   }
 };
 
@@ -122,67 +137,81 @@ class Validator {
   // Registers the rule and every rule below it. Resolving here sees only the
   // names registered so far, so it is neither kept nor reported: a circle is
   // reported where a check meets it, at the checked value's path.
-  void Register(TDocValue* rule) {
-    if (!registered_.insert(rule).second) return;
-    IDocValue name = Own(rule, u"name");
-    if (IsA(name, stString)) names_[name->AsString()] = rule;
-    const RuleInfo info = Resolve(rule, nullptr);
-    if (info.type == kMap && IsA(info.mapping, stObject)) {
-      auto cursor = info.mapping->AsObject()->GetEnumerator();
-      while (cursor->MoveNext()) {
-        const IDocValue& member = cursor->GetIter()->GetValue();
-        if (IsA(member, stObject)) Register(member.Get());
+  void Register(TDocValue* top) {
+    // Depth first, each rule before the rules below it, in their order: the
+    // pending ones on a stack, the next one to register last.
+    std::vector<TDocValue*> pending{top};
+    std::vector<TDocValue*> below;
+    while (!pending.empty()) {
+      TDocValue* rule = pending.back();
+      pending.pop_back();
+      if (!registered_.insert(rule).second) continue;
+      IDocValue name = Own(rule, u"name");
+      if (IsA(name, stString)) names_[name->AsString()] = rule;
+      const RuleInfo info = Resolve(rule, nullptr);
+      below.clear();
+      if (info.type == kMap && IsA(info.mapping, stObject)) {
+        internal::ForEachMember(*info.mapping->AsObject(), [&below](const TDocAvlEntry& member) {
+          if (IsA(member.GetValue(), stObject)) below.push_back(member.GetValue().Get());
+        });
+      } else if (info.type == kSeq && IsA(info.sequence, stObject)) {
+        below.push_back(info.sequence.Get());
       }
-    } else if (info.type == kSeq && IsA(info.sequence, stObject)) {
-      Register(info.sequence.Get());
+      pending.insert(pending.end(), below.rbegin(), below.rend());
     }
   }
 
   // Checks `value` (null: absent) against `rule` (an object) at `path`.
+  // The containers being checked wait on an explicit stack (any depth):
+  // their members or elements are checked in turn, then what the rule says
+  // about the whole.
   bool Check(TDocValue* value, TDocValue* rule, const Path& path) {
-    const RuleInfo& info = Info(rule, path);
-    if (!value) {
-      if (Option(info.required, u"required")) {
-        Report(veFieldIsRequired, path);
-        return false;
+    const size_t base = frames_.size();
+    if (std::optional<bool> done = Begin(value, rule, path)) return *done;
+    bool result = true;
+    while (frames_.size() > base) {
+      Frame& frame = frames_.back();
+      std::optional<bool> child = true;
+      if (frame.info->type == kMap) {
+        if (entries_.size() == frame.entries) {
+          child.reset();
+        } else {
+          const TDocAvlEntry* entry = entries_.back();
+          entries_.pop_back();
+          StackLesser(entry->GetGreater());
+          const Path memberPath = frame.path.Member(entry->GetName());
+          IDocValue memberRule = MappingRule(*frame.info, entry->GetName());
+          if (IsA(memberRule, stObject)) {
+            child = Begin(entry->GetValue().Get(), memberRule.Get(), memberPath);  // may push a frame
+          } else {
+            Report(veUnexpectedField, memberPath);
+            child = false;
+          }
+        }
+      } else {
+        const TDocArray* elements = frame.value->AsArray();
+        if (frame.index == elements->Length()) {
+          child.reset();
+        } else {
+          const int32_t i = frame.index++;
+          child = Begin(elements->GetO(i).Get(), frame.info->sequence.Get(), frame.path.Element(i));
+        }
       }
-      return true;  // an absent value has no text to find in an enum
+      if (child) {
+        frames_.back().ok = *child && frames_.back().ok;  // the frame stays on top
+        continue;
+      }
+      if (&frames_.back() != &frame) continue;  // a frame was pushed for the member
+      // Every member or element is done.
+      const bool ok = Finish(frame);
+      frames_.pop_back();
+      if (frames_.size() > base) {
+        frames_.back().ok = ok && frames_.back().ok;
+      } else {
+        result = ok;
+      }
     }
-    const TDocType kind = value->GetDataType();
-    if (info.type == kNoType) {
-      Report(veRuleMalformated, path);
-      return false;
-    }
-    if (!Accepts(info.type, kind)) {
-      Report(info.type == kMap || info.type == kSeq ? veRuleMalformated : veInvalidDataType, path);
-      return false;
-    }
-    bool ok = true;
-    switch (info.type) {
-      case kStr:
-        ok = CheckLength(static_cast<int64_t>(value->AsString().size()), info, path);
-        if (ok) ok = CheckRange(value, info, path);
-        break;
-      case kInt:
-      case kFloat:
-      case kNumber:
-      case kBool: ok = CheckRange(value, info, path); break;
-      case kText:
-      case kScalar:
-        ok = CheckLength(static_cast<int64_t>(value->AsString().size()), info, path);
-        ok = CheckRange(value, info, path) && ok;
-        break;
-      case kMap:
-        if (kind == stObject) ok = CheckMembers(value, info, path);
-        break;
-      case kSeq:
-        ok = CheckElements(value, info, path);
-        if (ok) ok = CheckLength(value->AsArray()->Length(), info, path);
-        break;
-      default: break;
-    }
-    if (ok) ok = CheckEnum(value, info, path);
-    return ok;
+    return result;
   }
 
  private:
@@ -250,34 +279,124 @@ class Validator {
     return false;
   }
 
-  bool CheckMembers(TDocValue* value, const RuleInfo& info, const Path& path) {
-    if (!Enter(value)) return true;
+  // A container whose members or elements are being checked.
+  struct Frame {
+    TDocValue* value;
+    const RuleInfo* info;  // kept by infos_, whose entries do not move
+    Path path;
     bool ok = true;
-    TDocTableString* members = value->AsObject();
-    auto cursor = members->GetEnumerator();
-    while (cursor->MoveNext()) {
-      const TDocAvlEntry* entry = cursor->GetIter();
-      const Path memberPath = path.Member(entry->GetName());
-      IDocValue memberRule = MappingRule(info, entry->GetName());
-      if (IsA(memberRule, stObject)) {
-        ok = Check(entry->GetValue().Get(), memberRule.Get(), memberPath) && ok;
-      } else {
-        Report(veUnexpectedField, memberPath);
-        ok = false;
+    int32_t index = 0;   // the next element
+    size_t entries = 0;  // the members still to check sit on entries_ from here up
+  };
+
+  void StackLesser(const TDocAvlEntry* entry) {
+    for (; entry; entry = entry->GetLess()) entries_.push_back(entry);
+  }
+
+  // Checks what can be checked of `value` before its members or elements:
+  // the result, or none when a frame was pushed to check those first.
+  std::optional<bool> Begin(TDocValue* value, TDocValue* rule, const Path& path) {
+    const RuleInfo& info = Info(rule, path);
+    if (!value) {
+      if (Option(info.required, u"required")) {
+        Report(veFieldIsRequired, path);
+        return false;
       }
+      return true;  // an absent value has no text to find in an enum
     }
-    // Every name of every mapping along the chain must be a member.
-    for (const TDocTableString* mapping : info.mappings) {
-      auto names = mapping->GetEnumerator();
-      while (names->MoveNext()) {
-        const std::u16string_view name = names->GetIter()->GetName();
-        if (!members->Search(name)) {
-          Report(veFieldNotFound, path.Member(name));
-          ok = false;
+    const TDocType kind = value->GetDataType();
+    if (info.type == kNoType) {
+      Report(veRuleMalformated, path);
+      return false;
+    }
+    if (!Accepts(info.type, kind)) {
+      Report(info.type == kMap || info.type == kSeq ? veRuleMalformated : veInvalidDataType, path);
+      return false;
+    }
+    bool ok = true;
+    switch (info.type) {
+      case kStr:
+        ok = CheckLength(static_cast<int64_t>(value->AsString().size()), info, path);
+        if (ok) ok = CheckRange(value, info, path);
+        break;
+      case kInt:
+      case kFloat:
+      case kNumber:
+      case kBool: ok = CheckRange(value, info, path); break;
+      case kText:
+      case kScalar:
+        ok = CheckLength(static_cast<int64_t>(value->AsString().size()), info, path);
+        ok = CheckRange(value, info, path) && ok;
+        break;
+      case kMap:
+        if (kind == stObject && Enter(value)) {
+          frames_.push_back(Frame{value, &info, path, true, 0, entries_.size()});
+          StackLesser(value->AsObject()->GetRoot());
+          return std::nullopt;
+        }
+        break;
+      case kSeq: {
+        const IDocValue& sequence = info.sequence;
+        if (sequence && !sequence->IsType(stNull)) {
+          if (!sequence->IsType(stObject)) {
+            Report(veRuleMalformated, path);
+            return false;
+          }
+          if (Enter(value)) {
+            frames_.push_back(Frame{value, &info, path, true, 0, 0});
+            return std::nullopt;
+          }
+        }
+        ok = CheckLength(value->AsArray()->Length(), info, path);
+        break;
+      }
+      default: break;
+    }
+    if (ok) ok = CheckEnum(value, info, path);
+    return ok;
+  }
+
+  // What the rule says about a container once its members or elements are checked.
+  bool Finish(Frame& frame) {
+    TDocValue* value = frame.value;
+    const RuleInfo& info = *frame.info;
+    const Path& path = frame.path;
+    bool ok = frame.ok;
+    if (info.type == kMap) {
+      // Every name of every mapping along the chain must be a member.
+      const TDocTableString* members = value->AsObject();
+      for (const TDocTableString* mapping : info.mappings) {
+        internal::ForEachMember(*mapping, [&](const TDocAvlEntry& entry) {
+          if (!members->Search(entry.GetName())) {
+            Report(veFieldNotFound, path.Member(entry.GetName()));
+            ok = false;
+          }
+        });
+      }
+      Leave(value);
+    } else {
+      const TDocArray* elements = value->AsArray();
+      const int32_t count = elements->Length();
+      const RuleInfo& elementRule = Info(info.sequence.Get(), path);
+      if (Option(elementRule.unique, u"unique")) {
+        std::unordered_set<std::u16string> seen;
+        seen.reserve(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+          IDocValue element = elements->GetO(i);
+          if (!element) continue;
+          std::u16string text = element->AsString();
+          if (text.empty()) continue;
+          if (!seen.insert(std::move(text)).second) {
+            Report(veDuplicateEntry, path.Element(i));
+            ok = false;
+          }
         }
       }
+      if (elementRule.type == kMap) ok = CheckUniqueMembers(elements, elementRule, path) && ok;
+      Leave(value);
+      if (ok) ok = CheckLength(count, info, path);
     }
-    Leave();
+    if (ok) ok = CheckEnum(value, info, path);
     return ok;
   }
 
@@ -286,38 +405,6 @@ class Validator {
     for (const TDocTableString* mapping : info.mappings)
       if (const TDocAvlEntry* entry = mapping->Search(name)) return entry->GetValue();
     return nullptr;
-  }
-
-  bool CheckElements(TDocValue* value, const RuleInfo& info, const Path& path) {
-    const IDocValue& sequence = info.sequence;
-    if (!sequence || sequence->IsType(stNull)) return true;
-    if (!sequence->IsType(stObject)) {
-      Report(veRuleMalformated, path);
-      return false;
-    }
-    if (!Enter(value)) return true;
-    bool ok = true;
-    const TDocArray* elements = value->AsArray();
-    const int32_t count = elements->Length();
-    for (int32_t i = 0; i < count; ++i) ok = Check(elements->GetO(i).Get(), sequence.Get(), path.Element(i)) && ok;
-    const RuleInfo& elementRule = Info(sequence.Get(), path);
-    if (Option(elementRule.unique, u"unique")) {
-      std::unordered_set<std::u16string> seen;
-      seen.reserve(static_cast<size_t>(count));
-      for (int32_t i = 0; i < count; ++i) {
-        IDocValue element = elements->GetO(i);
-        if (!element) continue;
-        std::u16string text = element->AsString();
-        if (text.empty()) continue;
-        if (!seen.insert(std::move(text)).second) {
-          Report(veDuplicateEntry, path.Element(i));
-          ok = false;
-        }
-      }
-    }
-    if (elementRule.type == kMap) ok = CheckUniqueMembers(elements, elementRule, path) && ok;
-    Leave();
-    return ok;
   }
 
   // Members marked unique in the element rule's mappings (a name in an
@@ -421,13 +508,8 @@ class Validator {
   }
 
   // Marks a document container as being checked; false when it already is.
-  bool Enter(const TDocValue* container) {
-    for (const TDocValue* active : active_)
-      if (active == container) return false;
-    active_.push_back(container);
-    return true;
-  }
-  void Leave() { active_.pop_back(); }
+  bool Enter(const TDocValue* container) { return active_.insert(container).second; }
+  void Leave(const TDocValue* container) { active_.erase(container); }
 
   TDocValidateReport callback_;
   void* sender_;
@@ -436,7 +518,9 @@ class Validator {
   std::unordered_set<const TDocValue*> registered_;
   std::unordered_set<const TDocValue*> circular_;
   std::unordered_map<const TDocValue*, RuleInfo> infos_;
-  std::vector<const TDocValue*> active_;
+  std::unordered_set<const TDocValue*> active_;
+  std::deque<Frame> frames_;  // a deque: a frame's path stays where its members' paths point
+  std::vector<const TDocAvlEntry*> entries_;
 };
 
 }  // namespace
