@@ -41,8 +41,9 @@ inline std::u16string DrawText(Draw& draw, uint32_t most) {
 }
 
 // A value of any kind, containers down to `depth` levels; `ancestors` are
-// the containers above it, which it may refer back to (a cycle).
-inline docjson::IDocValue DrawValue(Draw& draw, int depth, std::vector<docjson::TDocValue*>& ancestors) {
+// the containers above it, which it may refer back to (a cycle) when
+// `cycles` is set.
+inline docjson::IDocValue DrawValue(Draw& draw, int depth, std::vector<docjson::TDocValue*>& ancestors, bool cycles) {
   using docjson::IDocValue;
   using docjson::TDocValue;
   const uint32_t pick = draw.Below(depth > 0 ? 14 : 10);
@@ -66,13 +67,16 @@ inline docjson::IDocValue DrawValue(Draw& draw, int depth, std::vector<docjson::
     case 9: return draw.OneIn(3) ? IDocValue(new TDocValue(&NoMethod)) : IDocValue(new TDocValue(u"m"));
     default: break;
   }
-  if (!ancestors.empty() && draw.OneIn(12)) return ancestors[draw.Below(static_cast<uint32_t>(ancestors.size()))];
+  if (!ancestors.empty() && draw.OneIn(12)) {
+    TDocValue* ancestor = ancestors[draw.Below(static_cast<uint32_t>(ancestors.size()))];
+    if (cycles) return ancestor;
+  }
   const bool object = pick >= 12;
   IDocValue container = new TDocValue(object ? docjson::stObject : docjson::stArray);
   ancestors.push_back(container.Get());
   const uint32_t count = draw.Below(7);
   for (uint32_t i = 0; i < count; ++i) {
-    IDocValue member = DrawValue(draw, depth - 1, ancestors);
+    IDocValue member = DrawValue(draw, depth - 1, ancestors, cycles);
     if (object) {
       container->AsObject()->PutO(DrawText(draw, draw.OneIn(8) ? 90 : 6), std::move(member));
     } else {
@@ -83,12 +87,14 @@ inline docjson::IDocValue DrawValue(Draw& draw, int depth, std::vector<docjson::
   return container;
 }
 
-// Document `seed` of the set: always a container at the top.
-inline docjson::IDocValue GeneratedDocument(uint32_t seed) {
+// Document `seed` of the set: always a container at the top. Without
+// `cycles`, no value refers back to an ancestor (a new container stands
+// where such a reference would be).
+inline docjson::IDocValue GeneratedDocument(uint32_t seed, bool cycles = true) {
   Draw draw(seed);
   std::vector<docjson::TDocValue*> ancestors;
   for (;;) {
-    docjson::IDocValue value = DrawValue(draw, 6, ancestors);
+    docjson::IDocValue value = DrawValue(draw, 6, ancestors, cycles);
     if (value && (value->AsObject() || value->AsArray())) return value;
   }
 }

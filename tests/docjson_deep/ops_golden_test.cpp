@@ -24,10 +24,11 @@ std::string Digest(const IDocValue& value) {
   return digest;
 }
 
-// A generated document of the given kind (the set's next ones until one fits).
+// A generated document without cycles of the given kind (the set's next
+// ones until one fits).
 IDocValue DocumentOfKind(uint32_t seed, TDocType kind) {
   for (;; seed += kDocuments) {
-    IDocValue doc = docjson_deep::GeneratedDocument(seed);
+    IDocValue doc = docjson_deep::GeneratedDocument(seed, false);
     if (doc->IsType(kind)) return doc;
     doc->Clear(true);
   }
@@ -39,8 +40,10 @@ TEST(OpsGolden, CloneAndMergeGiveWhatTheyGaveBefore) {
     IDocValue doc = docjson_deep::GeneratedDocument(seed);
     IDocValue copy = doc->Clone();
     now << seed << " clone " << Digest(copy);
+    // Merging into a document with cycles can leave a cycle that nothing
+    // else reaches (outside the contract): the merges use documents without.
     for (const bool shared : {false, true}) {
-      IDocValue target = docjson_deep::GeneratedDocument(seed);
+      IDocValue target = docjson_deep::GeneratedDocument(seed, false);
       IDocValue source = DocumentOfKind(seed + 7 * kDocuments, target->GetDataType());
       target->Merge(source, shared);
       now << (shared ? " shared " : " merged ") << Digest(target);
