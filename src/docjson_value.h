@@ -12,6 +12,7 @@
 #include "docjson_array.h"
 #include "docjson_table.h"
 #include "docjson_types.h"
+#include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "platform/types.h"
 
@@ -291,6 +292,21 @@ class TDocValue {
     TDocArray array;
   } storage_;
 };
+
+// Raised by a path put that would store at an index an array cannot hold
+// (2^29 or more), or grow an array by more new slots than the path growth
+// limit allows. Nothing is stored then.
+class EDocPathError : public platform::Exception {
+ public:
+  using platform::Exception::Exception;
+};
+
+// The most new slots one path put (PutO, PutI, ... with an index, and
+// ForcePath creating on the way) may add to an array: 2^24 (16,777,216) at
+// the start. Setting returns the previous limit; a negative limit raises
+// EDocPathError. Process-wide; reading and setting it are thread-safe.
+int32_t SetPathGrowthLimit(int32_t slots);
+int32_t GetPathGrowthLimit() noexcept;
 
 // True when the reference is one of the error markers -1 .. -3999 stored in
 // a reference; the package itself never produces them.

@@ -1,5 +1,7 @@
 // Path evaluation: the parser's states when it is given a target value, and
 // the path-based accessors of TDocValue built on them.
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "docjson.h"
@@ -11,9 +13,40 @@ namespace docjson {
 
 using internal::Step;
 
+namespace {
+
+constexpr int32_t kDefaultGrowthLimit = 1 << 24;
+std::atomic<int32_t> g_growth_limit{kDefaultGrowthLimit};
+
+}  // namespace
+
+int32_t SetPathGrowthLimit(int32_t slots) {
+  if (slots < 0) throw EDocPathError("Path growth limit must not be negative (" + std::to_string(slots) + ")");
+  return g_growth_limit.exchange(slots);
+}
+
+int32_t GetPathGrowthLimit() noexcept { return g_growth_limit.load(); }
+
 namespace internal {
 
 namespace {
+
+// A put at `index` of an array the model cannot hold raises.
+[[noreturn]] void RaiseUnholdable(int64_t index) {
+  throw EDocPathError("Path index " + std::to_string(index) + " is beyond the largest an array holds (" +
+                      std::to_string(kMaxElementIndex) + ")");
+}
+
+// Storing at `index` must not add more slots than the growth limit allows.
+void CheckGrowth(const TDocArray& block, int32_t index) {
+  const int64_t added = int64_t{index} + 1 - block.Length();
+  const int32_t limit = GetPathGrowthLimit();
+  if (added > limit) {
+    throw EDocPathError("Path put at index " + std::to_string(index) + " would add " + std::to_string(added) +
+                        " slots to an array of " + std::to_string(block.Length()) + " (the limit is " +
+                        std::to_string(limit) + ")");
+  }
+}
 
 bool IsStepSeparator(char16_t c) noexcept { return c == '.' || c == '[' || c == '('; }
 
@@ -83,7 +116,14 @@ Step ParseMachine::StepOnObject(char16_t c, std::u16string_view name) {
 Step ParseMachine::StepOnIndexedArray(char16_t c) {
   TDocTokenerSrec& level = Level();
   const IDocValue& index = level.Argument;
-  if (!index->IsType(stInt) || index->AsInteger() < 0 || index->AsInteger() > kMaxElementIndex) return Fail(teEvalInt);
+  if (!index->IsType(stInt) || index->AsInteger() < 0) return Fail(teEvalInt);
+  if (index->AsInteger() > kMaxElementIndex) {
+    // Only a read may reach nothing there; a put or a creation says so.
+    const bool creates = (c == '.' || c == '[') && HasOption(foCreatePath);
+    const bool puts = c != '.' && c != '[' && c != '(' && HasOption(foPutValue) && MayStore();
+    if (creates || puts) RaiseUnholdable(index->AsInteger());
+    return Fail(teEvalInt);
+  }
   const int32_t i = static_cast<int32_t>(index->AsInteger());
   level.Argument.Reset();
   TDocArray& block = *level.Container->AsArray();
@@ -92,6 +132,7 @@ Step ParseMachine::StepOnIndexedArray(char16_t c) {
     case '.':
       if (!level.Node) {
         if (!HasOption(foCreatePath)) return Fail(teEvalObject);
+        CheckGrowth(block, i);
         level.Node = IDocValue(new TDocValue(stObject));
         block.PutO(i, level.Node);
       }
@@ -109,6 +150,7 @@ Step ParseMachine::StepOnIndexedArray(char16_t c) {
     default: break;
   }
   if (HasOption(foPutValue) && MayStore()) {
+    CheckGrowth(block, i);
     block.PutO(i, payload_);
     level.Node = payload_;
   } else if (HasOption(foDelete) && MayStore()) {
@@ -256,11 +298,16 @@ Step ParseMachine::MethodPut(char16_t c) {
 }
 
 Step ParseMachine::IndexIntoTarget(int64_t index) {
-  if (index < 0 || index > kMaxElementIndex) return Fail(teEvalInt);
+  if (index < 0) return Fail(teEvalInt);
+  if (index > kMaxElementIndex) {
+    if (HasOption(foPutValue) && MayStore()) RaiseUnholdable(index);
+    return Fail(teEvalInt);
+  }
   const int32_t i = static_cast<int32_t>(index);
   TDocArray& block = *target_->AsArray();
   IDocValue reached;
   if (HasOption(foPutValue) && MayStore()) {
+    CheckGrowth(block, i);
     block.PutO(i, payload_);
     reached = payload_;
   } else if (HasOption(foDelete) && MayStore()) {
