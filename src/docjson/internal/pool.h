@@ -8,7 +8,7 @@
 // after any release run at half speed. Here small blocks come from slabs of
 // one size class and go back to them; the general heap sees only whole slabs.
 //
-// Layout: a slab is 64 KiB, aligned to its size, one size class (8-byte
+// Layout: a slab is 16 KiB, aligned to its size, one size class (8-byte
 // steps up to kPoolBlockMost bytes); its header holds the class, the owning
 // thread, the owner's free list and an atomic list of blocks released on
 // other threads; the rest is blocks. A block's slab is found by masking its
@@ -28,7 +28,7 @@
 // thread ends, its slabs that still hold blocks go to a shared list; they
 // are freed as their last blocks are released and another thread ends or
 // needs a slab of that class, which also takes such a slab over. So beyond
-// its live blocks a thread holds at most one free slab per class (32 x 64
+// its live blocks a thread holds at most one free slab per class (32 x 16
 // KiB), plus the slabs whose blocks were released elsewhere since the owner
 // last looked. Nothing is held once every block is released and its
 // threads have ended.
@@ -46,7 +46,7 @@
 namespace docjson::internal {
 
 inline constexpr size_t kPoolBlockMost = 256;
-inline constexpr size_t kSlabBytes = 64 * 1024;
+inline constexpr size_t kSlabBytes = 16 * 1024;
 inline constexpr int kSlabsVisited = 8;
 
 // A block of at least `bytes` (> 0) bytes, aligned to 8 bytes (16 when
