@@ -280,7 +280,7 @@ void* PoolAllocate(size_t bytes) {
 
 void PoolFree(void* block, size_t bytes) noexcept {
   if (kPassThrough || bytes > kPoolBlockMost) {
-    ::operator delete(block, bytes);
+    ::operator delete(block);  // unsized: clang does not enable sized deallocation by default
     return;
   }
   SlabFree(block, bytes);
