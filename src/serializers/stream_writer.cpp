@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/internal/json_escapes.h"
 #include "platform/strings.h"
 #include "serializers/internal/core.h"
 #include "serializers/internal/dataset_list_writer.h"
@@ -22,24 +23,6 @@ bool IsAscii(std::string_view text) {
   }
   return true;
 }
-
-// What a byte of string content becomes: 0 for itself, a letter for a
-// two-byte escape, 'u' for \u00XX.
-struct TEscapes {
-  char code[256];
-  constexpr TEscapes() : code() {
-    for (int b = 0; b < 0x20; ++b) code[b] = 'u';
-    code[0x08] = 'b';
-    code[0x09] = 't';
-    code[0x0A] = 'n';
-    code[0x0C] = 'f';
-    code[0x0D] = 'r';
-    code[static_cast<unsigned char>('"')] = '"';
-    code[static_cast<unsigned char>('/')] = '/';
-    code[static_cast<unsigned char>('\\')] = '\\';
-  }
-};
-constexpr TEscapes kEscapes;
 
 // Writes into a fixed buffer and hands full buffers to the stream.
 class TStreamSink {
@@ -207,7 +190,7 @@ class TStreamWriterModel {
     size_t run = 0;  // bytes of `bytes` not yet written that need no escape
     for (size_t i = 0; i < bytes.size(); ++i) {
       const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-      const char code = kEscapes.code[byte];
+      const char code = platform::internal::kJsonEscapes.code[byte];
       if (code == 0) continue;
       sink_.Put(bytes.substr(run, i - run));
       run = i + 1;

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/internal/json_escapes.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
@@ -17,24 +18,6 @@
 namespace uLightJSON {
 
 namespace {
-
-// What a byte of string content is written as: 0 for itself, a letter for a
-// two-byte escape, 'u' for \u00XX.
-struct EscapeTable {
-  char code[256];
-  constexpr EscapeTable() : code() {
-    for (int b = 0; b < 0x20; ++b) code[b] = 'u';
-    code[0x08] = 'b';
-    code[0x09] = 't';
-    code[0x0A] = 'n';
-    code[0x0C] = 'f';
-    code[0x0D] = 'r';
-    code[static_cast<unsigned char>('"')] = '"';
-    code[static_cast<unsigned char>('/')] = '/';
-    code[static_cast<unsigned char>('\\')] = '\\';
-  }
-};
-constexpr EscapeTable kEscapes;
 
 // One 8-bit output buffer and the walks that write a tree into it. Both
 // walks keep their open containers on an explicit stack, so any depth the
@@ -281,7 +264,7 @@ class TextWriter {
 
   // REQUIRES: room for six bytes at `out`.
   static char* PutContentByte(unsigned char byte, char* out) {
-    char code = kEscapes.code[byte];
+    char code = platform::internal::kJsonEscapes.code[byte];
     if (code == 0) {
       *out++ = static_cast<char>(byte);
     } else if (code != 'u') {
