@@ -38,10 +38,17 @@
 
 namespace docjson {
 
+// What a parse does with malformed UTF-8: ucReplace reads each malformed
+// sequence as U+FFFD, ucRefuse fails at the first one (ufInvalidUtf8).
+enum TDocUtf8Check : uint8_t {
+  ucReplace = 0,
+  ucRefuse = 1,
+};
+
 // What stopped a UTF-8 parse besides the tokenizer's own result codes.
 enum TDocUtf8Fault : uint8_t {
   ufNone = 0,          // Error holds the tokenizer's outcome
-  ufInvalidUtf8 = 1,   // strict: the text is not UTF-8; nothing was parsed
+  ufInvalidUtf8 = 1,   // refused: the text is not UTF-8; nothing was parsed
   ufTrailingData = 2,  // partial off: more than whitespace and comments follows the value
 };
 
@@ -66,6 +73,10 @@ struct TDocParseResult {
 // with `partial` off, anything but whitespace and comments after the value
 // fails with ufTrailingData. Never raises for bad text.
 TDocParseResult ParseUtf8(std::string_view text, bool strict = false, bool partial = true);
+// The same with the UTF-8 rule chosen apart from the grammar: for instance
+// the widened grammar over text that must be well-formed UTF-8 (ParseUtf8
+// above refuses malformed UTF-8 exactly when `strict` is on).
+TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial, TDocUtf8Check check);
 // Reads the whole file (named in the system code page) and parses it with
 // ParseUtf8. A file that cannot be opened or read raises the platform's file
 // error (platform::EFOpenError, EReadError).

@@ -25,6 +25,7 @@ constexpr size_t kNowhere = std::string_view::npos;
 // sequence into U+FFFD: walking both, a U+FFFD whose bytes are not its own
 // encoding marks one.
 size_t FirstMalformedUnit(std::string_view bytes, std::u16string_view units) {
+  if (units.find(u'\uFFFD') == std::u16string_view::npos) return kNowhere;
   size_t at = 0;
   for (size_t i = 0; i < units.size(); ++i) {
     const char16_t unit = units[i];
@@ -70,10 +71,14 @@ TDocParseResult Failed(TDocParseResult result, std::string what) {
 }  // namespace
 
 TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial) {
+  return ParseUtf8(text, strict, partial, strict ? ucRefuse : ucReplace);
+}
+
+TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial, TDocUtf8Check check) {
   if (text.substr(0, kUtf8Mark.size()) == kUtf8Mark) text.remove_prefix(kUtf8Mark.size());
   const std::u16string units = platform::FromUtf8(text);
   TDocParseResult result;
-  if (strict) {
+  if (check == ucRefuse) {
     const size_t bad = FirstMalformedUnit(text, units);
     if (bad != kNowhere) {
       result.Fault = ufInvalidUtf8;

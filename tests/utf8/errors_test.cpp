@@ -131,6 +131,24 @@ TEST(Utf8Malformed, AReplacementCharacterInTheTextIsNoFault) {
   EXPECT_EQ(result.Value->AsArray()->GetS(0), u"\uFFFD");
 }
 
+// The UTF-8 rule chosen apart from the grammar: the widened grammar over text
+// that must be well-formed, and strict grammar that replaces.
+TEST(Utf8Malformed, TheCheckIsChosenApartFromTheGrammar) {
+  const TDocParseResult widened = ParseUtf8("{name: 'Jos\xC3\xA9'}", false, false, ucRefuse);
+  ASSERT_TRUE(widened) << widened.Message;
+  EXPECT_EQ(widened.Value->GetS(u"name"), u"Jos\u00e9");
+
+  const TDocParseResult refused = ParseUtf8("{name: 'Jos\xC3'}", false, false, ucRefuse);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.Fault, ufInvalidUtf8);
+  EXPECT_EQ(refused.Column, 12);  // the malformed byte is the twelfth character
+
+  const TDocParseResult replaced = ParseUtf8("[\"Jos\xC3\"]", true, false, ucReplace);
+  ASSERT_TRUE(replaced) << replaced.Message;
+  EXPECT_EQ(replaced.Value->AsArray()->GetS(0), u"Jos\uFFFD");
+  EXPECT_FALSE(ParseUtf8("{name: 1}", true, false, ucReplace));  // the grammar stays strict
+}
+
 TEST(Utf8Files, UnreadableFilesRaise) {
   zortest::TempDir dir;
   EXPECT_THROW(ParseUtf8File(dir.File("missing.json")), platform::EFOpenError);

@@ -8,11 +8,9 @@ namespace zor_cli {
 
 ParsedText ParseUtf8(std::string_view bytes, bool strict) {
   // partial off: anything but whitespace and comments after the value fails.
-  // The strict parse comes first because it refuses malformed UTF-8, which
-  // the plain one would read as U+FFFD and so rewrite; standard JSON needs no
-  // second parse (strict mode only refuses, it reads nothing differently).
-  docjson::TDocParseResult parsed = docjson::ParseUtf8(bytes, true, false);
-  if (!strict && !parsed && parsed.Fault != docjson::ufInvalidUtf8) parsed = docjson::ParseUtf8(bytes, false, false);
+  // Malformed UTF-8 is refused in either grammar: read as U+FFFD it would be
+  // rewritten silently.
+  docjson::TDocParseResult parsed = docjson::ParseUtf8(bytes, strict, false, docjson::ucRefuse);
   ParsedText result;
   result.code = parsed.Error;
   result.line = parsed.Line;
