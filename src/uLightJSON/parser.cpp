@@ -63,28 +63,49 @@ class Reader {
 
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+  // One pass over the grammar gathers the digits; up to 19 of them with a
+  // small exponent convert at once (ExactDecimal), anything else goes
+  // through ReadNumberText, which decides the same way for those texts.
   TLightJSONbase* Number(const char*& p) const {
     const char* q = p;
+    const bool negative = q < end_ && *q == '-';
     if (q < end_ && (*q == '+' || *q == '-')) ++q;
-    const char* digits = q;
-    while (q < end_ && IsDigit(*q)) ++q;
-    if (q == digits) return nullptr;
+    uint64_t digits = 0;
+    const char* whole = q;
+    while (q < end_ && IsDigit(*q)) digits = digits * 10 + static_cast<unsigned>(*q++ - '0');
+    if (q == whole) return nullptr;
+    ptrdiff_t count = q - whole;
+    int exponent = 0;
     if (q < end_ && *q == '.') {
       const char* fraction = ++q;
-      while (q < end_ && IsDigit(*q)) ++q;
+      while (q < end_ && IsDigit(*q)) digits = digits * 10 + static_cast<unsigned>(*q++ - '0');
       if (q == fraction) return nullptr;
+      count += q - fraction;
+      exponent = -static_cast<int>(std::min<ptrdiff_t>(q - fraction, 1 << 20));
     }
+    bool small = count <= 19;
     if (q < end_ && (*q == 'e' || *q == 'E')) {
       ++q;
-      if (q < end_ && (*q == '+' || *q == '-')) ++q;
-      const char* exponent = q;
-      while (q < end_ && IsDigit(*q)) ++q;
-      if (q == exponent) return nullptr;
+      bool minus = false;
+      if (q < end_ && (*q == '+' || *q == '-')) minus = *q++ == '-';
+      const char* written = q;
+      int power = 0;
+      while (q < end_ && IsDigit(*q)) {
+        if (power < 100000) power = power * 10 + (*q - '0');
+        ++q;
+      }
+      if (q == written) return nullptr;
+      small = small && power < 100000;
+      exponent += minus ? -power : power;
     }
-    long double value = 0;
-    if (!internal::ReadNumberText(std::string_view(p, static_cast<size_t>(q - p)), value)) return nullptr;
+    long double value;
+    if (!(small && internal::ExactDecimal(negative, digits, exponent, value)) &&
+        !internal::ReadNumberText(std::string_view(p, static_cast<size_t>(q - p)), value))
+      return nullptr;
     p = q;
-    return TLightJSONnumber::Generate(value);
+    auto* number = new TLightJSONnumber;
+    number->NumberValue = value;
+    return number;
   }
 
   // The UTF-8 bytes of a \u escape's value; false when its bytes are not

@@ -25,16 +25,6 @@ void AppendCodeUnitAsUtf8(uint32_t unit, std::string& out) {
   }
 }
 
-namespace {
-
-// Powers of ten that long double holds exactly (5^27 < 2^64).
-constexpr int kMaxExactPower = 27;
-const long double kPowersOfTen[kMaxExactPower + 1] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-    1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
-
-}  // namespace
-
 bool ReadNumberText(std::string_view text, long double& value) {
   // Fast path: up to 19 significant digits and a small decimal exponent give
   // an exact integer and an exact power of ten, so one multiplication or
@@ -76,23 +66,7 @@ bool ReadNumberText(std::string_view text, long double& value) {
     if (written >= 100000) exact = false;
     exponent += exp_negative ? -written : written;
   }
-  if (exact && i == text.size()) {
-    long double result = static_cast<long double>(mantissa);
-    if (mantissa == 0) {
-      value = negative ? -0.0L : 0.0L;
-      return true;
-    }
-    if (exponent >= 0 && exponent <= kMaxExactPower) {
-      result *= kPowersOfTen[exponent];
-      value = negative ? -result : result;
-      return true;
-    }
-    if (exponent < 0 && -exponent <= kMaxExactPower) {
-      result /= kPowersOfTen[-exponent];
-      value = negative ? -result : result;
-      return true;
-    }
-  }
+  if (exact && i == text.size() && ExactDecimal(negative, mantissa, exponent, value)) return true;
   return platform::TryStrToFloat(text, value);
 }
 
