@@ -88,7 +88,8 @@ class TLightBalTree {
   TLightBalNode* DeletedNode;
   // During Delete: the last real node on the search path.
   TLightBalNode* LastNode;
-  // Stands for every empty subtree: level 0, both links to itself. Owned.
+  // Stands for every empty subtree: level 0, both links to itself. Owned
+  // (held inside the tree).
   TLightBalNode* const Sentinel;
   // The root, or the Sentinel when the tree is empty.
   TLightBalNode* Root;
@@ -105,6 +106,8 @@ class TLightBalTree {
   bool RemoveKeepingPositions(const std::u16string& key);
   // Calls visit(node) for every real node.
   void ForEachNode(const std::function<void(TLightBalNode&)>& visit);
+
+  TLightBalNode SentinelNode;  // what Sentinel points to
 };
 
 // ---------------------------------------------------------------------------
@@ -413,8 +416,10 @@ class TLightJSONobject : public TLightJSONcustomlist {
   int32_t PositionOfAnsiName(const std::string& name) const;
   void ReindexAfterDelete(int32_t index, int32_t formerLast);
 
-  TLightBalTree* NameIndex;  // owned, never null
+  TLightBalTree* NameIndex;  // owned (IndexStorage), never null
   bool UseNameIndex;
+  // Held inside the object, which saves two allocations per object.
+  TLightBalTree IndexStorage;
 };
 
 // ---------------------------------------------------------------------------

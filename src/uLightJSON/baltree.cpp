@@ -11,9 +11,13 @@ namespace {
 // exactly this (char16_t is unsigned).
 int CompareKeys(std::u16string_view a, std::u16string_view b) { return a.compare(b); }
 
+// Room for the search path of any tree: an AA tree's height is at most
+// twice the log2 of its size.
+constexpr int kMostHeight = 80;
+
 }  // namespace
 
-TLightBalTree::TLightBalTree() : Sentinel(new TLightBalNode) {
+TLightBalTree::TLightBalTree() : Sentinel(&SentinelNode) {
   Sentinel->LeftChild = Sentinel;
   Sentinel->RightChild = Sentinel;
   Sentinel->Level = 0;
@@ -22,10 +26,7 @@ TLightBalTree::TLightBalTree() : Sentinel(new TLightBalNode) {
   LastNode = Sentinel;
 }
 
-TLightBalTree::~TLightBalTree() {
-  Clear();
-  delete Sentinel;
-}
+TLightBalTree::~TLightBalTree() { Clear(); }
 
 void TLightBalTree::FreeSubtree(TLightBalNode* t) {
   if (t == Sentinel) return;
@@ -64,24 +65,36 @@ void TLightBalTree::split(TLightBalNode*& t) {
 }
 
 bool TLightBalTree::InsertAt(TLightBalNode*& t, const std::u16string& key, int32_t position) {
-  if (t == Sentinel) {
-    auto* node = new TLightBalNode;
-    node->LeftChild = Sentinel;
-    node->RightChild = Sentinel;
-    node->Level = 1;
-    node->Position = position;
-    node->Key = key;
-    t = node;
-    return true;
-  }
-  int order = CompareKeys(key, t->Key);
+  // Down the search path, recording each link, then skew and split at every
+  // level on the way back up, as a recursive insertion does. The height of
+  // an AA tree of at most 2^31 keys is below 64.
+  TLightBalNode** path[kMostHeight];
+  int depth = 0;
+  TLightBalNode** link = &t;
   bool added = false;
-  if (order < 0)
-    added = InsertAt(t->LeftChild, key, position);
-  else if (order > 0)
-    added = InsertAt(t->RightChild, key, position);
-  skew(t);
-  split(t);
+  while (true) {
+    TLightBalNode* node = *link;
+    if (node == Sentinel) {
+      node = new TLightBalNode;
+      node->LeftChild = Sentinel;
+      node->RightChild = Sentinel;
+      node->Level = 1;
+      node->Position = position;
+      node->Key = key;
+      *link = node;
+      added = true;
+      break;
+    }
+    path[depth++] = link;
+    const int order = CompareKeys(key, node->Key);
+    if (order == 0) break;
+    link = order < 0 ? &node->LeftChild : &node->RightChild;
+  }
+  while (depth > 0) {
+    TLightBalNode*& up = *path[--depth];
+    skew(up);
+    split(up);
+  }
   return added;
 }
 

@@ -19,12 +19,11 @@ TLightJSONobjectmethod* AsEntry(TLightJSONbase* element) {
 }  // namespace
 
 TLightJSONobject::TLightJSONobject(bool useNameIndex)
-    : TLightJSONcustomlist(TLightJSONclass::Object), NameIndex(new TLightBalTree), UseNameIndex(useNameIndex) {}
+    : TLightJSONcustomlist(TLightJSONclass::Object), NameIndex(&IndexStorage), UseNameIndex(useNameIndex) {}
 
 TLightJSONobject::~TLightJSONobject() {
-  // Members first, then the index.
+  // Members first; the index (IndexStorage) goes after this body.
   internal::FreeValues(Elements);
-  delete NameIndex;
 }
 
 int32_t TLightJSONobject::Add(const std::u16string& name, TLightJSONbase* value) {
