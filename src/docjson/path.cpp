@@ -383,7 +383,10 @@ platform::Currency TDocValue::GetC(std::u16string_view path) {
 }
 
 std::u16string TDocValue::GetS(std::u16string_view path) {
-  return ReadAt(this, path, std::u16string(), [](TDocValue& v) { return v.AsString(); });
+  // A string's text is copied where it stands; other kinds give their JSON.
+  return ReadAt(this, path, std::u16string(), [](TDocValue& v) {
+    return v.kind_ == stString ? std::u16string(std::u16string_view(v.storage_.text)) : v.AsString();
+  });
 }
 
 TDocMethodFunc TDocValue::GetM(std::u16string_view path) {

@@ -11,12 +11,22 @@ namespace docjson::internal {
 
 namespace {
 
-// A unit of a name: what the path evaluation keeps in a name, less the
-// units that mean something at the start of a value ('/', quotes, '-').
-bool IsPlainUnit(char16_t c) noexcept {
-  if (c >= 0x80) return true;
-  return c > 0x20 && c != '/' && c != '\'' && c != '-' && c != 0x7F && !IsSeparator(c);
-}
+// The units below U+0080 a name is made of: what the path evaluation keeps
+// in a name, less the units that mean something at the start of a value
+// ('/', quotes, '-'). Every unit from U+0080 up belongs to a name. Looked up
+// per unit, so kept as a table, built from the tokenizer's separators at
+// start-up (before that it is all false: every path goes to the full
+// evaluation, which gives the same results).
+struct PlainUnits {
+  bool plain[0x80];
+  PlainUnits() noexcept {
+    for (char16_t c = 0; c < 0x80; ++c)
+      plain[c] = c > 0x20 && c != '/' && c != '\'' && c != '-' && c != 0x7F && !IsSeparator(c);
+  }
+};
+const PlainUnits kPlainUnits;
+
+bool IsPlainUnit(char16_t c) noexcept { return c >= 0x80 || kPlainUnits.plain[c]; }
 
 // As the full evaluation reads it, a path that starts with null, true or
 // false is that literal's value unless a name continuation follows ("true",
@@ -34,6 +44,19 @@ bool StartsWithLiteral(std::u16string_view path) noexcept {
   return false;
 }
 
+// The member of that name, or null: the exact lookup of the table's Search
+// without its other relations.
+const TDocAvlEntry* FindMember(const TDocValue& object, std::u16string_view name) noexcept {
+  const uint32_t hash = TDocAvlEntry::Hash(name);
+  const TDocAvlEntry* entry = object.AsObject()->GetRoot();
+  while (entry) {
+    const int32_t order = TDocAvlTree::CompareKeyNode(name, hash, *entry);
+    if (order == 0) break;
+    entry = order < 0 ? entry->GetLess() : entry->GetGreater();
+  }
+  return entry;
+}
+
 }  // namespace
 
 PlainRead ReadPlainPath(const TDocValue& root, std::u16string_view path) noexcept {
@@ -48,7 +71,7 @@ PlainRead ReadPlainPath(const TDocValue& root, std::u16string_view path) noexcep
     const size_t start = i;
     while (IsPlainUnit(at(i))) ++i;  // stops at the end
     if (i == start) return unanswered;
-    const TDocAvlEntry* entry = container->AsObject()->Search(path.substr(start, i - start));
+    const TDocAvlEntry* entry = FindMember(*container, path.substr(start, i - start));
     TDocValue* value = entry ? entry->GetValue().Get() : nullptr;
     if (at(i) == 0) return {true, value};
     // Bracket indexes after the name; the value must be an array for each.

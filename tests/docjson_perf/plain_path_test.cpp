@@ -90,6 +90,9 @@ TEST(PlainPath, Table) {
     }
   }
   EXPECT_EQ(doc->GetS(u"a.b[1].c"), u"deep");
+  EXPECT_EQ(doc->GetS(u"a.b[2]"), u"[5,[6,7]]");  // other kinds read as their JSON
+  EXPECT_EQ(doc->GetS(u"nullable"), u"1");
+  EXPECT_EQ(doc->GetS(u"missing"), u"");
   EXPECT_EQ(doc->GetI(u"a.b[2][1][1]"), 7);
   EXPECT_EQ(doc->GetA(u"list[0]")->Length(), 2);
   EXPECT_EQ(doc->GetM(u"m"), &Method);
@@ -126,8 +129,23 @@ TEST(PlainPath, AgreesWithTheFullEvaluationOnGeneratedPaths) {
       default: return nullptr;
     }
   };
-  const std::vector<std::u16string> pieces = {u".",     u".",    u"[0]", u"[1]", u"[2]", u"[4]", u"[]", u"[-1]",
-                                              u"[ 1 ]", u"[01]", u"..",  u" ",   u"/",   u"'",   u"(",  u"-"};
+  const std::vector<std::u16string> pieces = {u".",
+                                              u".",
+                                              u"[0]",
+                                              u"[1]",
+                                              u"[2]",
+                                              u"[4]",
+                                              u"[]",
+                                              u"[-1]",
+                                              u"[ 1 ]",
+                                              u"[01]",
+                                              u"..",
+                                              u" ",
+                                              u"/",
+                                              u"'",
+                                              u"(",
+                                              u"-",
+                                              std::u16string(1, u'\0')};  // the path ends at its first NUL
   int answered = 0, total = 0;
   for (int d = 0; d < 40; ++d) {
     IDocValue doc = new TDocValue(stObject);
@@ -144,6 +162,7 @@ TEST(PlainPath, AgreesWithTheFullEvaluationOnGeneratedPaths) {
         ASSERT_EQ(plain.reached, full.Get());
       }
       ASSERT_EQ(Text(doc->GetO(path)), Text(full));
+      ASSERT_EQ(doc->GetS(path), full ? full->AsString() : u"");
     }
   }
   // Both kinds of path came up often.
