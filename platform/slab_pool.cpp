@@ -1,6 +1,6 @@
-// Size-class slabs for the document model's small blocks (see pool.h for
+// Size-class slabs for the JSON models' small blocks (see slab_pool.h for
 // the layout, the thread rules and the memory bound).
-#include "docjson/internal/pool.h"
+#include "platform/internal/slab_pool.h"
 
 #include <atomic>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <new>
 
-namespace docjson::internal {
+namespace platform::internal {
 
 namespace {
 
@@ -286,4 +286,4 @@ void PoolFree(void* block, size_t bytes) noexcept {
   SlabFree(block, bytes);
 }
 
-}  // namespace docjson::internal
+}  // namespace platform::internal

@@ -1,0 +1,73 @@
+// The JSON models' allocator: size-class pools for their values, member
+// entries, name-index nodes and small element blocks.
+//
+// Why: a parsed document is hundreds of thousands of small blocks. From the
+// general heap they cost a third of the parse, and once a document has been
+// released the heap merges all of its freed small blocks at the next large
+// request (a writer's buffer, a big element block), which made writing
+// after any release run at half speed. Here small blocks come from slabs of
+// one size class and go back to them; the general heap sees only whole slabs.
+//
+// Chosen over a general allocator: Debian's mimalloc comes only as a shared
+// library that takes over malloc and operator new for the whole process,
+// which a library must not impose on its host. Measured parsing canada.json
+// (one thread, a shared machine): the general heap 22.4 ms, mimalloc for
+// the whole process 16.3 ms, these slabs 19.0 ms; and the writer no longer
+// stalls in the heap's merging of freed blocks after a release.
+//
+// Layout: a slab is 16 KiB, aligned to its size, one size class (8-byte
+// steps up to kPoolBlockMost bytes); its header holds the class, the owning
+// thread, the owner's free list and an atomic list of blocks released on
+// other threads; the rest is blocks. A block's slab is found by masking its
+// address. Requests above kPoolBlockMost go to operator new.
+//
+// Threads: each thread allocates from slabs it owns, without locks. A block
+// released on its owner's thread goes back on the slab's free list; one
+// released on any other thread is pushed on the slab's atomic list, which
+// the owner takes back the next time the class runs out of room. Values may
+// therefore be built on one thread and released on any other.
+//
+// Memory held: a slab goes back to the general heap as soon as its owner
+// sees every block of it free (a block released on another thread is seen
+// when the owner next runs out of room in that class, which visits up to
+// kSlabsVisited slabs, or when the owner ends). Each thread keeps at most
+// one entirely free slab per class (the one it allocates from). When a
+// thread ends, its slabs that still hold blocks go to a shared list; they
+// are freed as their last blocks are released and another thread ends or
+// needs a slab of that class, which also takes such a slab over. So beyond
+// its live blocks a thread holds at most one free slab per class (32 x 16
+// KiB), plus the slabs whose blocks were released elsewhere since the owner
+// last looked. Nothing is held once every block is released and its
+// threads have ended.
+//
+// Built with AddressSanitizer, the models allocate through
+// operator new instead (PoolAllocate passes through), so that the
+// sanitizer sees every value; the slab functions stay available to tests.
+//
+// Private to the library (docjson and uLightJSON use it); not installed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::internal {
+
+inline constexpr size_t kPoolBlockMost = 256;
+inline constexpr size_t kSlabBytes = 16 * 1024;
+inline constexpr int kSlabsVisited = 8;
+
+// A block of at least `bytes` (> 0) bytes, aligned to 8 bytes (16 when
+// larger than kPoolBlockMost). Raises
+// std::bad_alloc when memory runs out.
+void* PoolAllocate(size_t bytes);
+// Releases a block from PoolAllocate of the same `bytes`, on any thread.
+void PoolFree(void* block, size_t bytes) noexcept;
+
+// The slab allocator itself (what PoolAllocate uses outside sanitized
+// builds). REQUIRES: 0 < bytes <= kPoolBlockMost.
+void* SlabAllocate(size_t bytes);
+void SlabFree(void* block, size_t bytes) noexcept;
+// Slabs alive in the process (owned by threads or waiting in the shared list).
+int64_t SlabCount() noexcept;
+
+}  // namespace platform::internal
