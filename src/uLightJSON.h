@@ -49,6 +49,10 @@ enum TLightJSONtypes : uint8_t {
 
 // One node of the tree. Level is 1 for a new node and 0 only for the Sentinel.
 struct TLightBalNode {
+  // Nodes come from the library's small-block pools; new and delete as usual.
+  static void* operator new(size_t bytes);
+  static void operator delete(void* block, size_t bytes) noexcept;
+
   TLightBalNode* LeftChild = nullptr;
   TLightBalNode* RightChild = nullptr;
   uint8_t Level = 0;
@@ -140,6 +144,11 @@ class TLightJSONbase {
   TLightJSONclass ModelClass() const { return FModelClass; }
   TLightJSONbase(const TLightJSONbase&) = delete;
   TLightJSONbase& operator=(const TLightJSONbase&) = delete;
+  // Values (of every class, derived ones included) come from the library's
+  // small-block pools rather than the general heap; delete them as usual,
+  // on any thread.
+  static void* operator new(size_t bytes);
+  static void operator delete(void* block, size_t bytes) noexcept;
 
   // The value as a variant (Null unless a scalar overrides it).
   virtual platform::Variant GetValue() const;

@@ -1,6 +1,7 @@
 // The name index: an AA tree from member names to member positions.
 #include <cstdio>
 
+#include "platform/internal/slab_pool.h"
 #include "uLightJSON.h"
 
 namespace uLightJSON {
@@ -16,6 +17,9 @@ int CompareKeys(std::u16string_view a, std::u16string_view b) { return a.compare
 constexpr int kMostHeight = 80;
 
 }  // namespace
+
+void* TLightBalNode::operator new(size_t bytes) { return platform::internal::PoolAllocate(bytes); }
+void TLightBalNode::operator delete(void* block, size_t bytes) noexcept { platform::internal::PoolFree(block, bytes); }
 
 TLightBalTree::TLightBalTree() : Sentinel(&SentinelNode) {
   Sentinel->LeftChild = Sentinel;
