@@ -51,6 +51,21 @@ class Reader {
 
  private:
   void SkipBlanks(const char*& p) const {
+    if (p<end_&& static_cast<unsigned char>(*p)> 0x20) return;
+#if defined(__SSE2__)
+    // Indented text has long runs of blanks: sixteen bytes at a time.
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end_ - p >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i blank = _mm_cmpeq_epi8(_mm_max_epu8(bytes, space), space);
+      const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(blank)) ^ 0xFFFFu;
+      if (other != 0) {
+        p += __builtin_ctz(other);
+        return;
+      }
+      p += 16;
+    }
+#endif
     while (p < end_ && static_cast<unsigned char>(*p) <= 0x20) ++p;
   }
 
