@@ -1,6 +1,10 @@
 // The name index: an AA tree from member names to member positions.
 #include <cstdio>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/internal/slab_pool.h"
 #include "uLightJSON.h"
 
@@ -8,9 +12,50 @@ namespace uLightJSON {
 
 namespace {
 
-// Code-unit order; a proper prefix sorts first. std::u16string's compare is
-// exactly this (char16_t is unsigned).
-int CompareKeys(std::u16string_view a, std::u16string_view b) { return a.compare(b); }
+// Code-unit order; a proper prefix sorts first (what std::u16string's
+// compare gives, char16_t being unsigned). Member names often share long
+// prefixes, so eight units are compared at a time.
+inline int CompareKeys(std::u16string_view a, std::u16string_view b) {
+  const size_t common = a.size() < b.size() ? a.size() : b.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= common; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data() + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + i));
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(x, y)));
+    if (same != 0xFFFFu) {
+      i += static_cast<size_t>(__builtin_ctz(~same)) / 2;
+      return a[i] < b[i] ? -1 : 1;
+    }
+  }
+#endif
+  for (; i < common; ++i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// The two rebalancing steps; `sentinel` is the tree's.
+inline void Skew(TLightBalNode*& t, const TLightBalNode* sentinel) {
+  if (t == sentinel) return;
+  if (t->LeftChild->Level == t->Level) {
+    TLightBalNode* left = t->LeftChild;
+    t->LeftChild = left->RightChild;
+    left->RightChild = t;
+    t = left;
+  }
+}
+
+inline void Split(TLightBalNode*& t, const TLightBalNode* sentinel) {
+  // The Sentinel must keep level 0, so it is never rotated.
+  if (t == sentinel || t->RightChild == sentinel) return;
+  if (t->RightChild->RightChild->Level == t->Level) {
+    TLightBalNode* right = t->RightChild;
+    t->RightChild = right->LeftChild;
+    right->LeftChild = t;
+    ++right->Level;
+    t = right;
+  }
+}
 
 // Room for the search path of any tree: an AA tree's height is at most
 // twice the log2 of its size.
@@ -46,27 +91,9 @@ void TLightBalTree::Clear() {
   LastNode = Sentinel;
 }
 
-void TLightBalTree::skew(TLightBalNode*& t) {
-  if (t == Sentinel) return;
-  if (t->LeftChild->Level == t->Level) {
-    TLightBalNode* left = t->LeftChild;
-    t->LeftChild = left->RightChild;
-    left->RightChild = t;
-    t = left;
-  }
-}
+void TLightBalTree::skew(TLightBalNode*& t) { Skew(t, Sentinel); }
 
-void TLightBalTree::split(TLightBalNode*& t) {
-  // The Sentinel must keep level 0, so it is never rotated.
-  if (t == Sentinel || t->RightChild == Sentinel) return;
-  if (t->RightChild->RightChild->Level == t->Level) {
-    TLightBalNode* right = t->RightChild;
-    t->RightChild = right->LeftChild;
-    right->LeftChild = t;
-    ++right->Level;
-    t = right;
-  }
-}
+void TLightBalTree::split(TLightBalNode*& t) { Split(t, Sentinel); }
 
 bool TLightBalTree::InsertAt(TLightBalNode*& t, const std::u16string& key, int32_t position) {
   // Down the search path, recording each link, then skew and split at every
@@ -96,8 +123,8 @@ bool TLightBalTree::InsertAt(TLightBalNode*& t, const std::u16string& key, int32
   }
   while (depth > 0) {
     TLightBalNode*& up = *path[--depth];
-    skew(up);
-    split(up);
+    Skew(up, Sentinel);
+    Split(up, Sentinel);
   }
   return added;
 }

@@ -84,6 +84,25 @@ TEST(LightBalTree, KeysAreExactCodeUnitSequences) {
   EXPECT_EQ(leftmost->Key, u"");
 }
 
+// Names that share long prefixes and differ at every position, with units
+// above 7FFF hex (which a signed comparison would misorder): the tree keeps
+// the code-unit order that std::u16string gives.
+TEST(LightBalTree, LongKeysKeepCodeUnitOrder) {
+  std::mt19937 random(11);
+  const char16_t units[] = {u'a', u'b', u'\u00e9', u'\u7fff', u'\u8000', u'\uffff'};
+  TLightBalTree tree;
+  std::map<std::u16string, int32_t> model;
+  for (int i = 0; i < 2000; ++i) {
+    std::u16string key(u"profile_background_image_url");
+    key.resize(random() % 40, u'x');
+    for (int k = 0; k < 2 && !key.empty(); ++k) key[random() % key.size()] = units[random() % 6];
+    const bool fresh = model.emplace(key, i).second;
+    EXPECT_EQ(tree.Insert(key, i), fresh);
+  }
+  EXPECT_EQ(CheckAA(tree, tree.Root, nullptr, nullptr), static_cast<int>(model.size()));
+  for (const auto& [key, position] : model) EXPECT_EQ(tree.IndexOf(key), position);
+}
+
 TEST(LightBalTree, DeleteLowersLaterPositions) {
   TLightBalTree tree;
   tree.Insert(u"a", 0);
