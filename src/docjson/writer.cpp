@@ -14,6 +14,7 @@
 #include "docjson/internal/double_text.h"
 #include "docjson/internal/limits.h"
 #include "docjson/internal/walk_stack.h"
+#include "platform/internal/json_escapes.h"
 
 namespace docjson {
 
@@ -38,9 +39,11 @@ namespace internal {
 
 // The string writer's buffer, filled in place by the value writer.
 struct StringWriterTail {
-  // Where `count` more units (and the NUL after them) fit without growing, or null.
-  static char16_t* Room(TDocWriterString& writer, int32_t count) noexcept {
-    return count < writer.capacity_ - writer.position_ ? writer.buffer_ + writer.position_ : nullptr;
+  // Where `count` more units (and the NUL after them) fit, growing the
+  // buffer as an append of that many units would.
+  static char16_t* Room(TDocWriterString& writer, int32_t count) {
+    if (count >= writer.capacity_ - writer.position_) writer.Grow(count);
+    return writer.buffer_ + writer.position_;
   }
   // Takes the units written at the end of the text; returns their count.
   static int32_t Take(TDocWriterString& writer, int32_t count) noexcept {
@@ -63,12 +66,16 @@ constexpr int32_t kLineBreakMost = 2 + 255 + 3;                    // CR LF, spa
 constexpr int32_t kMemberPrefixMost = 1 + kLineBreakMost + 1 + 3;  // , CR LF spaces " ...":
 constexpr int32_t kScalarMost = 40;                                // the longest number or literal text
 constexpr int32_t kRunCapacity = kMemberPrefixMost + 2 * (2 + kEscapedUnitMost * static_cast<int32_t>(kMaxFusedUnits));
+// The longest text the string buffer takes in place (escaped in one pass,
+// at most six units per unit); longer ones go in runs between escapes.
+constexpr size_t kInPlaceText = 4096;
 
 // Sink adapters. Reserve gives room for a run of at most `most` units and
 // Commit hands over what was written there. The string buffer is filled in
-// place (it is the common sink and the hot path; a run that does not fit is
-// staged and appended, so the buffer grows as for any append); every other
-// writer gets each run through its virtual Append.
+// place (it is the common sink and the hot path; it grows first when the
+// run may not fit); every other writer gets each run through its virtual
+// Append. kLongestRunText is the longest text a string or name written in
+// a run may have: a staged run has a fixed room.
 //
 // Failure() is the first negative result a sink gave (0 while there is
 // none): it sticks, so a failure early in the walk is not hidden by later
@@ -76,23 +83,19 @@ constexpr int32_t kRunCapacity = kMemberPrefixMost + 2 * (2 + kEscapedUnitMost *
 struct StringSink {
   explicit StringSink(TDocWriterString& target) noexcept : writer(target) {}
   TDocWriterString& writer;
-  char16_t staging[kRunCapacity];
+  static constexpr size_t kLongestRunText = kInPlaceText;
   static constexpr int32_t Failure() noexcept { return 0; }
   int32_t Append(const char16_t* buffer, int32_t count) { return writer.TDocWriterString::Append(buffer, count); }
-  char16_t* Reserve(int32_t most) noexcept {
-    char16_t* room = internal::StringWriterTail::Room(writer, most);
-    return room ? room : staging;
-  }
+  char16_t* Reserve(int32_t most) { return internal::StringWriterTail::Room(writer, most); }
   int32_t Commit(char16_t* start, char16_t* end) {
-    const auto count = static_cast<int32_t>(end - start);
-    if (start == staging) return Append(staging, count);
-    return internal::StringWriterTail::Take(writer, count);
+    return internal::StringWriterTail::Take(writer, static_cast<int32_t>(end - start));
   }
 };
 struct AnySink {
   explicit AnySink(TDocWriter& target) noexcept : writer(target) {}
   TDocWriter& writer;
   int32_t failure = 0;
+  static constexpr size_t kLongestRunText = kMaxFusedUnits;
   char16_t staging[kRunCapacity];
   int32_t Failure() const noexcept { return failure; }
   int32_t Append(const char16_t* buffer, int32_t count) {
@@ -120,24 +123,18 @@ bool NeedsFullEscape(char16_t c) { return c < 0x20 || c >= 0x80 || c == u'"' || 
 // Units that minimal escaping writes as something else: controls (so the
 // text stays standard JSON), the quote, the slash and the backslash.
 bool NeedsMinimalEscape(char16_t c) { return c < 0x20 || c == u'"' || c == u'\\' || c == u'/'; }
+template <bool kEscape>
+bool NeedsEscape(char16_t c) {
+  return kEscape ? NeedsFullEscape(c) : NeedsMinimalEscape(c);
+}
 
-// The escape sequence for one unit; returns its length.
+// The escape sequence for one unit; returns its length. The shorthands are
+// the ones the 8-bit writers use.
 int32_t EscapeUnit(char16_t c, char16_t out[6]) {
-  char16_t shorthand = 0;
-  switch (c) {
-    case 0x08: shorthand = u'b'; break;
-    case 0x09: shorthand = u't'; break;
-    case 0x0A: shorthand = u'n'; break;
-    case 0x0C: shorthand = u'f'; break;
-    case 0x0D: shorthand = u'r'; break;
-    case u'"': shorthand = u'"'; break;
-    case u'\\': shorthand = u'\\'; break;
-    case u'/': shorthand = u'/'; break;
-    default: break;
-  }
+  const char code = c < 0x80 ? platform::internal::kJsonEscapes.code[c] : 'u';
   out[0] = u'\\';
-  if (shorthand) {
-    out[1] = shorthand;
+  if (code != 'u') {
+    out[1] = static_cast<char16_t>(code);
     return 2;
   }
   out[1] = u'u';
@@ -149,16 +146,16 @@ int32_t EscapeUnit(char16_t c, char16_t out[6]) {
 }
 
 #if defined(__SSE2__)
-// Eight units at a time: a bit pair set for each unit the mode escapes
+// A bit pair set for each unit of the block that the mode escapes
 // (unsigned compares by saturating subtraction, so no unit is misjudged).
-int EscapeMask(const char16_t* units, bool escape) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+template <bool kEscape>
+int EscapeBits(__m128i v) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x1F)), zero);
   __m128i hit =
       _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\\'))),
                    _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('/')), control));
-  if (escape) {
+  if constexpr (kEscape) {
     const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
     hit = _mm_or_si128(hit, _mm_xor_si128(ascii, _mm_set1_epi16(-1)));
   }
@@ -167,15 +164,17 @@ int EscapeMask(const char16_t* units, bool escape) {
 #endif
 
 // The index of the first unit at or after `from` that the mode escapes, or `size`.
-size_t FindEscape(const char16_t* data, size_t from, size_t size, bool escape) {
+template <bool kEscape>
+size_t FindEscape(const char16_t* data, size_t from, size_t size) {
   size_t i = from;
 #if defined(__SSE2__)
   for (; i + 8 <= size; i += 8) {
-    if (const int mask = EscapeMask(data + i, escape)) return i + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    if (const int bits = EscapeBits<kEscape>(v)) return i + static_cast<size_t>(__builtin_ctz(bits)) / 2;
   }
 #endif
   for (; i < size; ++i) {
-    if (escape ? NeedsFullEscape(data[i]) : NeedsMinimalEscape(data[i])) return i;
+    if (NeedsEscape<kEscape>(data[i])) return i;
   }
   return size;
 }
@@ -200,32 +199,56 @@ char16_t* PutLineBreak(char16_t* out, int32_t level) noexcept {
   return out + spaces;
 }
 
-// Short texts (names, most values) are copied unit by unit while checked;
-// longer ones are scanned several units at a time and copied in runs.
-constexpr size_t kShortText = 16;
-
-// The text escaped in the chosen mode (at most six units per unit).
-char16_t* PutEscaped(char16_t* out, std::u16string_view text, bool escape) noexcept {
-  const char16_t* data = text.data();
-  const size_t size = text.size();
-  if (size < kShortText) {
-    for (size_t i = 0; i < size; ++i) {
-      const char16_t c = data[i];
-      if (escape ? NeedsFullEscape(c) : NeedsMinimalEscape(c)) {
-        out += EscapeUnit(c, out);
-      } else {
-        *out++ = c;
-      }
+// The text escaped in the chosen mode. The room holds six units per unit of
+// the text: blocks of eight (then four) units are stored whole while they
+// are checked, and the output goes on right after the first unit of a block
+// that needs escaping, so what was stored past it is written over.
+template <bool kEscape>
+char16_t* PutEscaped(char16_t* out, const char16_t* data, size_t size) noexcept {
+  size_t i = 0;
+#if defined(__SSE2__)
+  while (size - i >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    const int bits = EscapeBits<kEscape>(v);
+    if (bits == 0) {
+      i += 8;
+      out += 8;
+      continue;
     }
-    return out;
+    const size_t plain = static_cast<size_t>(__builtin_ctz(bits)) / 2;
+    out += plain;
+    i += plain;
+    out += EscapeUnit(data[i++], out);
   }
-  for (size_t run = 0;;) {
-    const size_t i = FindEscape(data, run, size, escape);
-    out = PutUnits(out, std::u16string_view(data + run, i - run));
-    if (i == size) return out;
-    out += EscapeUnit(data[i], out);
-    run = i + 1;
+  while (size - i >= 4) {
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + i));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
+    const int bits = EscapeBits<kEscape>(v) & 0xFF;
+    if (bits == 0) {
+      i += 4;
+      out += 4;
+      continue;
+    }
+    const size_t plain = static_cast<size_t>(__builtin_ctz(bits)) / 2;
+    out += plain;
+    i += plain;
+    out += EscapeUnit(data[i++], out);
   }
+#endif
+  for (; i < size; ++i) {
+    const char16_t c = data[i];
+    if (NeedsEscape<kEscape>(c)) {
+      out += EscapeUnit(c, out);
+    } else {
+      *out++ = c;
+    }
+  }
+  return out;
+}
+
+char16_t* PutEscaped(char16_t* out, std::u16string_view text, bool escape) noexcept {
+  return escape ? PutEscaped<true>(out, text.data(), text.size()) : PutEscaped<false>(out, text.data(), text.size());
 }
 
 char16_t* PutAscii(char16_t* out, const char* text, size_t length) noexcept {
@@ -278,12 +301,12 @@ char16_t* PutCurrency(char16_t* out, int64_t ticks) noexcept {
 
 // Appends the text escaped in the chosen mode, runs of plain units in one
 // call (for texts too long for one run).
-template <typename Sink>
-void AppendEscaped(Sink& sink, std::u16string_view text, bool escape) {
+template <bool kEscape, typename Sink>
+void AppendEscaped(Sink& sink, std::u16string_view text) {
   const char16_t* data = text.data();
   const size_t size = text.size();
   for (size_t run = 0;;) {
-    const size_t i = FindEscape(data, run, size, escape);
+    const size_t i = FindEscape<kEscape>(data, run, size);
     // A run longer than one append can take goes in pieces.
     for (size_t piece = run; piece < i; piece += internal::kMaxCount) {
       sink.Append(data + piece,
@@ -293,6 +316,14 @@ void AppendEscaped(Sink& sink, std::u16string_view text, bool escape) {
     char16_t sequence[6];
     sink.Append(sequence, EscapeUnit(data[i], sequence));
     run = i + 1;
+  }
+}
+template <typename Sink>
+void AppendEscaped(Sink& sink, std::u16string_view text, bool escape) {
+  if (escape) {
+    AppendEscaped<true>(sink, text);
+  } else {
+    AppendEscaped<false>(sink, text);
   }
 }
 
@@ -377,6 +408,11 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
     // result of its last append.
     int32_t Open(TDocValue& value, int32_t at_level) {
       if (value.kind_ == stString) {
+        const std::u16string_view text = value.storage_.text;
+        if (text.size() <= Sink::kLongestRunText) {
+          char16_t* start = sink.Reserve(2 + kEscapedUnitMost * static_cast<int32_t>(text.size()));
+          return sink.Commit(start, value.PutScalar(start, escape));
+        }
         if (AppendLiteral(sink, u"\"") < 0) return sink.Failure();
         AppendEscaped(sink, value.storage_.text, escape);
         return sink.Failure() != 0 ? sink.Failure() : AppendLiteral(sink, u"\"");
@@ -439,7 +475,10 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
       } else {
         out = PutEscaped(out, name, escape);
       }
-      out = PutUnits(out, indent ? std::u16string_view(u"\": ") : std::u16string_view(u"\":"));
+      out[0] = u'"';
+      out[1] = u':';
+      out[2] = u' ';  // written over when not indenting
+      out += indent ? 3 : 2;
       if (!value) {
         out = PutUnits(out, u"null");
       } else if (scalar_most > 0) {

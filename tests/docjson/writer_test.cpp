@@ -9,6 +9,7 @@
 #include <limits>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "doc_test_util.h"
 #include "platform/exceptions.h"
@@ -391,6 +392,72 @@ TEST(DocWriteEntryPoints, EverySinkKindGetsTheSameText) {
     EXPECT_EQ(named.GetString(), expected);
     EXPECT_EQ(recording.DirectBuffer(), nullptr);
     EXPECT_EQ(named.DirectBuffer(), &named);
+  }
+}
+
+// The documented escaping, one unit at a time.
+std::u16string EscapedByRule(std::u16string_view text, bool full) {
+  static const char16_t* const kHex = u"0123456789abcdef";
+  std::u16string out;
+  for (char16_t c : text) {
+    switch (c) {
+      case 0x08: out += u"\\b"; continue;
+      case 0x09: out += u"\\t"; continue;
+      case 0x0A: out += u"\\n"; continue;
+      case 0x0C: out += u"\\f"; continue;
+      case 0x0D: out += u"\\r"; continue;
+      case u'"': out += u"\\\""; continue;
+      case u'\\': out += u"\\\\"; continue;
+      case u'/': out += u"\\/"; continue;
+      default: break;
+    }
+    if (c < 0x20 || (full && c >= 0x80)) {
+      out += u"\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Texts of every length up to past the longest run, and long ones, with a
+// unit to escape at each position (the writer scans blocks of units): as
+// values and names, in both modes, through the string buffer and a sink
+// that takes appends.
+TEST(DocWriteEscaping, EveryPositionOfShortAndLongTexts) {
+  const char16_t specials[] = {u'"', u'\\', u'/', 0x01, 0x0A, 0x1F, 0x7F, 0x80, 0xE9, 0xD83D, 0xFFFF};
+  std::vector<std::u16string> texts;
+  for (size_t length :
+       {0, 1, 2, 3, 4, 5, 7, 8, 9, 11, 12, 13, 15, 16, 17, 31, 33, 63, 64, 65, 66, 100, 4095, 4096, 4097}) {
+    const std::u16string plain(length, u'a');
+    texts.push_back(plain);
+    for (size_t at = 0; at < length; at += (length > 200 ? 509 : 1)) {
+      std::u16string text = plain;
+      text[at] = specials[(at + length) % std::size(specials)];
+      if (at + 1 < length) text[length - 1] = u'/';
+      texts.push_back(text);
+    }
+  }
+  for (const std::u16string& text : texts) {
+    SCOPED_TRACE(text.size());
+    IDocValue array = NewArray();
+    array->AsArray()->Add(IDocValue(new TDocValue(text)));
+    IDocValue object = NewObject();
+    object->AsObject()->PutO(text, IDocValue(new TDocValue(text)));
+    for (bool full : {false, true}) {
+      const std::u16string escaped = u"\"" + EscapedByRule(text, full) + u"\"";
+      const std::u16string expected[] = {u"[" + escaped + u"]", u"{" + escaped + u":" + escaped + u"}"};
+      const IDocValue* values[] = {&array, &object};
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ((*values[k])->AsJSon(false, full), expected[k]);
+        RecordingWriter recording;
+        (*values[k])->Write(recording, false, full, 0);
+        ASSERT_EQ(recording.text, expected[k]);
+      }
+      IDocValue alone = new TDocValue(text);
+      ASSERT_EQ(alone->AsJSon(false, full), escaped);
+    }
   }
 }
 
