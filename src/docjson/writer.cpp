@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #if defined(__SSE2__)
@@ -40,9 +41,13 @@ namespace internal {
 // The string writer's buffer, filled in place by the value writer.
 struct StringWriterTail {
   // Where `count` more units (and the NUL after them) fit, growing the
-  // buffer as an append of that many units would.
+  // buffer as an append of that many units would; null when that would pass
+  // the buffer's limit (the units really written may still fit).
   static char16_t* Room(TDocWriterString& writer, int32_t count) {
-    if (count >= writer.capacity_ - writer.position_) writer.Grow(count);
+    if (count >= writer.capacity_ - writer.position_) {
+      if (static_cast<int64_t>(writer.position_) + count + 8 > kMaxCount) return nullptr;
+      writer.Grow(count);
+    }
     return writer.buffer_ + writer.position_;
   }
   // Takes the units written at the end of the text; returns their count.
@@ -86,9 +91,18 @@ struct StringSink {
   static constexpr size_t kLongestRunText = kInPlaceText;
   static constexpr int32_t Failure() noexcept { return 0; }
   int32_t Append(const char16_t* buffer, int32_t count) { return writer.TDocWriterString::Append(buffer, count); }
-  char16_t* Reserve(int32_t most) { return internal::StringWriterTail::Room(writer, most); }
+  // Near the buffer's limit a run is staged, so that only the units it
+  // holds count against the limit.
+  std::unique_ptr<char16_t[]> staging;
+  char16_t* Reserve(int32_t most) {
+    if (char16_t* room = internal::StringWriterTail::Room(writer, most)) return room;
+    staging.reset(new char16_t[static_cast<size_t>(most)]);
+    return staging.get();
+  }
   int32_t Commit(char16_t* start, char16_t* end) {
-    return internal::StringWriterTail::Take(writer, static_cast<int32_t>(end - start));
+    const auto count = static_cast<int32_t>(end - start);
+    if (start == staging.get()) return Append(start, count);
+    return internal::StringWriterTail::Take(writer, count);
   }
 };
 struct AnySink {
