@@ -192,4 +192,57 @@ TEST(LightBalTree, RandomOperationsMatchModelAndKeepInvariants) {
   EXPECT_EQ(CheckAA(tree, tree.Root, nullptr, nullptr), static_cast<int>(model.size()));
 }
 
+// The insertion as written plainly: recursive, skew and split at every
+// level of the path on the way back up.
+bool PlainInsert(TLightBalTree& tree, TLightBalNode*& t, const std::u16string& key, int32_t position) {
+  if (t == tree.Sentinel) {
+    t = new TLightBalNode;
+    t->LeftChild = t->RightChild = tree.Sentinel;
+    t->Level = 1;
+    t->Position = position;
+    t->Key = key;
+    return true;
+  }
+  bool added = false;
+  if (key < t->Key)
+    added = PlainInsert(tree, t->LeftChild, key, position);
+  else if (t->Key < key)
+    added = PlainInsert(tree, t->RightChild, key, position);
+  tree.skew(t);
+  tree.split(t);
+  return added;
+}
+
+// Same keys, positions and levels in the same places.
+void ExpectSameShape(const TLightBalTree& a, const TLightBalNode* x, const TLightBalTree& b, const TLightBalNode* y) {
+  ASSERT_EQ(x == a.Sentinel, y == b.Sentinel);
+  if (x == a.Sentinel) return;
+  ASSERT_EQ(x->Key, y->Key);
+  ASSERT_EQ(x->Level, y->Level) << "at a node";
+  ASSERT_EQ(x->Position, y->Position);
+  ExpectSameShape(a, x->LeftChild, b, y->LeftChild);
+  ExpectSameShape(a, x->RightChild, b, y->RightChild);
+}
+
+// Insert builds exactly the tree the plain insertion builds, also in trees
+// that deletions have reshaped.
+TEST(LightBalTree, InsertShapesTheTreeAsThePlainInsertion) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 40; ++round) {
+    TLightBalTree tree, plain;
+    const int range = 4 + static_cast<int>(random() % 300);
+    for (int step = 0; step < 600; ++step) {
+      const std::u16string key = NumberedKey(static_cast<int>(random() % static_cast<unsigned>(range)));
+      if (random() % 4 != 0) {
+        const auto position = static_cast<int32_t>(step);
+        EXPECT_EQ(tree.Insert(key, position), PlainInsert(plain, plain.Root, key, position));
+      } else {
+        EXPECT_EQ(tree.Delete(key), plain.Delete(key));
+      }
+      ExpectSameShape(tree, tree.Root, plain, plain.Root);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 }  // namespace
