@@ -1,6 +1,5 @@
 // Writing values as JSON text: the recursive walk, escaping, number texts
 // and the entry points AsJSon, SaveTo and CalcSize.
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -270,10 +269,50 @@ char16_t* PutAscii(char16_t* out, const char* text, size_t length) noexcept {
   return out + length;
 }
 
+// "00" to "99", two units each.
+struct DigitPairs {
+  char16_t units[200];
+  constexpr DigitPairs() : units{} {
+    for (int i = 0; i < 100; ++i) {
+      units[2 * i] = static_cast<char16_t>(u'0' + i / 10);
+      units[2 * i + 1] = static_cast<char16_t>(u'0' + i % 10);
+    }
+  }
+};
+constexpr DigitPairs kDigitPairs;
+
+int DecimalDigits(uint64_t n) noexcept {
+  int count = 1;
+  for (uint64_t bound = 10; n >= bound; bound *= 10) {
+    if (++count == 20) break;  // 10^19 is the last power of ten below 2^64
+  }
+  return count;
+}
+
+// The decimal text of an integer, as std::to_chars gives it ("-" and the
+// digits, no leading zeros), written as units straight into the run.
 char16_t* PutInteger(char16_t* out, int64_t value) noexcept {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return PutAscii(out, digits, static_cast<size_t>(end - digits));
+  uint64_t n = static_cast<uint64_t>(value);
+  if (value < 0) {
+    *out++ = u'-';
+    n = 0 - n;
+  }
+  char16_t* const end = out + DecimalDigits(n);
+  char16_t* p = end;
+  while (n >= 100) {
+    const auto pair = static_cast<size_t>(n % 100) * 2;
+    n /= 100;
+    p -= 2;
+    p[0] = kDigitPairs.units[pair];
+    p[1] = kDigitPairs.units[pair + 1];
+  }
+  if (n >= 10) {
+    p[-2] = kDigitPairs.units[n * 2];
+    p[-1] = kDigitPairs.units[n * 2 + 1];
+  } else {
+    p[-1] = static_cast<char16_t>(u'0' + n);
+  }
+  return end;
 }
 
 // The text of a double: 15 significant digits in C's %g style, as

@@ -4,9 +4,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -51,6 +53,31 @@ TEST(DocWriteScalars, WriteTheirTexts) {
     EXPECT_EQ(Compact(c.value), c.text);
     EXPECT_EQ(Utf8(c.value->AsJSon(true, true)), c.text);
   }
+}
+
+// Integers written as std::to_chars writes them: every power of ten and its
+// neighbours, both ends of the range and random values of every length.
+TEST(DocWriteScalars, IntegersAreTheirDecimalText) {
+  std::vector<int64_t> values = {0, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+  for (int64_t power = 1; power <= std::numeric_limits<int64_t>::max() / 10; power *= 10) {
+    for (int64_t v : {power - 1, power, power + 1, power * 10 - 1}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 200000; ++i) values.push_back(static_cast<int64_t>(rng() >> (rng() % 64)) * (i % 2 ? -1 : 1));
+  IDocValue array = NewArray();
+  std::string expected = "[";
+  for (int64_t v : values) {
+    array->AsArray()->Add(IDocValue(new TDocValue(v)));
+    char text[24];
+    expected.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+    expected += ',';
+  }
+  expected.back() = ']';
+  EXPECT_EQ(Utf8(array->AsJSon(false, false)), expected);
+  EXPECT_EQ(Utf8(IDocValue(new TDocValue(int64_t{-42}))->AsJSon()), "-42");
 }
 
 TEST(DocWriteScalars, CurrencyTextKeepsOneDigitAfterThePoint) {
