@@ -376,7 +376,7 @@ class Reader {
   std::unique_ptr<TLightJSONobjectmethod> Member(const char*& p) {
     const char* q = p;
     SkipBlanks(q);
-    if (q == end_) return nullptr;
+    if (q == end_ || *q != '"') return nullptr;  // (the closing brace ends here, before any allocation)
     auto entry = std::make_unique<TLightJSONobjectmethod>();
     if (!StringText(q, entry->EntryName)) return nullptr;
     SkipBlanks(q);
