@@ -4,6 +4,8 @@
 // succeeds. A failing list, object or member frees what it built (the
 // unique_ptrs) before it reports failure, so nothing of a failed parse
 // survives. Nesting is bounded by TLightJSON::kMaxNestingDepth.
+#include <fast_float/fast_float.h>
+
 #include <algorithm>
 #include <memory>
 #include <string_view>
@@ -78,6 +80,17 @@ class Reader {
 
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+  // Moves `q` past a run of digits and appends them to `digits` (which
+  // wraps past 19 digits; the caller then does not use it): eight at a time
+  // with fast_float's word-wide step, then one at a time.
+  void DigitRun(const char*& q, uint64_t& digits) const {
+    while (end_ - q >= 8 && fast_float::is_made_of_eight_digits_fast(q)) {
+      digits = digits * 100000000 + fast_float::parse_eight_digits_unrolled(q);
+      q += 8;
+    }
+    while (q < end_ && IsDigit(*q)) digits = digits * 10 + static_cast<unsigned>(*q++ - '0');
+  }
+
   // One pass over the grammar gathers the digits; up to 19 of them with a
   // small exponent convert at once (ExactDecimal), anything else goes
   // through ReadNumberText, which decides the same way for those texts.
@@ -87,13 +100,13 @@ class Reader {
     if (q < end_ && (*q == '+' || *q == '-')) ++q;
     uint64_t digits = 0;
     const char* whole = q;
-    while (q < end_ && IsDigit(*q)) digits = digits * 10 + static_cast<unsigned>(*q++ - '0');
+    DigitRun(q, digits);
     if (q == whole) return nullptr;
     ptrdiff_t count = q - whole;
     int exponent = 0;
     if (q < end_ && *q == '.') {
       const char* fraction = ++q;
-      while (q < end_ && IsDigit(*q)) digits = digits * 10 + static_cast<unsigned>(*q++ - '0');
+      DigitRun(q, digits);
       if (q == fraction) return nullptr;
       count += q - fraction;
       exponent = -static_cast<int>(std::min<ptrdiff_t>(q - fraction, 1 << 20));
