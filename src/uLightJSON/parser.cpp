@@ -126,14 +126,14 @@ class Reader {
       small = small && power < 100000;
       exponent += minus ? -power : power;
     }
-    long double value;
+    // Made first, so that the value goes straight into it.
+    std::unique_ptr<TLightJSONnumber> number(new TLightJSONnumber);
+    long double& value = number->NumberValue;
     if (!(small && internal::ExactDecimal(negative, digits, exponent, value)) &&
         !internal::ReadNumberText(std::string_view(p, static_cast<size_t>(q - p)), value))
       return nullptr;
     p = q;
-    auto* number = new TLightJSONnumber;
-    number->NumberValue = value;
-    return number;
+    return number.release();
   }
 
   // The UTF-8 bytes of a \u escape's value; false when its bytes are not
