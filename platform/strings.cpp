@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/exceptions.h"
 #include "platform/internal/ascii.h"
 
@@ -69,7 +73,16 @@ std::string ToUtf8(std::u16string_view text) {
   std::string out(n, '\0');
   size_t i = internal::NarrowAsciiPrefix(src, n, out.data());
   if (i == n) return out;
-  out.resize(i + Utf8Length(text.substr(i)));
+  const size_t total = i + Utf8Length(text.substr(i));
+  if (total > out.capacity()) {
+    // A new buffer of the exact size that takes only the prefix (growing
+    // this one would copy all n bytes and double its capacity).
+    std::string exact(total, '\0');
+    std::char_traits<char>::copy(exact.data(), out.data(), i);
+    out.swap(exact);
+  } else {
+    out.resize(total);
+  }
   char* dst = out.data() + i;
   while (i < n) {
     uint32_t c = src[i];
@@ -377,12 +390,34 @@ std::string FloatToTextG(double value, int digits) {
   return std::string(buffer, end);
 }
 
+namespace {
+
+// How many leading units of src[0, n) are not surrogates, eight at a time
+// with SSE2.
+size_t NonSurrogatePrefixLength(const char16_t* src, size_t n) noexcept {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i mask = _mm_set1_epi16(static_cast<short>(0xF800));
+  const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, mask), surrogate));
+    if (hits != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits))) / 2;
+  }
+#endif
+  while (i < n && (src[i] & 0xF800) != 0xD800) ++i;
+  return i;
+}
+
+}  // namespace
+
 size_t FindUnpairedSurrogate(std::u16string_view text, size_t from) noexcept {
-  for (size_t i = from; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit < 0xD800 || unit >= 0xE000) continue;
-    if (unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      ++i;  // a pair
+  const size_t n = text.size();
+  for (size_t i = from; i < n;) {
+    i += NonSurrogatePrefixLength(text.data() + i, n - i);
+    if (i == n) break;
+    if (IsPairAt(text.data(), n, i)) {
+      i += 2;
       continue;
     }
     return i;

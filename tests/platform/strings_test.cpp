@@ -49,6 +49,40 @@ TEST(Utf8, RoundTripsAndReplacesMalformedSequences) {
   EXPECT_EQ(ToUtf8(u"x\xD800y"), "x\xEF\xBF\xBDy");
 }
 
+// The first lone surrogate at or after `from`, found unit by unit.
+size_t LoneSurrogateByUnit(std::u16string_view text, size_t from) {
+  for (size_t i = from; i < text.size(); ++i) {
+    if (text[i] < 0xD800 || text[i] >= 0xE000) continue;
+    if (text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      ++i;
+      continue;
+    }
+    return i;
+  }
+  return std::u16string_view::npos;
+}
+
+// Texts of many lengths with pairs, lone halves and their neighbours
+// (U+D7FF, U+E000) at every position, searched from every start.
+TEST(Utf16, FindUnpairedSurrogateAgreesWithAUnitByUnitSearch) {
+  EXPECT_EQ(FindUnpairedSurrogate(u""), std::u16string_view::npos);
+  EXPECT_EQ(FindUnpairedSurrogate(u"a\U0001F600b"), std::u16string_view::npos);
+  EXPECT_EQ(FindUnpairedSurrogate(std::u16string(u"ab\xDC00")), 2u);
+  const char16_t units[] = {u'a', 0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFF};
+  unsigned seed = 5;
+  for (size_t length = 1; length < 40; ++length) {
+    for (int trial = 0; trial < 60; ++trial) {
+      std::u16string text(length, u'x');
+      for (int k = 0; k < 3; ++k) {
+        seed = seed * 1103515245 + 12345;
+        text[(seed >> 8) % length] = units[(seed >> 20) % std::size(units)];
+      }
+      for (size_t from = 0; from <= length; ++from)
+        ASSERT_EQ(FindUnpairedSurrogate(text, from), LoneSurrogateByUnit(text, from)) << length << " from " << from;
+    }
+  }
+}
+
 TEST(NumberText, IntegersAcceptWholeTextsOnly) {
   struct Case {
     const char* text;
