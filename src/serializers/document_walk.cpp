@@ -1,6 +1,10 @@
 // The non-template pieces of the dataset walk and the rebuild: the listed
-// datasets, the build arena and error positions.
+// datasets, the build arena, error positions and the widening of fields
+// sized from their values.
+#include <algorithm>
+#include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/strings.h"
@@ -81,5 +85,27 @@ void TDocumentPosition::Fail(const std::string& what) const {
 }
 
 std::string QuotedMember(std::u16string_view name) { return "\"" + platform::ToUtf8(name) + "\""; }
+
+void ResizeSizedFields(const TBuiltDataSet& built, bool exact) {
+  std::vector<std::pair<platform::TField*, int>> sizes;
+  for (const auto& sized : built.sizedFields) {
+    const int current = sized.field->Size();
+    const std::size_t fit = std::max<std::size_t>(sized.longest, platform::TStringField::kDefaultSize);
+    std::size_t want = fit;
+    if (!exact) {
+      if (sized.longest <= static_cast<std::size_t>(current)) continue;
+      want = std::max<std::size_t>(fit, 2 * static_cast<std::size_t>(current));
+    }
+    want = std::min<std::size_t>(want, INT32_MAX);
+    if (static_cast<std::size_t>(current) != want) sizes.emplace_back(sized.field, static_cast<int>(want));
+  }
+  if (sizes.empty()) return;
+  platform::TClientDataSet& dataset = *built.dataset;
+  const int recNo = dataset.RecNo();
+  dataset.Close();  // keeps the rows
+  for (const auto& [field, size] : sizes) field->SetSize(size);
+  dataset.Open();
+  if (recNo > 0 && recNo <= dataset.RecordCount()) dataset.SetRecNo(recNo);
+}
 
 }  // namespace zorSerializerCore

@@ -67,15 +67,21 @@ bool TJsonScanner::CopyQuoted(std::string& out) {
   const int quote = Get();
   out += static_cast<char>(quote);
   for (;;) {
+    if (Peek() < 0) return false;
+    // The run up to the next quote or backslash in the piece, at once.
+    const char* start = buffer_.data() + position_;
+    const char* end = buffer_.data() + buffer_.size();
+    const char* stop = start;
+    while (stop != end && *stop != quote && *stop != '\\') ++stop;
+    out.append(start, stop);
+    position_ += static_cast<std::size_t>(stop - start);
+    if (stop == end) continue;
     const int c = Get();
-    if (c < 0) return false;
     out += static_cast<char>(c);
     if (c == quote) return true;
-    if (c == '\\') {
-      const int escaped = Get();
-      if (escaped < 0) return false;
-      out += static_cast<char>(escaped);
-    }
+    const int escaped = Get();
+    if (escaped < 0) return false;
+    out += static_cast<char>(escaped);
   }
 }
 

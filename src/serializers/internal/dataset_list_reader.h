@@ -96,6 +96,26 @@ class TPositionStep {
 // A member name quoted for a message.
 std::string QuotedMember(std::u16string_view name);
 
+// A rebuilt dataset and where its details stand in each of its records.
+struct TBuiltDataSet {
+  platform::TClientDataSet* dataset = nullptr;
+  // (element index in every record, the detail built from that element of
+  // the first record), in document order.
+  std::vector<std::pair<int, const TBuiltDataSet*>> details;
+  // The fields sized from their values, with the longest value seen so far.
+  struct TSizedField {
+    platform::TField* field;
+    std::size_t longest;
+  };
+  mutable std::vector<TSizedField> sizedFields;
+};
+
+// Closes the dataset, gives its sized fields room for their longest value
+// (exact: that size, never below the default; else at least double, so that
+// growing stays rare) and opens it again on the same record. No effect when
+// every sized field has its size already.
+void ResizeSizedFields(const TBuiltDataSet& built, bool exact);
+
 template <class Model>
 class TDataSetListReader {
   using Node = typename Model::Node;
@@ -122,10 +142,6 @@ class TDataSetListReader {
     return result.release();
   }
 
- private:
-  struct TBuiltDataSet;
-
- public:
   // Record at a time, for the stream reader (dataset_list_stream_reader.h),
   // which hands over entry nodes that hold one record each. BuildEntry makes
   // the datasets of a root entry from its first record; FillRecords appends
@@ -137,28 +153,14 @@ class TDataSetListReader {
   const TBuiltDataSet& BuildEntry(Node entry, TBuildArena& arena) { return Build({entry}, nullptr, arena); }
   void FillRecords(Node entry, const TBuiltDataSet& built, int64_t firstRecord) { Fill(entry, built, firstRecord); }
   void Widen(Node entry, const TBuiltDataSet& built) {
-    if (WidenNeeded(entry, built)) Resize(built, false);
+    if (WidenNeeded(entry, built)) ResizeSizedFields(built, false);
   }
   void FinishWidths() {
-    for (const TBuiltDataSet& built : built_) Resize(built, true);
+    for (const TBuiltDataSet& built : built_) ResizeSizedFields(built, true);
   }
   TDocumentPosition& Position() { return position_; }
 
  private:
-  // A rebuilt dataset and where its details stand in each of its records.
-  struct TBuiltDataSet {
-    platform::TClientDataSet* dataset = nullptr;
-    // (element index in every record, the detail built from that element of
-    // the first record), in document order.
-    std::vector<std::pair<int, const TBuiltDataSet*>> details;
-    // The fields sized from their values, with the longest value seen so far.
-    struct TSizedField {
-      platform::TField* field;
-      std::size_t longest;
-    };
-    mutable std::vector<TSizedField> sizedFields;
-  };
-
   // Creates the dataset and data source of a dataset entry (and,
   // recursively, of the detail entries of its first record) and defines its
   // fields: both in the reverse of the document order. `occurrences` are all
@@ -370,35 +372,11 @@ class TDataSetListReader {
         }
       }
       for (const auto& [index, detail] : built.details) {
-        if (index < Model::Count(record) && WidenNeeded(Model::Child(record, index), *detail)) Resize(*detail, false);
+        if (index < Model::Count(record) && WidenNeeded(Model::Child(record, index), *detail))
+          ResizeSizedFields(*detail, false);
       }
     }
     return longer;
-  }
-
-  // Closes the dataset, gives its sized fields room for their longest value
-  // (exact: that size, never below the default; else at least double, so
-  // that growing stays rare) and opens it again on the same record.
-  static void Resize(const TBuiltDataSet& built, bool exact) {
-    std::vector<std::pair<platform::TField*, int>> sizes;
-    for (const auto& sized : built.sizedFields) {
-      const int current = sized.field->Size();
-      const std::size_t fit = std::max<std::size_t>(sized.longest, platform::TStringField::kDefaultSize);
-      std::size_t want = fit;
-      if (!exact) {
-        if (sized.longest <= static_cast<std::size_t>(current)) continue;
-        want = std::max<std::size_t>(fit, 2 * static_cast<std::size_t>(current));
-      }
-      want = std::min<std::size_t>(want, INT32_MAX);
-      if (static_cast<std::size_t>(current) != want) sizes.emplace_back(sized.field, static_cast<int>(want));
-    }
-    if (sizes.empty()) return;
-    platform::TClientDataSet& dataset = *built.dataset;
-    const int recNo = dataset.RecNo();
-    dataset.Close();  // keeps the rows
-    for (const auto& [field, size] : sizes) field->SetSize(size);
-    dataset.Open();
-    if (recNo > 0 && recNo <= dataset.RecordCount()) dataset.SetRecNo(recNo);
   }
 
   void RequireObject(Node node) const {

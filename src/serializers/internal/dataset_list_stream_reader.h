@@ -1,12 +1,17 @@
 // Reading the dataset-list document from a stream, a record at a time: the
-// outer levels are scanned (TJsonScanner), each record of a root entry's
-// "Items" is parsed on its own by the JSON model and its rows appended at
-// once, so memory holds one record (with its details) rather than the whole
-// document. The rebuild itself is TDataSetListReader's, so the datasets, the
-// order of the data sources and the errors are those of the text reader:
+// outer levels are scanned (TJsonScanner) and each record of a root entry's
+// "Items" is read on its own and its rows appended at once, so memory holds
+// one record (with its details) rather than the whole document. The rebuild
+// is TDataSetListReader's, so the datasets, the order of the data sources and
+// the errors are those of the text reader:
 //
-//   - the first record of a root entry builds the datasets, as the text
-//     reader builds them from the first record;
+//   - the first record of a root entry is parsed by the JSON model and builds
+//     the datasets, as the text reader builds them from the first record;
+//   - every later record is parsed into a flat tape (TRecordTape) and its
+//     rows appended from there (TRecordFiller), without a tree; a record
+//     outside the tape's plain subset of JSON, or one the rebuild rejects,
+//     is parsed by the model and read by TDataSetListReader instead, which
+//     gives its rows or raises its error;
 //   - a field whose "Size" is 0 starts at the longest value of the first
 //     record, grows (closing and opening its dataset) ahead of a record with
 //     a longer value, and ends at the longest value of the document;
@@ -27,6 +32,8 @@
 
 #include "serializers/internal/dataset_list_reader.h"
 #include "serializers/internal/json_scanner.h"
+#include "serializers/internal/record_filler.h"
+#include "serializers/internal/record_tape.h"
 
 namespace zorSerializerCore {
 
@@ -162,30 +169,57 @@ class TDataSetListStreamReader {
     }
     int64_t records = 0;
     for (;;) {
+      // A later record that lies whole in the piece at hand is read from
+      // there, without copying it out first.
+      bool rejected = false;  // the tape took it but the rebuild would not
+      if (records > 0 && scanner_.SkipSpace() == '[') {
+        std::size_t length = 0;
+        if (tape_.ParseFirst(scanner_.Buffered(), length)) {
+          if (filler_.Fill(tape_, *first_)) {
+            scanner_.Skip(length);
+            ++records;
+            if (!NextRecord()) return records;
+            continue;
+          }
+          rejected = true;
+        }
+      }
       record_.clear();
       if (!scanner_.CaptureValue(record_)) NotJson();
-      TParsed parsed;
       if (records == 0) {
         // The first record builds the datasets, with the members read so far.
+        TParsed parsed;
         Parse("{" + others + (others.empty() ? "" : ",") + (nameSeen ? "" : "\"Name\":\"\",") + "\"Items\":[" +
                   record_ + "]}",
               parsed);
         first_ = &reader_.BuildEntry(parsed.node, arena);
-      } else {
+        reader_.FillRecords(parsed.node, *first_, 0);
+      } else if (rejected || !tape_.Parse(record_) || !filler_.Fill(tape_, *first_)) {
+        // Outside what the tape takes, or a record the model reading
+        // rejects: the model reads it and gives the rows or the error.
+        TParsed parsed;
         Parse("{\"Items\":[" + record_ + "]}", parsed);
         reader_.Widen(parsed.node, *first_);
+        reader_.FillRecords(parsed.node, *first_, records);
       }
-      reader_.FillRecords(parsed.node, *first_, records);
       ++records;
-      const int c = scanner_.SkipSpace();
-      scanner_.Get();
-      if (c == ']') return records;
-      if (c != ',') NotJson();
+      if (!NextRecord()) return records;
     }
+  }
+
+  // Takes the ',' after a record (true) or the ']' after the last (false).
+  bool NextRecord() {
+    const int c = scanner_.SkipSpace();
+    scanner_.Get();
+    if (c == ']') return false;
+    if (c != ',') NotJson();
+    return true;
   }
 
   Reader reader_;
   TJsonScanner scanner_;
+  TRecordTape tape_;
+  TRecordFiller filler_;
   std::string record_;
   std::string wrapped_;
   const typename Reader::TBuiltEntry* first_ = nullptr;  // the datasets of the entry being read

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/streams.h"
@@ -41,6 +42,15 @@ class TJsonScanner {
   // ends it at its own level (trailing whitespace dropped). False for an
   // unbalanced or unterminated value, or none at all.
   bool CaptureValue(std::string& out);
+  // The bytes of the current piece not taken yet (empty at the end of the
+  // stream); valid until the next call that takes a byte past them.
+  std::string_view Buffered() {
+    if (Peek() < 0) return {};
+    return std::string_view(buffer_).substr(position_);
+  }
+  // Takes `count` bytes of Buffered().
+  // REQUIRES: count <= Buffered().size().
+  void Skip(std::size_t count) { position_ += count; }
   // Bytes taken from the stream so far.
   int64_t Consumed() const { return consumed_ - static_cast<int64_t>(buffer_.size() - position_); }
 
