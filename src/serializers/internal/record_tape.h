@@ -70,8 +70,8 @@ class TRecordTape {
   const TRecord& Record(const TObject& object, std::size_t index) const { return records_[object.firstRecord + index]; }
 
  private:
-  // Nesting deeper than this (records within "Items" within records) is
-  // left to the model.
+  // Details nested deeper than this (records within "Items" within records)
+  // are left to the model, whose parser has a nesting limit of its own.
   static constexpr int kMaxDepth = 4;
 
   bool ParseRecord(int depth, TRecord& record);
