@@ -1,7 +1,7 @@
 // The compact and the readable writers.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -12,6 +12,7 @@
 #include "platform/strings.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
+#include "uLightJSON/internal/number_format.h"
 #include "uLightJSON/internal/text.h"
 #include "uLightJSON/internal/writers.h"
 
@@ -93,12 +94,15 @@ class TextWriter {
   // object on its own line (CR LF) after two spaces per level, a member
   // entry's value at the entry's own level, scalars as the compact writer
   // writes them. A container's elements are read through GetCount (once)
-  // and GetChild. The separator before an element is written when anything
-  // was written for the container's elements so far (which differs from
-  // "not the first element" only for an empty element at a level below 1).
+  // and GetChild, unless it is one of the model's own list and object
+  // classes, whose slots are read directly. The separator before an element
+  // is written when anything was written for the container's elements so far
+  // (which differs from "not the first element" only for an empty element
+  // at a level below 1).
   void WriteReadable(const TLightJSONbase* value, int64_t level) {
     struct Open {
       const TLightJSONbase* container;
+      const std::vector<TLightJSONbase*>* elements;  // or null: through GetChild
       int32_t count;
       int32_t next;
       int64_t level;     // the level its elements are written at
@@ -116,9 +120,20 @@ class TextWriter {
           value = entry->EntryValue;
         } else if (modelClass == TLightJSONclass::List || modelClass == TLightJSONclass::Object) {
           const bool list = modelClass == TLightJSONclass::List;
+          // (Each class is matched against its own type only: type_info
+          // compares its names when the types differ.)
+          const std::vector<TLightJSONbase*>* elements = nullptr;
+          int32_t count;
+          if (typeid(*value) == (list ? typeid(TLightJSONlist) : typeid(TLightJSONobject))) {
+            elements = &internal::ElementsAccess::Of(*static_cast<const TLightJSONcustomlist*>(value));
+            count = static_cast<int32_t>(elements->size());
+          } else {
+            count = value->GetCount();
+          }
           // The line break after the bracket is taken back if the elements write nothing.
           Put(list ? "[\r\n" : "{\r\n", 3);
-          open.push_back({value, value->GetCount(), 0, level + 1, position_, list ? ']' : '}'});
+          open.push_back({value, elements, count, 0, level + 1, position_, list ? ']' : '}'});
+          PrepareLineStarts(level + 1);
           value = nullptr;
         } else {
           WriteScalar(value);
@@ -129,17 +144,17 @@ class TextWriter {
         if (open.empty()) return;
         Open& top = open.back();
         if (top.next < top.count) {
-          if (position_ != top.itemsFrom) Put(",\r\n", 3);
-          Indent(top.level);
+          WriteLineStart(position_ != top.itemsFrom, top.level);
           level = top.level;
-          value = top.container->GetChild(top.next++);
+          const int32_t index = top.next++;
+          value = top.elements ? Fetch(*top.elements, static_cast<size_t>(index)) : top.container->GetChild(index);
           break;
         }
         if (position_ == top.itemsFrom) {
           position_ -= 2;
         } else {
           Put("\r\n", 2);
-          Indent(top.level - 1);
+          WriteLineStart(false, top.level - 1);
         }
         Put(top.close);
         open.pop_back();
@@ -237,7 +252,9 @@ class TextWriter {
   }
 
   void Reserve(size_t count) {
-    if (buffer_.size() - position_ >= count) return;
+    if (buffer_.size() - position_ < count) Grow(count);
+  }
+  __attribute__((noinline)) void Grow(size_t count) {
     if (growth_ == Growth::Steps) {
       while (buffer_.size() - position_ < count) buffer_.resize(buffer_.size() + kGrowth);
     } else {
@@ -253,12 +270,27 @@ class TextWriter {
     std::memcpy(&buffer_[position_], bytes, count);
     position_ += count;
   }
-  // Two spaces per level; none at levels below 1.
-  void Indent(int64_t level) {
-    if (level <= 0) return;
-    const size_t count = static_cast<size_t>(level) * 2;
-    Reserve(count);
-    std::memset(&buffer_[position_], ' ', count);
+  // The text before an element of a readable container: ",\r\n" when
+  // `separated`, then two spaces per level (none at levels below 1). It is
+  // copied from lineStarts_, which holds ",\r\n" and the spaces of the
+  // deepest level prepared so far, and room for an overlong copy.
+  static constexpr size_t kShortCopy = 32;
+  void PrepareLineStarts(int64_t level) {
+    const size_t needed = 3 + static_cast<size_t>(std::max<int64_t>(level, 0)) * 2 + kShortCopy;
+    if (lineStarts_.size() < needed) {
+      lineStarts_.resize(std::max(needed, lineStarts_.size() * 2), ' ');
+      std::memcpy(lineStarts_.data(), ",\r\n", 3);
+    }
+  }
+  void WriteLineStart(bool separated, int64_t level) {
+    const size_t count = (separated ? 3 : 0) + static_cast<size_t>(std::max<int64_t>(level, 0)) * 2;
+    const char* from = lineStarts_.data() + (separated ? 0 : 3);
+    Reserve(kShortCopy + count);
+    char* out = &buffer_[position_];
+    if (count <= kShortCopy)
+      std::memcpy(out, from, kShortCopy);
+    else
+      std::memcpy(out, from, count);
     position_ += count;
   }
 
@@ -280,18 +312,19 @@ class TextWriter {
     return out;
   }
 
-  void WriteNumber(long double value) {
+  void WriteNumber(const long double& value) {
     // The reader accepts no text for not-a-number or the infinities; null
     // keeps the output valid.
-    if (!std::isfinite(value)) return Put("null", 4);
-    Reserve(48);
-    position_ += internal::FormatNumber15(value, &buffer_[position_]);
+    if (!internal::IsFiniteNumber(value)) return Put("null", 4);
+    Reserve(internal::kNumberTextRoom);
+    position_ += internal::FormatNumber(value, &buffer_[position_]);
   }
 
   const Growth growth_;
   const internal::TextForm form_;
   std::string buffer_;
   size_t position_ = 0;
+  std::string lineStarts_ = ",\r\n" + std::string(kShortCopy, ' ');
 };
 
 }  // namespace
