@@ -1,6 +1,7 @@
 // The compact and the readable writers.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -20,24 +21,89 @@ namespace uLightJSON {
 
 namespace {
 
-// One 8-bit output buffer and the walks that write a tree into it. Both
-// walks keep their open containers on an explicit stack, so any depth the
-// heap can hold is written without recursion, in one pass.
+// The bytes written so far: blocks filled one after the other and joined
+// into one text at the end. When a block has no room left, a new one is
+// taken and the full one kept as it is, so nothing written is copied before
+// the join, no byte is stored before it is written, and the blocks stay
+// small enough for the heap to hand the same memory back call after call
+// (what a doubling buffer does not: its large blocks come fresh from the
+// system each time, and every page of them faults on first touch).
+class Output {
+ public:
+  // At least `count` bytes of room at Cursor().
+  void Reserve(size_t count) {
+    if (static_cast<size_t>(end_ - cursor_) < count) NewBlock(count);
+  }
+  char* Cursor() const { return cursor_; }
+  // After writing up to `to`, which Reserve made room for.
+  void MoveTo(char* to) { cursor_ = to; }
+  // The count of bytes written so far.
+  size_t Position() const { return before_ + static_cast<size_t>(cursor_ - block_); }
+  // Drops the last `count` bytes written. REQUIRES: count <= Position().
+  void TakeBack(size_t count) {
+    while (count > 0) {
+      const size_t here = static_cast<size_t>(cursor_ - block_);
+      if (here > 0) {
+        const size_t taken = std::min(count, here);
+        cursor_ -= taken;
+        count -= taken;
+      } else {
+        Filled& last = filled_.back();
+        const size_t taken = std::min(count, last.size);
+        last.size -= taken;
+        before_ -= taken;
+        count -= taken;
+        if (last.size == 0) filled_.pop_back();
+      }
+    }
+  }
+  std::string Join() const {
+    std::string text;
+    text.reserve(Position());
+    for (const Filled& block : filled_) text.append(block.bytes.get(), block.size);
+    text.append(block_, static_cast<size_t>(cursor_ - block_));
+    return text;
+  }
+
+ private:
+  // Blocks start at 4 KiB and double up to 64 KiB (below the size the heap
+  // serves from fresh system pages); a longer piece gets a block of its own.
+  static constexpr size_t kFirstBlock = 4096, kLargestBlock = 65536;
+
+  __attribute__((noinline)) void NewBlock(size_t count) {
+    const size_t used = static_cast<size_t>(cursor_ - block_);
+    if (used > 0) {
+      filled_.push_back({std::move(current_), used});
+      before_ += used;
+    }
+    nextSize_ = std::min(nextSize_ * 2, kLargestBlock);
+    const size_t size = std::max(nextSize_, count);
+    current_.reset(new char[size]);
+    block_ = cursor_ = current_.get();
+    end_ = block_ + size;
+  }
+
+  struct Filled {
+    std::unique_ptr<char[]> bytes;
+    size_t size;
+  };
+  std::vector<Filled> filled_;
+  std::unique_ptr<char[]> current_;
+  char* block_ = nullptr;
+  char* cursor_ = nullptr;
+  char* end_ = nullptr;
+  size_t before_ = 0;  // bytes in filled_
+  size_t nextSize_ = kFirstBlock / 2;
+};
+
+// The walks that write a tree into an Output. Both keep their open
+// containers on an explicit stack, so any depth the heap can hold is written
+// without recursion, in one pass.
 class TextWriter {
  public:
-  // The compact writer's buffer starts as, and grows in steps of, 50000
-  // bytes; the readable writer's starts small and doubles.
-  static constexpr size_t kGrowth = 50000;
-  enum class Growth { Steps, Doubling };
+  explicit TextWriter(internal::TextForm form) : form_(form) {}
 
-  TextWriter(Growth growth, internal::TextForm form) : growth_(growth), form_(form) {
-    if (growth_ == Growth::Steps) buffer_.resize(kGrowth);
-  }
-
-  std::string Finish() {
-    buffer_.resize(position_);
-    return std::move(buffer_);
-  }
+  std::string Finish() const { return output_.Join(); }
 
   // Compact text of a value and everything under it. The class decides,
   // tested as number, string, boolean, null, list, member entry, object;
@@ -132,7 +198,7 @@ class TextWriter {
           }
           // The line break after the bracket is taken back if the elements write nothing.
           Put(list ? "[\r\n" : "{\r\n", 3);
-          open.push_back({value, elements, count, 0, level + 1, position_, list ? ']' : '}'});
+          open.push_back({value, elements, count, 0, level + 1, output_.Position(), list ? ']' : '}'});
           PrepareLineStarts(level + 1);
           value = nullptr;
         } else {
@@ -144,14 +210,14 @@ class TextWriter {
         if (open.empty()) return;
         Open& top = open.back();
         if (top.next < top.count) {
-          WriteLineStart(position_ != top.itemsFrom, top.level);
+          WriteLineStart(output_.Position() != top.itemsFrom, top.level);
           level = top.level;
           const int32_t index = top.next++;
           value = top.elements ? Fetch(*top.elements, static_cast<size_t>(index)) : top.container->GetChild(index);
           break;
         }
-        if (position_ == top.itemsFrom) {
-          position_ -= 2;
+        if (output_.Position() == top.itemsFrom) {
+          output_.TakeBack(2);
         } else {
           Put("\r\n", 2);
           WriteLineStart(false, top.level - 1);
@@ -185,8 +251,8 @@ class TextWriter {
 
   void WriteString(const std::u16string& text) {
     // Room for the quotes and the longest escape of every unit.
-    Reserve(text.size() * 6 + 2);
-    char* out = &buffer_[position_];
+    output_.Reserve(text.size() * 6 + 2);
+    char* out = output_.Cursor();
     *out++ = '"';
     const char16_t* unit = text.data();
     const char16_t* end = unit + text.size();
@@ -212,7 +278,7 @@ class TextWriter {
       out = PutContentByte(static_cast<unsigned char>(*unit), out);
     }
     *out++ = '"';
-    position_ = static_cast<size_t>(out - buffer_.data());
+    output_.MoveTo(out);
   }
 
   // A text with characters from 80 hex up goes through the code page, or
@@ -220,12 +286,12 @@ class TextWriter {
   void WriteConvertedString(const std::u16string& text) {
     if (form_ == internal::TextForm::Utf8) return WriteUtf8String(text);
     const std::string bytes = platform::ToAnsi(text);
-    Reserve(bytes.size() * 6 + 2);
-    char* out = &buffer_[position_];
+    output_.Reserve(bytes.size() * 6 + 2);
+    char* out = output_.Cursor();
     *out++ = '"';
     for (char byte : bytes) out = PutContentByte(static_cast<unsigned char>(byte), out);
     *out++ = '"';
-    position_ = static_cast<size_t>(out - buffer_.data());
+    output_.MoveTo(out);
   }
 
   // UTF-8 cannot carry a lone surrogate: it is written as its \u escape,
@@ -236,10 +302,10 @@ class TextWriter {
     for (;;) {
       const size_t lone = platform::FindUnpairedSurrogate(text, run);
       const std::string bytes = platform::ToUtf8(std::u16string_view(text).substr(run, lone - run));
-      Reserve(bytes.size() * 6 + 6);
-      char* out = &buffer_[position_];
+      output_.Reserve(bytes.size() * 6 + 6);
+      char* out = output_.Cursor();
       for (char byte : bytes) out = PutContentByte(static_cast<unsigned char>(byte), out);
-      position_ = static_cast<size_t>(out - buffer_.data());
+      output_.MoveTo(out);
       if (lone == std::u16string::npos) break;
       static const char kHex[] = "0123456789ABCDEF";
       const char16_t unit = text[lone];
@@ -251,24 +317,17 @@ class TextWriter {
     Put('"');
   }
 
-  void Reserve(size_t count) {
-    if (buffer_.size() - position_ < count) Grow(count);
-  }
-  __attribute__((noinline)) void Grow(size_t count) {
-    if (growth_ == Growth::Steps) {
-      while (buffer_.size() - position_ < count) buffer_.resize(buffer_.size() + kGrowth);
-    } else {
-      buffer_.resize(std::max({buffer_.size() * 2, position_ + count, size_t{256}}));
-    }
-  }
   void Put(char c) {
-    Reserve(1);
-    buffer_[position_++] = c;
+    output_.Reserve(1);
+    char* out = output_.Cursor();
+    *out = c;
+    output_.MoveTo(out + 1);
   }
   void Put(const char* bytes, size_t count) {
-    Reserve(count);
-    std::memcpy(&buffer_[position_], bytes, count);
-    position_ += count;
+    output_.Reserve(count);
+    char* out = output_.Cursor();
+    std::memcpy(out, bytes, count);
+    output_.MoveTo(out + count);
   }
   // The text before an element of a readable container: ",\r\n" when
   // `separated`, then two spaces per level (none at levels below 1). It is
@@ -285,13 +344,13 @@ class TextWriter {
   void WriteLineStart(bool separated, int64_t level) {
     const size_t count = (separated ? 3 : 0) + static_cast<size_t>(std::max<int64_t>(level, 0)) * 2;
     const char* from = lineStarts_.data() + (separated ? 0 : 3);
-    Reserve(kShortCopy + count);
-    char* out = &buffer_[position_];
+    output_.Reserve(kShortCopy + count);
+    char* out = output_.Cursor();
     if (count <= kShortCopy)
       std::memcpy(out, from, kShortCopy);
     else
       std::memcpy(out, from, count);
-    position_ += count;
+    output_.MoveTo(out + count);
   }
 
   // REQUIRES: room for six bytes at `out`.
@@ -316,14 +375,13 @@ class TextWriter {
     // The reader accepts no text for not-a-number or the infinities; null
     // keeps the output valid.
     if (!internal::IsFiniteNumber(value)) return Put("null", 4);
-    Reserve(internal::kNumberTextRoom);
-    position_ += internal::FormatNumber(value, &buffer_[position_]);
+    output_.Reserve(internal::kNumberTextRoom);
+    char* out = output_.Cursor();
+    output_.MoveTo(out + internal::FormatNumber(value, out));
   }
 
-  const Growth growth_;
   const internal::TextForm form_;
-  std::string buffer_;
-  size_t position_ = 0;
+  Output output_;
   std::string lineStarts_ = ",\r\n" + std::string(kShortCopy, ' ');
 };
 
@@ -332,13 +390,13 @@ class TextWriter {
 namespace internal {
 
 std::string GenerateCompact(const TLightJSONbase* value, TextForm form) {
-  TextWriter writer(TextWriter::Growth::Steps, form);
+  TextWriter writer(form);
   writer.WriteCompact(value);
   return writer.Finish();
 }
 
 std::string GenerateReadable(const TLightJSONbase* value, int32_t level, TextForm form) {
-  TextWriter writer(TextWriter::Growth::Doubling, form);
+  TextWriter writer(form);
   writer.WriteReadable(value, level);
   return writer.Finish();
 }

@@ -212,6 +212,35 @@ TEST(LightReadable, EmptyFirstSlotAtLevelBelowZero) {
   EXPECT_EQ(GenerateReadableText(list.get(), level), "[\r\n  ,\r\n  2\r\n]");
 }
 
+// An empty list's line break is taken back after the text of its elements
+// (nothing) has begun. Swept over the output's first block boundary, the
+// break lies at the very end of a full block in some of these cases.
+TEST(LightReadable, EmptyListTakenBackAtABlockEdge) {
+  for (int count = 640; count < 700; ++count) {
+    for (size_t width = 1; width <= 6; ++width) {
+      std::unique_ptr<TLightJSONlist> outer(TLightJSONlist::Generate());
+      std::string expected = "[\r\n";
+      for (int i = 0; i < count; ++i) {
+        outer->Add(u"x");
+        expected += "\"x\",\r\n";
+      }
+      outer->Add(std::u16string(width, u'y'));
+      expected += "\"" + std::string(width, 'y') + "\",\r\n[]\r\n]";
+      auto* inner = TLightJSONlist::Generate();
+      inner->Add(int32_t{1});
+      inner->SetChild(0, nullptr);
+      outer->Add(inner);
+      int32_t level = -2;
+      const std::string written = GenerateReadableText(outer.get(), level);
+      // The difference is at the end: compare the ends, the whole must match.
+      ASSERT_EQ(written.substr(written.size() - std::min<size_t>(written.size(), 24)),
+                expected.substr(expected.size() - 24))
+          << count << " " << width;
+      ASSERT_EQ(written, expected) << count << " " << width;
+    }
+  }
+}
+
 TEST(LightWriter, LargeOutputGrowsTheBuffer) {
   std::unique_ptr<TLightJSONlist> list(TLightJSONlist::Generate());
   std::string expected = "[";
