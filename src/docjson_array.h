@@ -18,16 +18,24 @@ namespace docjson {
 // doubling (or to exactly index + 1) and never shrinks. A slot may be empty
 // (none): it counts towards the length and is written as null. Each filled
 // slot holds one counted reference.
-class TDocArray {
+//
+// Memory: 24 bytes inside the array value. The first two slots are kept
+// there; the first 32 slots are then allocated as they are needed (4, 8, 16,
+// 32 at a time), so an empty or short array costs no block, and from there
+// the block is the capacity (8 bytes per slot).
+class TDocArray final {
  public:
+  static constexpr int32_t kInitialCapacity = 32;
+
   TDocArray() noexcept;
   // Drops every element's reference (no recursive clear) and frees the block.
-  virtual ~TDocArray();
+  ~TDocArray();
   TDocArray(const TDocArray&) = delete;
   TDocArray& operator=(const TDocArray&) = delete;
 
   int32_t Length() const noexcept { return length_; }
-  int32_t Capacity() const noexcept { return capacity_; }
+  // The slots the array holds without growing: 32 until it grows past them.
+  int32_t Capacity() const noexcept { return allocated_ < kInitialCapacity ? kInitialCapacity : allocated_; }
   // Appends (none allowed) and returns the new element's index.
   int32_t Add(const IDocValue& value);
   // The same, taking the reference over from `value` (which becomes none).
@@ -71,13 +79,21 @@ class TDocArray {
 
  private:
   friend class TDocValue;  // the writer walks the block without counting
+  static constexpr int32_t kInlineSlots = 2;
+  // The allocated_ slots: inside the array up to kInlineSlots, else the block.
+  TDocValue** Slots() noexcept { return allocated_ <= kInlineSlots ? inline_ : block_; }
+  TDocValue* const* Slots() const noexcept { return allocated_ <= kInlineSlots ? inline_ : block_; }
   // Stores a counted reference at an index the block already holds.
   void Place(int32_t index, TDocValue* counted) noexcept;
 
-  TDocValue** block_;  // allocated_ slots; null until the first slot is stored
+  union {
+    TDocValue* inline_[kInlineSlots];  // while allocated_ <= kInlineSlots
+    TDocValue** block_;                // past that: allocated_ slots from the pool
+  };
   int32_t length_ = 0;
-  int32_t capacity_ = 0;
-  int32_t allocated_ = 0;  // length_ <= allocated_ <= capacity_; the rest are empty
+  // Slots there are (length_ <= allocated_); the rest of the capacity reads
+  // as empty slots.
+  int32_t allocated_ = kInlineSlots;
 };
 
 }  // namespace docjson

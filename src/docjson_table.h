@@ -25,7 +25,9 @@ namespace docjson {
 
 // One member: a name and one counted reference to its value (or none). The
 // name's code units are kept in the same allocation, right after the entry,
-// so a member costs one allocation whatever the length of its name.
+// so a member costs one allocation whatever the length of its name: 32 bytes
+// plus 2 per unit of the name, rounded up to 8 (one pool block). Names are
+// at most 2^30 - 1 units long.
 class TDocAvlEntry final {
  public:
   // A new entry with a copy of the name, holding the reference given.
@@ -52,15 +54,16 @@ class TDocAvlEntry final {
   friend class TDocAvlIterator;
   friend class TDocValue;  // takes a dying or cleared object's members apart without recursion
   TDocAvlEntry(uint32_t length, uint32_t hash, IDocValue value) noexcept
-      : hash_(hash), name_length_(length), value_(std::move(value)) {}
+      : value_(std::move(value)), hash_(hash), name_length_(length) {}
   const char16_t* NameUnits() const noexcept { return reinterpret_cast<const char16_t*>(this + 1); }
 
   TDocAvlEntry* greater_ = nullptr;
   TDocAvlEntry* less_ = nullptr;
-  int32_t balance_ = 0;  // height(greater) - height(less)
-  uint32_t hash_;
-  uint32_t name_length_;
   IDocValue value_;
+  uint32_t hash_;
+  // The name's length and the balance share one word (32 bytes an entry).
+  uint32_t name_length_ : 30;
+  int32_t balance_ : 2 = 0;  // height(greater) - height(less): -1, 0 or 1
 };
 
 // The AVL tree under the name table. Owns its entries.

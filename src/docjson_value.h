@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,9 +59,10 @@ class TDocValue {
   TDocValue(const TDocValue&) = delete;
   TDocValue& operator=(const TDocValue&) = delete;
 
-  // Values come from the document model's size-class pool (one 56-byte
-  // slot each), not from the general heap; see docjson/internal/pool.h for
-  // the memory it holds. Any thread may free a value another one made.
+  // Values come from the document model's size-class pool (one 32-byte
+  // slot each, see the layout below), not from the general heap; see
+  // docjson/internal/pool.h for the memory it holds. Any thread may free a
+  // value another one made.
   static void* operator new(size_t bytes);
   static void operator delete(void* memory, size_t bytes) noexcept;
 
@@ -190,8 +192,11 @@ class TDocValue {
   TDocCompareResult Compare(const std::u16string& text);
   bool IsType(TDocType kind) const noexcept { return kind_ == kind; }
   // A pointer for the host's own use; the package never reads or frees it.
-  void* GetDataPtr() const noexcept { return data_ptr_; }
-  void SetDataPtr(void* value) noexcept { data_ptr_ = value; }
+  // Values are created without one. Kept beside the value (few values carry
+  // one), so setting a pointer other than null may raise std::bad_alloc;
+  // nothing changes then.
+  void* GetDataPtr() const noexcept { return has_data_ptr_ ? LookUpDataPtr() : nullptr; }
+  void SetDataPtr(void* value);
 
   // ---- Class-level parse operations ----
   // Feeds `length` UTF-16 units (-1: up to and including the terminating
@@ -240,23 +245,40 @@ class TDocValue {
   // Adds the text of a scalar at `out` and returns its end.
   char16_t* PutScalar(char16_t* out, bool escape) const;
 
+  // The data pointer in the side table (see SetDataPtr).
+  void* LookUpDataPtr() const noexcept;
+  void ForgetDataPtr() noexcept;
+
+  // Layout, 32 bytes for every kind (x86-64):
+  //   0  reference count (4), processing flag (1), kind (1), data-pointer
+  //      flag (1), one spare byte;
+  //   8  24 bytes that each kind uses for itself: the payload of a boolean,
+  //      number or method (8); a text of up to 10 units, or the pointer to a
+  //      longer one and its length; an object's member table (24); an
+  //      array's element block (24, holding up to 2 elements itself).
+  // Beyond the value: a text longer than 10 units takes one pool block of
+  // exactly its units (2 bytes each, rounded up to 8); an array of 3 or
+  // more elements one block of 8 bytes per slot (4, 8, 16, 32 slots, then
+  // doubling); each member one entry (see TDocAvlEntry). The host's data
+  // pointer, rarely set, lives in a side table keyed by the value, and the
+  // flag says whether there is one.
   std::atomic<int32_t> refcount_{1};
   bool processing_ = false;
   TDocType kind_ = stNull;
-  void* data_ptr_ = nullptr;
+  bool has_data_ptr_ = false;
   union Payload {
     bool boolean;
     double number;
     int64_t integer;  // also the currency's ten-thousandths
     TDocMethodFunc method;
-  } payload_{.integer = 0};
+  };
   // The text of a string value: up to kInlineUnits code units inside the
   // value itself (no second block), a longer text in one block of exactly
   // its units from the document model's pool (operator new past the pool's
   // largest slot).
   class Text {
    public:
-    static constexpr uint32_t kInlineUnits = 12;
+    static constexpr uint32_t kInlineUnits = 10;
     Text() noexcept : small_{} {}
     // Raises std::length_error past 2^31 units and std::bad_alloc when
     // memory runs out.
@@ -268,19 +290,25 @@ class TDocValue {
     Text& operator=(std::u16string_view text);
     size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    const char16_t* data() const noexcept { return size_ <= kInlineUnits ? small_ : large_; }
+    const char16_t* data() const noexcept { return size_ <= kInlineUnits ? small_ : Large(); }
     operator std::u16string_view() const noexcept { return {data(), size_}; }
     void clear() noexcept;
 
    private:
-    union {
-      char16_t small_[kInlineUnits];
-      char16_t* large_;
-    };
+    // A longer text's block pointer is kept in the first 8 bytes of small_
+    // (a union with the pointer would round the units up to 24 bytes).
+    char16_t* Large() const noexcept {
+      char16_t* block;
+      std::memcpy(&block, small_, sizeof block);
+      return block;
+    }
+    void SetLarge(char16_t* block) noexcept { std::memcpy(small_, &block, sizeof block); }
+
+    char16_t small_[kInlineUnits];
     uint32_t size_ = 0;
   };
 
-  // What a kind keeps beyond the payload, inside the value itself (one
+  // What a container or string keeps inside the value itself (one
   // allocation per value): the text of a string, the member table of an
   // object, the element block of an array. The member for kind_ is
   // constructed with the value and destroyed with it; the others are unused.
@@ -290,7 +318,12 @@ class TDocValue {
     Text text;
     TDocTableString table;
     TDocArray array;
-  } storage_;
+  };
+  // Each kind uses one of the two: scalars the payload, the others the storage.
+  union {
+    Payload payload_{.integer = 0};
+    Storage storage_;
+  };
 };
 
 // Raised by a path put that would store at an index an array cannot hold

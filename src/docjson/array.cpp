@@ -13,9 +13,9 @@ namespace docjson {
 
 namespace {
 
-constexpr int32_t kInitialCapacity = 32;
-// The slots of the first block allocated with its first element.
-constexpr int32_t kFirstAllocatedSlots = 4;
+constexpr int32_t kInitialCapacity = TDocArray::kInitialCapacity;
+// The slots of the first block past the ones inside the array.
+constexpr int32_t kFirstBlockSlots = 4;
 // Beyond this the slot count no longer fits the 32-bit arithmetic.
 constexpr int32_t kMaxCapacity = internal::kMaxCount;
 
@@ -49,39 +49,36 @@ void Drop(TDocValue*& slot) {
 
 }  // namespace
 
-// The first block's 32 slots are allocated as they are needed, 4, 8, 16 and
-// then all 32 at a time: empty arrays (common in documents) cost no block at
-// all, and short ones a small one. The capacity is 32 all the while, and
-// every slot not yet allocated reads as none, as an empty slot would.
-TDocArray::TDocArray() noexcept : block_(nullptr), capacity_(kInitialCapacity) {}
+// The capacity is 32 from the start; the slots past the two inside the
+// array are allocated as they are needed, and every slot not yet allocated
+// reads as none, as an empty slot would.
+TDocArray::TDocArray() noexcept : inline_{} {}
 
 TDocArray::~TDocArray() {
   Clear(false);
-  if (block_) ReleaseBlock(block_, allocated_);
+  if (allocated_ > kInlineSlots) ReleaseBlock(block_, allocated_);
 }
 
 void TDocArray::Expand(int32_t maxIndex) {
   if (maxIndex < 0) RaiseNegativeIndex(maxIndex);
   if (maxIndex < allocated_) return;
-  int32_t capacity = capacity_;
-  if (maxIndex >= capacity_) {
-    if (maxIndex >= kMaxCapacity) throw std::bad_alloc();
-    capacity = capacity_ <= kMaxCapacity / 2 ? capacity_ * 2 : kMaxCapacity;
-    if (maxIndex >= capacity) capacity = maxIndex + 1;
-  }
-  int32_t slots = capacity;
-  if (capacity == kInitialCapacity) {
-    slots = kFirstAllocatedSlots;
+  const int32_t capacity = Capacity();
+  int32_t slots;
+  if (maxIndex < capacity) {
+    slots = kFirstBlockSlots;  // within the first 32: 4, 8, 16 or 32
     while (slots <= maxIndex) slots *= 2;
+  } else {
+    if (maxIndex >= kMaxCapacity) throw std::bad_alloc();
+    slots = capacity <= kMaxCapacity / 2 ? capacity * 2 : kMaxCapacity;
+    if (maxIndex >= slots) slots = maxIndex + 1;
   }
-  TDocValue** block = AllocateBlock(slots);  // throws with the old block intact
+  TDocValue** block = AllocateBlock(slots);  // throws with the old slots intact
   const auto kept = static_cast<size_t>(allocated_);
-  if (kept > 0) std::memcpy(block, block_, kept * sizeof(TDocValue*));
+  std::memcpy(block, Slots(), kept * sizeof(TDocValue*));
   std::memset(block + kept, 0, (static_cast<size_t>(slots) - kept) * sizeof(TDocValue*));
-  if (block_) ReleaseBlock(block_, allocated_);
-  block_ = block;
+  if (allocated_ > kInlineSlots) ReleaseBlock(block_, allocated_);
+  block_ = block;  // the inline slots are copied: the union changes member here
   allocated_ = slots;
-  capacity_ = capacity;
 }
 
 int32_t TDocArray::Add(const IDocValue& value) {
@@ -107,8 +104,9 @@ void TDocArray::PutO(int32_t index, IDocValue&& value) {
 }
 
 void TDocArray::Place(int32_t index, TDocValue* counted) noexcept {
-  TDocValue* old = block_[index];
-  block_[index] = counted;
+  TDocValue** slots = Slots();
+  TDocValue* old = slots[index];
+  slots[index] = counted;
   if (index >= length_) length_ = index + 1;
   // Released last: the old value may hold the last reference to something
   // that reaches back into this array.
@@ -122,19 +120,21 @@ void TDocArray::Insert(int32_t index, const IDocValue& value) {
     return;
   }
   Expand(length_);  // a slot for the last element to move to (doubles a full block)
-  std::memmove(block_ + index + 1, block_ + index, static_cast<size_t>(length_ - index) * sizeof(TDocValue*));
-  block_[index] = Retain(value);
+  TDocValue** slots = Slots();
+  std::memmove(slots + index + 1, slots + index, static_cast<size_t>(length_ - index) * sizeof(TDocValue*));
+  slots[index] = Retain(value);
   ++length_;
 }
 
 IDocValue TDocArray::Delete(int32_t index) {
   if (index < 0 || index >= length_) return nullptr;
-  IDocValue result = block_[index];
-  Drop(block_[index]);
+  TDocValue** slots = Slots();
+  IDocValue result = slots[index];
+  Drop(slots[index]);
   --length_;
   if (index < length_) {
-    std::memmove(block_ + index, block_ + index + 1, static_cast<size_t>(length_ - index) * sizeof(TDocValue*));
-    block_[length_] = nullptr;
+    std::memmove(slots + index, slots + index + 1, static_cast<size_t>(length_ - index) * sizeof(TDocValue*));
+    slots[length_] = nullptr;
   }
   return result;
 }
@@ -144,25 +144,27 @@ void TDocArray::Clear(bool all) {
   // array and cannot pull the slots from under this loop.
   const int32_t length = length_;
   length_ = 0;
+  TDocValue** slots = Slots();
   for (int32_t i = 0; i < length; ++i) {
-    TDocValue* value = block_[i];
+    TDocValue* value = slots[i];
     if (!value) continue;
     if (all) value->Clear(true);
-    Drop(block_[i]);
+    Drop(slots[i]);
   }
 }
 
 void TDocArray::Pack(bool all) {
   if (length_ == 0) return;
+  TDocValue** slots = Slots();
   int32_t kept = 0;
   for (int32_t i = 0; i < length_; ++i) {
-    if (block_[i]) block_[kept++] = block_[i];  // moved, not counted again
+    if (slots[i]) slots[kept++] = slots[i];  // moved, not counted again
   }
-  for (int32_t i = kept; i < length_; ++i) block_[i] = nullptr;
+  for (int32_t i = kept; i < length_; ++i) slots[i] = nullptr;
   length_ = kept;
   if (all) {
     for (int32_t i = 0; i < kept && i < length_; ++i) {
-      IDocValue element = block_[i];
+      IDocValue element = Slots()[i];  // packing an element may have moved the slots
       if (element) element->Pack(true);
     }
   }
@@ -170,7 +172,7 @@ void TDocArray::Pack(bool all) {
 
 IDocValue TDocArray::GetO(int32_t index) const {
   if (index < 0 || index >= length_) return nullptr;
-  return block_[index];
+  return Slots()[index];
 }
 
 bool TDocArray::GetB(int32_t index) const {

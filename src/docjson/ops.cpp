@@ -116,7 +116,7 @@ IDocValue TDocValue::Clone() {
         walk.Leave();
         continue;
       }
-      TDocValue* element = elements.block_[frame.index++];
+      TDocValue* element = elements.Slots()[frame.index++];
       copy->storage_.array.Add(walk.Start(element));  // the frame may move from here on
     } else {
       if (walk.entries.size() == frame.entries) {

@@ -13,49 +13,78 @@ namespace docjson {
 
 // ---- The last release ----
 
-// Values whose last reference went are kept in a chain linked through their
-// data pointer (nobody may read it once the count is 0) and freed one by one:
-// freeing a container hands the children that lose their last reference to
-// the chain instead of freeing them from inside the container's destruction.
+// Depth first without a stack: descending into a dying container leaves the
+// way back (the dying container above) in the slot or member that held it,
+// and coming back up takes it out again. Scalars and texts are freed at once;
+// a container is freed when it holds nothing more. No memory is needed.
 void TDocValue::Free() noexcept {
-  TDocValue* chain = this;
-  data_ptr_ = nullptr;
-  auto drop = [&chain](TDocValue* child) noexcept {
-    if (child && child->refcount_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      child->data_ptr_ = chain;
-      chain = child;
-    }
-  };
-  while (chain) {
-    TDocValue* value = chain;
-    chain = static_cast<TDocValue*>(value->data_ptr_);
+  TDocValue* value = this;  // the dying container being emptied (or a scalar)
+  TDocValue* back = nullptr;
+  for (;;) {
+    TDocValue* child = nullptr;  // a dying container found in `value`
     if (value->kind_ == stArray) {
       TDocArray& array = value->storage_.array;
-      for (int32_t i = 0; i < array.length_; ++i) {
-        drop(array.block_[i]);
-        array.block_[i] = nullptr;
+      TDocValue** slots = array.Slots();
+      while (array.length_ > 0) {
+        TDocValue*& slot = slots[--array.length_];
+        TDocValue* element = slot;
+        slot = nullptr;
+        if (!element || element->refcount_.fetch_sub(1, std::memory_order_acq_rel) != 1) continue;
+        if (element->kind_ != stArray && element->kind_ != stObject) {
+          delete element;
+          continue;
+        }
+        slot = back;  // slots[length_] holds the way back while `element` empties
+        child = element;
+        break;
       }
-      array.length_ = 0;
     } else if (value->kind_ == stObject) {
       TDocAvlTree& tree = value->storage_.table;
-      TDocAvlEntry* node = tree.root_;
-      tree.root_ = nullptr;
       tree.count_ = 0;
-      // Rotating each lesser child up turns the tree into a list in order.
-      while (node) {
+      // The entries form a list from the root by rotating each lesser child
+      // up; the head of the list is the root.
+      while (TDocAvlEntry* node = tree.root_) {
         if (TDocAvlEntry* less = node->less_) {
           node->less_ = less->greater_;
           less->greater_ = node;
-          node = less;
-        } else {
-          TDocAvlEntry* next = node->greater_;
-          drop(node->value_.Detach());
-          delete node;
-          node = next;
+          tree.root_ = less;
+          continue;
         }
+        TDocValue* member = node->value_.Detach();
+        if (member && member->refcount_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+          if (member->kind_ == stArray || member->kind_ == stObject) {
+            // The head entry stays while `member` empties; its lesser link
+            // (null in the list) holds the way back.
+            node->less_ = reinterpret_cast<TDocAvlEntry*>(back);
+            child = member;
+            break;
+          }
+          delete member;
+        }
+        tree.root_ = node->greater_;
+        delete node;
       }
     }
-    delete value;  // its containers are empty by now
+    if (child) {
+      back = value;
+      value = child;
+      continue;
+    }
+    delete value;  // empty by now
+    if (!back) return;
+    value = back;  // up again: take the way back out of where it was left
+    if (value->kind_ == stArray) {
+      TDocArray& array = value->storage_.array;
+      TDocValue*& slot = array.Slots()[array.length_];
+      back = slot;
+      slot = nullptr;
+    } else {
+      TDocAvlTree& tree = value->storage_.table;
+      TDocAvlEntry* node = tree.root_;
+      back = reinterpret_cast<TDocValue*>(node->less_);
+      tree.root_ = node->greater_;
+      delete node;
+    }
   }
 }
 
@@ -108,7 +137,7 @@ void TDocValue::Clear(bool all) {
     // that has a value: that value, or null when the container is done.
     TDocValue* Next() noexcept {
       if (value->kind_ == stArray) {
-        TDocValue** block = value->storage_.array.block_;
+        TDocValue** block = value->storage_.array.Slots();
         if (index > 0) {
           TDocValue* done = block[index - 1];
           block[index - 1] = nullptr;
@@ -191,11 +220,12 @@ void TDocValue::Pack(bool all) {
     bool Start(bool deep) {
       if (value->kind_ == stArray) {
         TDocArray& array = value->storage_.array;
+        TDocValue** slots = array.Slots();
         int32_t kept = 0;
         for (int32_t i = 0; i < array.length_; ++i) {
-          if (array.block_[i]) array.block_[kept++] = array.block_[i];  // moved, not counted again
+          if (slots[i]) slots[kept++] = slots[i];  // moved, not counted again
         }
-        for (int32_t i = kept; i < array.length_; ++i) array.block_[i] = nullptr;
+        for (int32_t i = kept; i < array.length_; ++i) slots[i] = nullptr;
         array.length_ = kept;
         return deep;
       }
@@ -222,7 +252,7 @@ void TDocValue::Pack(bool all) {
       if (value->kind_ == stArray) {
         const TDocArray& array = value->storage_.array;
         while (index < static_cast<size_t>(array.length_)) {
-          if (TDocValue* element = array.block_[index++]) return element;
+          if (TDocValue* element = array.Slots()[index++]) return element;
         }
         return nullptr;
       }

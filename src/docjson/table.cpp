@@ -20,9 +20,10 @@ constexpr int kMaxTreeHeight = 64;
 
 // ---- Entries ----
 
+static_assert(sizeof(TDocAvlEntry) == 32, "TDocAvlEntry grew");
+
 std::unique_ptr<TDocAvlEntry> TDocAvlEntry::Create(std::u16string_view name, IDocValue value) {
-  if (name.size() > UINT32_MAX / sizeof(char16_t) - sizeof(TDocAvlEntry))
-    throw std::length_error("member name too long");
+  if (name.size() >= (size_t{1} << 30)) throw std::length_error("member name too long");
   void* memory = internal::PoolAllocate(sizeof(TDocAvlEntry) + name.size() * sizeof(char16_t));
   auto* entry = ::new (memory) TDocAvlEntry(static_cast<uint32_t>(name.size()), Hash(name), std::move(value));
   std::char_traits<char16_t>::copy(reinterpret_cast<char16_t*>(entry + 1), name.data(), name.size());

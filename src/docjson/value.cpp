@@ -2,9 +2,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "docjson.h"
 #include "docjson/internal/pool.h"
@@ -15,9 +17,9 @@ namespace docjson {
 
 // ---- Construction and destruction ----
 
-// A value is one 56-byte slot of the pool (no per-block header there):
-// the storage union must not grow past the text it shares its room with.
-static_assert(sizeof(TDocValue) <= 56, "TDocValue grew");
+// A value is one 32-byte slot of the pool (no per-block header there):
+// the storage union must not grow past the 24 bytes each kind shares.
+static_assert(sizeof(TDocValue) == 32, "TDocValue grew");
 
 TDocValue::TDocValue(TDocType kind) : kind_(kind) {
   switch (kind) {
@@ -76,7 +78,7 @@ char16_t* NewUnits(size_t units) {
 }  // namespace
 
 TDocValue::Text::Text(std::u16string_view text) : small_{} {
-  if (text.size() > kInlineUnits) large_ = NewUnits(text.size());
+  if (text.size() > kInlineUnits) SetLarge(NewUnits(text.size()));
   size_ = static_cast<uint32_t>(text.size());
   std::char_traits<char16_t>::copy(const_cast<char16_t*>(data()), text.data(), text.size());
 }
@@ -87,7 +89,7 @@ TDocValue::Text& TDocValue::Text::operator=(std::u16string_view text) {
     char16_t* block = NewUnits(text.size());
     std::char_traits<char16_t>::copy(block, text.data(), text.size());
     clear();
-    large_ = block;
+    SetLarge(block);
   } else {
     char16_t units[kInlineUnits];
     std::char_traits<char16_t>::copy(units, text.data(), text.size());
@@ -99,7 +101,7 @@ TDocValue::Text& TDocValue::Text::operator=(std::u16string_view text) {
 }
 
 void TDocValue::Text::clear() noexcept {
-  if (size_ > kInlineUnits) internal::PoolFree(large_, size_ * sizeof(char16_t));
+  if (size_ > kInlineUnits) internal::PoolFree(Large(), size_ * sizeof(char16_t));
   size_ = 0;
 }
 
@@ -116,6 +118,53 @@ TDocValue::~TDocValue() {
     case stArray: storage_.array.~TDocArray(); break;
     default: break;
   }
+  if (has_data_ptr_) ForgetDataPtr();
+}
+
+// ---- The host's data pointer ----
+
+namespace {
+
+// The data pointers hosts have set, by value. A value's flag says whether it
+// has an entry; values of any thread come and go, hence the lock. Never
+// destroyed: values may be released by other objects' destructors at exit.
+struct DataPtrTable {
+  std::mutex mutex;
+  std::unordered_map<const TDocValue*, void*> pointers;
+};
+
+DataPtrTable& DataPtrs() {
+  static DataPtrTable* const table = new DataPtrTable();
+  return *table;
+}
+
+}  // namespace
+
+void TDocValue::SetDataPtr(void* value) {
+  if (!value && !has_data_ptr_) return;
+  DataPtrTable& table = DataPtrs();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  if (!value) {
+    table.pointers.erase(this);
+    has_data_ptr_ = false;
+    return;
+  }
+  table.pointers[this] = value;  // raises before anything changes
+  has_data_ptr_ = true;
+}
+
+void* TDocValue::LookUpDataPtr() const noexcept {
+  DataPtrTable& table = DataPtrs();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  const auto found = table.pointers.find(this);
+  return found == table.pointers.end() ? nullptr : found->second;
+}
+
+void TDocValue::ForgetDataPtr() noexcept {
+  DataPtrTable& table = DataPtrs();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  table.pointers.erase(this);
+  has_data_ptr_ = false;
 }
 
 void* TDocValue::operator new(size_t bytes) { return internal::PoolAllocate(bytes); }

@@ -569,7 +569,7 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
           if (frame.index >= array.length_) {
             result = Close();
           } else {
-            Element(frame, array.block_[frame.index++]);
+            Element(frame, array.Slots()[frame.index++]);
           }
         } else if (entries.size() == frame.entries) {
           result = Close();

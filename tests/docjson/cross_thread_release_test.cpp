@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -88,6 +89,44 @@ TEST(CrossThreadRelease, DocumentsBuiltOnOneThreadAreReleasedOnOthers) {
     for (int n = 0; n < kDocuments; ++n) handover.Put(DV(DocumentText(n)));
   });
   builder.join();  // the builder ends before many of its values are released
+  handover.Close();
+  for (std::thread& t : releasers) t.join();
+  EXPECT_EQ(checked.load(), kDocuments);
+}
+
+// Values carrying data pointers are built on two threads and released on
+// others: each keeps its own pointer, and releasing forgets it while other
+// threads set and read theirs.
+TEST(CrossThreadRelease, DataPointersTravelWithTheirValues) {
+  Handover handover;
+  std::atomic<int> checked{0};
+  std::vector<std::thread> releasers;
+  for (int t = 0; t < 2; ++t) {
+    releasers.emplace_back([&] {
+      while (IDocValue doc = handover.Take()) {
+        const int64_t id = doc->GetI(u"id");
+        IDocValue items = doc->GetO(u"items");
+        if (doc->GetDataPtr() == reinterpret_cast<void*>(static_cast<intptr_t>(id + 1)) &&
+            items->GetDataPtr() == doc.Get())
+          ++checked;
+        items->SetDataPtr(nullptr);
+        doc.Reset();
+      }
+    });
+  }
+  std::vector<std::thread> builders;
+  for (int b = 0; b < 2; ++b) {
+    builders.emplace_back([&, b] {
+      for (int n = b; n < kDocuments; n += 2) {
+        IDocValue doc = DV(DocumentText(n));
+        doc->SetDataPtr(reinterpret_cast<void*>(static_cast<intptr_t>(n + 1)));
+        doc->GetO(u"items")->SetDataPtr(doc.Get());
+        doc->GetO(u"e")->SetDataPtr(&checked);  // released with its document
+        handover.Put(std::move(doc));
+      }
+    });
+  }
+  for (std::thread& t : builders) t.join();
   handover.Close();
   for (std::thread& t : releasers) t.join();
   EXPECT_EQ(checked.load(), kDocuments);

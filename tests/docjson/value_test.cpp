@@ -85,6 +85,28 @@ TEST(DocValueConstruction, DataPointerAndProcessingFlagAreTheHosts) {
   v->SetProcessing(true);
   EXPECT_TRUE(v->GetProcessing());
   v->SetProcessing(false);
+  EXPECT_EQ(v->GetDataPtr(), &marker);
+  v->SetDataPtr(nullptr);
+  EXPECT_EQ(v->GetDataPtr(), nullptr);
+}
+
+// Data pointers are kept beside the values: each value has its own, every
+// kind keeps it, and a value freed with one set does not hand it on to a
+// later value (the pool reuses the freed room at once).
+TEST(DocValueConstruction, DataPointersBelongToOneValueEach) {
+  int markers[3] = {};
+  IDocValue values[] = {new TDocValue(stArray), new TDocValue(u"a text longer than ten units"), new TDocValue(true)};
+  for (int i = 0; i < 3; ++i) values[i]->SetDataPtr(&markers[i]);
+  values[0]->AsArray()->PutI(5, 1);  // containers and texts change around the pointer
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(values[i]->GetDataPtr(), &markers[i]);
+  values[1]->SetDataPtr(&markers[0]);
+  EXPECT_EQ(values[1]->GetDataPtr(), &markers[0]);
+  for (int round = 0; round < 100; ++round) {
+    IDocValue v = new TDocValue(int64_t{round});
+    EXPECT_EQ(v->GetDataPtr(), nullptr);
+    v->SetDataPtr(&markers[2]);
+  }
+  EXPECT_EQ(values[2]->GetDataPtr(), &markers[2]);
 }
 
 // One row of the conversion table: a value and its five read-outs.

@@ -1,6 +1,8 @@
 // Releasing, clearing and packing documents a million levels deep.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "../docjson/doc_test_util.h"
 #include "deep_chain.h"
 
@@ -135,6 +137,48 @@ TEST_P(DeepRelease, PackAllStopsAtADeepCycle) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DeepRelease, ::testing::Values(stObject, stArray),
                          [](const auto& info) { return info.param == stObject ? "Objects" : "Arrays"; });
+
+// Levels alternate between objects and arrays, each beside a number, a
+// long text and a container that is also held outside: releasing the root
+// frees every level (ASan's leak check), from either kind of parent into
+// either kind of child, and the held containers keep their contents.
+TEST(MixedRelease, AlternatingLevelsWithHeldSiblings) {
+  constexpr int32_t kLevels = 200000;
+  constexpr int32_t kHeldEvery = 1000;
+  std::vector<IDocValue> held;
+  IDocValue root = new TDocValue(stObject);
+  TDocValue* current = root.Get();
+  for (int32_t i = 1; i < kLevels; ++i) {
+    IDocValue next = new TDocValue(i % 2 ? stArray : stObject);
+    TDocValue* raw = next.Get();
+    IDocValue sibling = new TDocValue(i % 3 ? stArray : stObject);
+    if (sibling->AsArray()) {
+      sibling->AsArray()->PutI(0, i);
+    } else {
+      sibling->AsObject()->PutI(u"n", i);
+    }
+    if (i % kHeldEvery == 0) held.push_back(sibling);
+    if (TDocArray* array = current->AsArray()) {
+      array->PutD(0, 0.5);
+      array->Add(std::move(sibling));
+      array->Add(std::move(next));
+      array->PutS(3, u"a text longer than the units kept inline");
+    } else {
+      current->AsObject()->PutD(u"d", 0.5);
+      current->AsObject()->PutO(u"s", std::move(sibling));
+      current->AsObject()->PutO(u"a", std::move(next));
+      current->AsObject()->PutS(u"t", u"a text longer than the units kept inline");
+    }
+    current = raw;
+  }
+  root.Reset();
+  ASSERT_EQ(held.size(), static_cast<size_t>(kLevels / kHeldEvery - 1));
+  for (size_t k = 0; k < held.size(); ++k) {
+    const int64_t i = static_cast<int64_t>(k + 1) * kHeldEvery;
+    EXPECT_EQ(RefCount(held[k]), 1);
+    EXPECT_EQ(held[k]->AsArray() ? held[k]->AsArray()->GetI(0) : held[k]->AsObject()->GetI(u"n"), i);
+  }
+}
 
 // Clearing the cycle the short way stays as before.
 TEST(ShallowClear, ClearAllOfASelfReferenceLetsBothGo) {
