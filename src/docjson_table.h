@@ -32,6 +32,9 @@ class TDocAvlEntry final {
  public:
   // A new entry with a copy of the name, holding the reference given.
   static std::unique_ptr<TDocAvlEntry> Create(std::u16string_view name, IDocValue value);
+  // The same with the name's hash already computed (the parser hashes a
+  // name while it reads it). REQUIRES: hash == Hash(name).
+  static std::unique_ptr<TDocAvlEntry> Create(std::u16string_view name, uint32_t hash, IDocValue value);
   ~TDocAvlEntry() = default;
   TDocAvlEntry(const TDocAvlEntry&) = delete;
   TDocAvlEntry& operator=(const TDocAvlEntry&) = delete;
@@ -125,6 +128,9 @@ class TDocTableString : public TDocAvlTree {
   void PutO(std::u16string_view name, const IDocValue& value);
   // The same, taking the reference over from `value` (which becomes none).
   void PutO(std::u16string_view name, IDocValue&& value);
+  // PutO taking the reference over, with the name's hash already computed.
+  // REQUIRES: hash == TDocAvlEntry::Hash(name).
+  void PutHashed(std::u16string_view name, uint32_t hash, IDocValue&& value);
   std::u16string GetS(std::u16string_view name) const;
   void PutS(std::u16string_view name, std::u16string value);
   int64_t GetI(std::u16string_view name) const;

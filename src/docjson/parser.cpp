@@ -3,13 +3,11 @@
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "docjson.h"
 #include "docjson/internal/number_token.h"
+#include "docjson/internal/parse_fast.h"
 #include "docjson/internal/parse_machine.h"
+#include "docjson/internal/text_scan.h"
 #include "platform/strings.h"
 
 namespace docjson {
@@ -27,31 +25,6 @@ constexpr uint64_t SeparatorBits(int word) {
 }
 constexpr uint64_t kSeparatorLow = SeparatorBits(0);
 constexpr uint64_t kSeparatorHigh = SeparatorBits(1);
-
-bool IsNumberChar(char16_t c) noexcept {
-  return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-}
-
-int HexValue(char16_t c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The first unit at or after `q` that is not a space, reading four units at
-// a time while they fit before `end`.
-const char16_t* SkipSpaces(const char16_t* q, const char16_t* end) noexcept {
-  constexpr uint64_t kFourSpaces = 0x0020002000200020ull;
-  while (end - q >= 4) {
-    uint64_t four;
-    std::memcpy(&four, q, sizeof four);
-    if (four != kFourSpaces) break;
-    q += 4;
-  }
-  while (q != end && *q == ' ') ++q;
-  return q;
-}
 
 }  // namespace
 
@@ -95,6 +68,11 @@ std::u16string_view ParseMachine::TokenToNul() const noexcept {
       const bool complete = tok_.LevelIndex == 0 && level.CurrentState == tsEatws && level.ResumeState == tsFinish;
       tok_.Error = complete ? teSuccess : teContinue;
       break;
+    }
+    if (fast_ && level_->CurrentState == tsEatws && FastPathResumes(level_->ResumeState)) {
+      cur_ = ParseFast(tok_, cur_, end_);
+      SyncLevel();
+      if (cur_ == end_) continue;
     }
     const char16_t c = *cur_;
     CountPosition(c);
@@ -408,19 +386,6 @@ Step ParseMachine::Literal(char16_t c, bool boolean) {
 
 // ---- Strings and escapes ----
 
-#if defined(__SSE2__)
-// A bit pair set for each of the eight units that ends a quoted run or is
-// counted specially: the quote, a backslash, and units up to U+000A (NUL,
-// tab and line feed among them; the others are simply re-checked one by one).
-int QuotedRunStops(const char16_t* units, char16_t quote) noexcept {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-  const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x0A)), _mm_setzero_si128());
-  const __m128i ends = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(quote))),
-                                    _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
-  return _mm_movemask_epi8(_mm_or_si128(low, ends));
-}
-#endif
-
 void ParseMachine::AppendQuotedRun(char16_t quote) {
   const char16_t* q = cur_ + 1;
   // Line and column are kept in locals and stored once: every unit from
@@ -573,33 +538,44 @@ Step ParseMachine::UnquotedUnit(char16_t c, TDocTokenerState state) {
 
 // ---- Numbers ----
 
+const char16_t* NumberRun(const char16_t* q, const char16_t* end, int32_t& decimal, int32_t& fraction) noexcept {
+  while (q != end) {
+    const char16_t u = *q;
+    if (IsDigit(u)) {
+      const char16_t* digits = q;
+      while (++q != end && IsDigit(*q)) {
+      }
+      const auto run = static_cast<int32_t>(q - digits);
+      if (decimal == 1 && fraction >= 0) fraction = fraction + run > 4 ? -1 : fraction + run;
+      continue;
+    }
+    if (!IsNumberChar(u)) break;
+    if (u == '.') {
+      decimal = 1;
+      fraction = 0;
+    } else if (u == 'e' || u == 'E') {
+      decimal = 1;
+      fraction = -1;
+    }
+    ++q;
+  }
+  return q;
+}
+
+IDocValue NumberTokenValue(std::u16string_view token, int32_t decimal, int32_t fraction) {
+  if (decimal == 0) return IDocValue(new TDocValue(DecimalToInt64(token)));
+  if (fraction >= 0 && fraction <= 4) {
+    return IDocValue(new TDocValue(platform::Currency::FromTicks(TokenToCurrencyTicks(token, fraction))));
+  }
+  return IDocValue(new TDocValue(TokenToDouble(token)));
+}
+
 Step ParseMachine::Number(char16_t c) {
   if (IsNumberChar(c)) {
-    // The whole run of number characters in this piece at once, with the
-    // flags updated as the characters one by one would update them.
+    // The whole run of number characters in this piece at once.
     int32_t decimal = tok_.DecimalSeen;
     int32_t fraction = tok_.FractionDigits;
-    const char16_t* q = cur_;
-    while (HasNext(q)) {
-      const char16_t u = *q;
-      if (IsDigit(u)) {
-        const char16_t* digits = q;
-        while (++q != end_ && IsDigit(*q)) {
-        }
-        const auto run = static_cast<int32_t>(q - digits);
-        if (decimal == 1 && fraction >= 0) fraction = fraction + run > 4 ? -1 : fraction + run;
-        continue;
-      }
-      if (!IsNumberChar(u)) break;
-      if (u == '.') {
-        decimal = 1;
-        fraction = 0;
-      } else if (u == 'e' || u == 'E') {
-        decimal = 1;
-        fraction = -1;
-      }
-      ++q;
-    }
+    const char16_t* q = NumberRun(cur_, end_, decimal, fraction);
     tok_.DecimalSeen = decimal;
     tok_.FractionDigits = fraction;
     const auto run = static_cast<int32_t>(q - cur_);
@@ -612,18 +588,8 @@ Step ParseMachine::Number(char16_t c) {
     const Step step = IndexIntoTarget(DecimalToInt64(tok_.TokenText.View()));
     return step == Step::kStop ? step : Step::kReexamine;
   }
-  FinishWith(NumberValue());
+  FinishWith(NumberTokenValue(tok_.TokenText.View(), tok_.DecimalSeen, tok_.FractionDigits));
   return Step::kReexamine;
-}
-
-IDocValue ParseMachine::NumberValue() {
-  const std::u16string_view token = tok_.TokenText.View();
-  if (tok_.DecimalSeen == 0) return IDocValue(new TDocValue(DecimalToInt64(token)));
-  const int32_t fraction = tok_.FractionDigits;
-  if (fraction >= 0 && fraction <= 4) {
-    return IDocValue(new TDocValue(platform::Currency::FromTicks(TokenToCurrencyTicks(token, fraction))));
-  }
-  return IDocValue(new TDocValue(TokenToDouble(token)));
 }
 
 // ---- Arrays ----

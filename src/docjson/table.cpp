@@ -23,9 +23,13 @@ constexpr int kMaxTreeHeight = 64;
 static_assert(sizeof(TDocAvlEntry) == 32, "TDocAvlEntry grew");
 
 std::unique_ptr<TDocAvlEntry> TDocAvlEntry::Create(std::u16string_view name, IDocValue value) {
+  return Create(name, Hash(name), std::move(value));
+}
+
+std::unique_ptr<TDocAvlEntry> TDocAvlEntry::Create(std::u16string_view name, uint32_t hash, IDocValue value) {
   if (name.size() >= (size_t{1} << 30)) throw std::length_error("member name too long");
   void* memory = internal::PoolAllocate(sizeof(TDocAvlEntry) + name.size() * sizeof(char16_t));
-  auto* entry = ::new (memory) TDocAvlEntry(static_cast<uint32_t>(name.size()), Hash(name), std::move(value));
+  auto* entry = ::new (memory) TDocAvlEntry(static_cast<uint32_t>(name.size()), hash, std::move(value));
   std::char_traits<char16_t>::copy(reinterpret_cast<char16_t*>(entry + 1), name.data(), name.size());
   return std::unique_ptr<TDocAvlEntry>(entry);
 }
@@ -331,6 +335,10 @@ void TDocTableString::PutO(std::u16string_view name, const IDocValue& value) {
 
 void TDocTableString::PutO(std::u16string_view name, IDocValue&& value) {
   Insert(TDocAvlEntry::Create(name, std::move(value)));
+}
+
+void TDocTableString::PutHashed(std::u16string_view name, uint32_t hash, IDocValue&& value) {
+  Insert(TDocAvlEntry::Create(name, hash, std::move(value)));
 }
 
 namespace {

@@ -27,4 +27,10 @@ int64_t TokenToCurrencyTicks(std::u16string_view token, int32_t fraction);
 // the platform's conversion (0 when that fails too).
 double TokenToDouble(std::u16string_view token);
 
+// TokenToDouble of plain decimal text that was already read as w * 10^q:
+// `negative` for its '-', w its digits without the '.' (at most 19 of them),
+// q the exponent less the count of digits after the '.'. Gives exactly what
+// TokenToDouble(token) gives.
+double DecimalPartsToDouble(bool negative, uint64_t w, int64_t q, std::u16string_view token);
+
 }  // namespace docjson::internal

@@ -31,6 +31,24 @@ inline bool IsNameContinuation(char16_t c) noexcept {
   return c >= 0x100 || c == '.' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 inline bool IsDigit(char16_t c) noexcept { return c >= '0' && c <= '9'; }
+inline bool IsNumberChar(char16_t c) noexcept {
+  return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+// The value of a hexadecimal digit, or -1.
+inline int HexValue(char16_t c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The end of the run of number characters that starts at `q` (at most
+// `end`), with `decimal` (DecimalSeen) and `fraction` (FractionDigits)
+// updated as the characters one by one would update them.
+const char16_t* NumberRun(const char16_t* q, const char16_t* end, int32_t& decimal, int32_t& fraction) noexcept;
+// The value of a whole number token read with those flags: an integer, a
+// currency or a double.
+IDocValue NumberTokenValue(std::u16string_view token, int32_t decimal, int32_t fraction);
 
 // The largest index a path may use, 2^29 - 1. A block could grow to
 // internal::kMaxCount slots, but a path is outside text: a larger index fails
@@ -39,9 +57,18 @@ inline constexpr int64_t kMaxElementIndex = (int64_t{1} << 29) - 1;
 
 class ParseMachine {
  public:
+  // `fast` lets plain parsing hand whole tokens to the fast path
+  // (parse_fast.h); off, every unit goes through the states (the tests
+  // compare the two).
   ParseMachine(TDocTokenizer& tok, bool strict, const IDocValue& target, TDocFindOptions options,
-               const IDocValue& payload, TDocType leafKind) noexcept
-      : tok_(tok), strict_(strict), target_(target), options_(options), payload_(payload), leaf_kind_(leafKind) {}
+               const IDocValue& payload, TDocType leafKind, bool fast = true) noexcept
+      : tok_(tok),
+        strict_(strict),
+        fast_(fast && !target),
+        target_(target),
+        options_(options),
+        payload_(payload),
+        leaf_kind_(leafKind) {}
 
   // Feeds `length` units (-1: up to and including the terminating NUL).
   IDocValue Run(const char16_t* text, int32_t length);
@@ -126,7 +153,6 @@ class ParseMachine {
   // units other than the quote, a backslash and NUL.
   void AppendQuotedRun(char16_t quote);
   bool EndsUnquotedText(char16_t c) const noexcept;
-  IDocValue NumberValue();
 
   // ---- Path evaluation (path.cpp) ----
   Step PathName(char16_t c);
@@ -151,6 +177,7 @@ class ParseMachine {
 
   TDocTokenizer& tok_;
   const bool strict_;
+  const bool fast_;
   const IDocValue& target_;
   const TDocFindOptions options_;
   const IDocValue& payload_;
