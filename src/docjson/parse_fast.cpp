@@ -61,20 +61,53 @@ inline const char16_t* SkipBlank(const char16_t* p, const char16_t* end, Place& 
   return p;
 }
 
+// The powers of ten up to 10^8.
+constexpr uint64_t kPowersOfTen[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
 #if defined(__SSE2__)
-// The eight units at `p` read as an 8-digit decimal number, or -1 when one
-// of them is not a digit.
-inline int64_t EightDigits(const char16_t* p) noexcept {
-  const __m128i digits = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi16('0'));
-  const __m128i above = _mm_subs_epu16(digits, _mm_set1_epi16(9));
-  if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) return -1;
-  const __m128i pairs = _mm_madd_epi16(digits, _mm_set_epi16(1, 10, 1, 10, 1, 10, 1, 10));
-  const __m128i quads = _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
-  const auto high = static_cast<uint32_t>(_mm_cvtsi128_si32(quads));
-  const auto low = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(quads, 4)));
-  return static_cast<int64_t>(high) * 10000 + low;
+// The inverse of 5^m modulo 2^64 (Newton's iteration doubles the correct
+// low bits each step). A multiple of 10^m divided by it exactly is a shift
+// by m and a product with this.
+constexpr uint64_t InverseOfPowerOfFive(int m) {
+  uint64_t a = 1;
+  for (int i = 0; i < m; ++i) a *= 5;
+  uint64_t x = a;
+  for (int i = 0; i < 6; ++i) x *= 2 - a * x;
+  return x;
 }
+constexpr uint64_t kInversesOfFive[9] = {InverseOfPowerOfFive(0), InverseOfPowerOfFive(1), InverseOfPowerOfFive(2),
+                                         InverseOfPowerOfFive(3), InverseOfPowerOfFive(4), InverseOfPowerOfFive(5),
+                                         InverseOfPowerOfFive(6), InverseOfPowerOfFive(7), InverseOfPowerOfFive(8)};
 #endif
+
+// Reads the run of digits at `p` (up to `end`) into w (w * 10^n plus their
+// value, wrapping past 2^64; the caller counts the digits). Eight units at a
+// time: the digits before the first other unit are kept, read as one
+// 8-digit number with zeros after them and divided back exactly, so the
+// run's length costs no branch.
+inline const char16_t* ReadDigits(const char16_t* p, const char16_t* end, uint64_t& w) noexcept {
+#if defined(__SSE2__)
+  while (end - p >= 8) {
+    const __m128i digits = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi16('0'));
+    const __m128i isDigit = _mm_cmpeq_epi16(_mm_subs_epu16(digits, _mm_set1_epi16(9)), _mm_setzero_si128());
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
+    const int n = __builtin_ctz(~mask) / 2;  // leading digits, 0 to 8
+    const __m128i keep = _mm_cmplt_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(static_cast<short>(n)));
+    const __m128i kept = _mm_and_si128(digits, keep);
+    const __m128i pairs = _mm_madd_epi16(kept, _mm_set_epi16(1, 10, 1, 10, 1, 10, 1, 10));
+    const __m128i quads = _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
+    const auto high = static_cast<uint64_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(quads)));
+    const auto low = static_cast<uint64_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(quads, 4))));
+    const uint64_t scaled = high * 10000 + low;  // the n digits times 10^(8 - n)
+    const int zeros = 8 - n;
+    w = w * kPowersOfTen[n] + (scaled >> zeros) * kInversesOfFive[zeros];
+    p += n;
+    if (n < 8) return p;
+  }
+#endif
+  while (p != end && IsDigit(*p)) w = w * 10 + static_cast<unsigned>(*p++ - '0');
+  return p;
+}
 
 constexpr int64_t kCurrencyScale[5] = {10000, 1000, 100, 10, 1};
 
@@ -347,13 +380,15 @@ bool FastParser::Name(char16_t quote) {
   TokenIs(p_ + 1, q);
   place_ = place;
   p_ = q + 1;
-  if (p_ != end_ && *p_ == ':') {
-    ++p_;
-    state_ = tsObjectValue;
-  } else {
+  if (p_ == end_ || *p_ != ':') {
     state_ = tsObjectFieldEnd;
+    return true;
   }
-  return true;
+  // The colon right after the name, and the value after it.
+  ++p_;
+  state_ = tsObjectValue;
+  p_ = SkipBlank(p_, end_, place_);
+  return p_ != end_ && Value(*p_);
 }
 
 bool FastParser::String(char16_t quote) {
@@ -464,15 +499,7 @@ bool FastParser::Number() {
   ptrdiff_t fractionDigits = -1;  // no '.'
   if (p != end_ && *p == '.') {
     const char16_t* const fraction = ++p;
-#if defined(__SSE2__)
-    while (end_ - p >= 8) {
-      const int64_t eight = EightDigits(p);
-      if (eight < 0) break;
-      w = w * 100000000 + static_cast<uint64_t>(eight);
-      p += 8;
-    }
-#endif
-    while (p != end_ && IsDigit(*p)) w = w * 10 + static_cast<unsigned>(*p++ - '0');
+    p = ReadDigits(p, end_, w);
     fractionDigits = p - fraction;
   }
   bool exponent = false;
