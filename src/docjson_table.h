@@ -44,6 +44,10 @@ class TDocAvlEntry final {
 
   // h = h * 129 + unit + 0x9E370001 over every code unit (uint32, wrapping).
   static uint32_t Hash(std::u16string_view name) noexcept;
+  // One unit's step of Hash, from h = 0, for callers that hash while they scan.
+  static constexpr uint32_t HashStep(uint32_t h, char16_t unit) noexcept {
+    return h * 129u + static_cast<uint32_t>(unit) + 0x9E370001u;
+  }
   const IDocValue& GetValue() const noexcept { return value_; }
   void SetValue(IDocValue value) noexcept { value_ = std::move(value); }
   std::u16string_view GetName() const noexcept { return {NameUnits(), name_length_}; }

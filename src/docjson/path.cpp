@@ -383,10 +383,18 @@ platform::Currency TDocValue::GetC(std::u16string_view path) {
 }
 
 std::u16string TDocValue::GetS(std::u16string_view path) {
-  // A string's text is copied where it stands; other kinds give their JSON.
-  return ReadAt(this, path, std::u16string(), [](TDocValue& v) {
-    return v.kind_ == stString ? std::u16string(std::u16string_view(v.storage_.text)) : v.AsString();
-  });
+  // As ReadAt, spelled out so that a string's text is copied where it
+  // stands and the empty result is made only when it is returned.
+  const internal::PlainRead plain = internal::ReadPlainPath(*this, path);
+  TDocValue* reached = plain.reached;
+  IDocValue evaluated;
+  if (!plain.answered) {
+    evaluated = internal::ParseView(path, false, true, IDocValue(this), {}, nullptr, stNull);
+    reached = evaluated.Get();
+  }
+  if (!reached) return std::u16string();
+  if (reached->kind_ == stString) return std::u16string(std::u16string_view(reached->storage_.text));
+  return reached->AsString();
 }
 
 TDocMethodFunc TDocValue::GetM(std::u16string_view path) {

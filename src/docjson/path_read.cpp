@@ -44,14 +44,28 @@ bool StartsWithLiteral(std::u16string_view path) noexcept {
   return false;
 }
 
-// The member of that name, or null: the exact lookup of the table's Search
-// without its other relations.
-const TDocAvlEntry* FindMember(const TDocValue& object, std::u16string_view name) noexcept {
-  const uint32_t hash = TDocAvlEntry::Hash(name);
+// Unit by unit (names are short; the generic compare orders as well).
+bool SameUnits(std::u16string_view a, std::u16string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// The member of that name (whose Hash is `hash`), or null: the exact lookup
+// of the table's Search without its other relations.
+const TDocAvlEntry* FindMember(const TDocValue& object, std::u16string_view name, uint32_t hash) noexcept {
   const TDocAvlEntry* entry = object.AsObject()->GetRoot();
   while (entry) {
-    const int32_t order = TDocAvlTree::CompareKeyNode(name, hash, *entry);
-    if (order == 0) break;
+    // The hashes decide alone unless they are equal (as the tree compares);
+    // then the same name is the member, and the names' order goes on.
+    const uint32_t other = entry->GetHash();
+    int32_t order = other < hash ? -1 : 1;
+    if (other == hash) {
+      if (SameUnits(entry->GetName(), name)) break;
+      order = TDocAvlTree::CompareKeyNode(name, hash, *entry);
+    }
     entry = order < 0 ? entry->GetLess() : entry->GetGreater();
   }
   return entry;
@@ -69,9 +83,10 @@ PlainRead ReadPlainPath(const TDocValue& root, std::u16string_view path) noexcep
   const TDocValue* container = &root;  // always an object when a name is read
   for (;;) {
     const size_t start = i;
-    while (IsPlainUnit(at(i))) ++i;  // stops at the end
+    uint32_t hash = 0;
+    for (; IsPlainUnit(at(i)); ++i) hash = TDocAvlEntry::HashStep(hash, path[i]);  // stops at the end
     if (i == start) return unanswered;
-    const TDocAvlEntry* entry = FindMember(*container, path.substr(start, i - start));
+    const TDocAvlEntry* entry = FindMember(*container, path.substr(start, i - start), hash);
     TDocValue* value = entry ? entry->GetValue().Get() : nullptr;
     if (at(i) == 0) return {true, value};
     // Bracket indexes after the name; the value must be an array for each.

@@ -42,7 +42,7 @@ void TDocAvlEntry::operator delete(TDocAvlEntry* entry, std::destroying_delete_t
 
 uint32_t TDocAvlEntry::Hash(std::u16string_view name) noexcept {
   uint32_t h = 0;
-  for (char16_t unit : name) h = h * 129u + static_cast<uint32_t>(unit) + 0x9E370001u;
+  for (char16_t unit : name) h = HashStep(h, unit);
   return h;
 }
 
