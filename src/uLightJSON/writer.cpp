@@ -22,12 +22,13 @@ namespace uLightJSON {
 namespace {
 
 // The bytes written so far: blocks filled one after the other and joined
-// into one text at the end. When a block has no room left, a new one is
-// taken and the full one kept as it is, so nothing written is copied before
-// the join, no byte is stored before it is written, and the blocks stay
-// small enough for the heap to hand the same memory back call after call
-// (what a doubling buffer does not: its large blocks come fresh from the
-// system each time, and every page of them faults on first touch).
+// into one text, allocated once at its exact size, at the end. When a block
+// has no room left, a new one is taken and the full one kept as it is, so
+// nothing written is copied before the join, no byte is stored before it is
+// written, and the blocks stay small enough for the heap to hand the same
+// memory back call after call. (A doubling buffer copies everything about
+// once more, and its large blocks often come fresh from the system, each
+// page faulting on first touch.)
 class Output {
  public:
   // At least `count` bytes of room at Cursor().
