@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/internal/ascii.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
@@ -205,7 +206,8 @@ class Reader {
     if (q >= end_) return false;
     std::string_view content(p + 1, static_cast<size_t>(q - p - 1));
     if (!escaped && !wide) {
-      Widen(content, text);
+      text.resize(content.size());
+      platform::internal::WidenBytes(content.data(), content.size(), text.data());
     } else if (!escaped) {
       internal::AppendUtf8AsUtf16(content, text);
     } else {
@@ -214,22 +216,6 @@ class Reader {
     }
     p = q + 1;
     return true;
-  }
-
-  // ASCII bytes as UTF-16 units.
-  static void Widen(std::string_view ascii, std::u16string& text) {
-    text.resize(ascii.size());
-    char16_t* out = text.data();
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= ascii.size(); i += 16) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ascii.data() + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
-    }
-#endif
-    for (; i < ascii.size(); ++i) out[i] = static_cast<unsigned char>(ascii[i]);
   }
 
   // The bytes a string's content stands for, escapes resolved.
