@@ -135,6 +135,18 @@ void AppendUtf8AsUtf16(std::string_view text, std::u16string& out, bool acceptEn
       p += run;
       continue;
     }
+    // The common well-formed two- and three-byte forms (leads whose first
+    // continuation byte may be any of 80..BF), decoded at once.
+    if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      *unit++ = static_cast<char16_t>(((b & 0x1F) << 6) | (p[1] & 0x3F));
+      p += 2;
+      continue;
+    }
+    if (b >= 0xE1 && b <= 0xEF && b != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      *unit++ = static_cast<char16_t>(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+      p += 3;
+      continue;
+    }
     // Lead byte: how many continuation bytes, and the range of the first one
     // (which excludes overlong forms, values above 10FFFF and, unless
     // accepted, encoded surrogates).
