@@ -69,6 +69,7 @@ constexpr int32_t kEscapedUnitMost = 6;                            // \uXXXX
 constexpr int32_t kLineBreakMost = 2 + 255 + 3;                    // CR LF, spaces, what PutLineBreak may overwrite
 constexpr int32_t kMemberPrefixMost = 1 + kLineBreakMost + 1 + 3;  // , CR LF spaces " ...":
 constexpr int32_t kScalarMost = 40;                                // the longest number or literal text
+static_assert(kScalarMost >= internal::kDoubleTextSize);
 constexpr int32_t kRunCapacity = kMemberPrefixMost + 2 * (2 + kEscapedUnitMost * static_cast<int32_t>(kMaxFusedUnits));
 // The longest text the string buffer takes in place (escaped in one pass,
 // at most six units per unit); longer ones go in runs between escapes.
@@ -323,8 +324,7 @@ char16_t* PutInteger(char16_t* out, int64_t value) noexcept {
 char16_t* PutDouble(char16_t* out, double value) noexcept {
   if (!std::isfinite(value)) return PutUnits(out, u"null");
   if (value == 0.0) return PutUnits(out, u"0");
-  char text[internal::kDoubleTextSize];
-  return PutAscii(out, text, static_cast<size_t>(internal::DoubleText(value, text)));
+  return out + internal::DoubleText(value, out);  // the run has room for kDoubleTextSize units
 }
 
 // The text of a currency: the integer part, a point and the fraction without

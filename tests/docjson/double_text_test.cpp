@@ -19,13 +19,16 @@ using docjson::internal::DoubleText;
 using docjson::internal::DoubleTextExact;
 using docjson::internal::kDoubleTextSize;
 
-// Compares both paths for one double; returns false (and records why) on a mismatch.
+// Compares both paths for one double (the fast one also as UTF-16 units,
+// as the writer puts it); returns false (and records why) on a mismatch.
 bool SameText(double value) {
   char fast[kDoubleTextSize];
   char exact[kDoubleTextSize];
   const std::string a(fast, static_cast<size_t>(DoubleText(value, fast)));
   const std::string b(exact, static_cast<size_t>(DoubleTextExact(value, exact)));
-  if (a == b) return true;
+  char16_t units[kDoubleTextSize];
+  const std::u16string c(units, static_cast<size_t>(DoubleText(value, units)));
+  if (a == b && c == std::u16string(b.begin(), b.end())) return true;
   ADD_FAILURE() << "for " << std::hexfloat << value << ": fast \"" << a << "\", exact \"" << b << "\"";
   return false;
 }

@@ -58,19 +58,33 @@ struct Digits {
   int exponent = 0;
 };
 
-// x / 10 for every 32-bit x, by multiplication (a divide instruction in the
+// "00" to "99".
+struct DigitPairs {
+  char chars[200];
+  constexpr DigitPairs() : chars{} {
+    for (int i = 0; i < 100; ++i) {
+      chars[2 * i] = static_cast<char>('0' + i / 10);
+      chars[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+inline constexpr DigitPairs kDigitPairs;
+
+// x / 100 for every 32-bit x, by multiplication (a divide instruction in the
 // digit loop costs more than the rest of the conversion).
-inline uint32_t DivideBy10(uint32_t x) noexcept {
-  return static_cast<uint32_t>((static_cast<uint64_t>(x) * 0xCCCCCCCDu) >> 35);
+inline uint32_t DivideBy100(uint32_t x) noexcept {
+  return static_cast<uint32_t>((static_cast<uint64_t>(x) * 1374389535u) >> 37);
 }
 
-// Writes `count` digits of x, the last one at out[count - 1].
+// Writes `count` digits of x, the last one at out[count - 1], two at a time.
 inline void WriteDigits(uint32_t x, char* out, int count) noexcept {
-  for (int i = count - 1; i >= 0; --i) {
-    const uint32_t q = DivideBy10(x);
-    out[i] = static_cast<char>('0' + (x - q * 10));
+  int i = count;
+  for (; i >= 2; i -= 2) {
+    const uint32_t q = DivideBy100(x);
+    std::memcpy(out + i - 2, &kDigitPairs.chars[2 * (x - q * 100)], 2);
     x = q;
   }
+  if (i == 1) out[0] = static_cast<char>('0' + x);
 }
 
 // Writes n (below 10^15) as exactly 15 digits, in two independent halves.
@@ -129,8 +143,9 @@ inline bool RoundedDigits(double magnitude, Digits& digits) noexcept {
 
 // %g's layout of the digits: fixed notation for exponents -4 .. 14, else
 // d.ddde±XX with at least two exponent digits.
-inline int Layout(bool negative, const Digits& d, char* out) noexcept {
-  char* p = out;
+template <typename Char>
+inline int Layout(bool negative, const Digits& d, Char* out) noexcept {
+  Char* p = out;
   if (negative) *p++ = '-';
   const int x = d.exponent;
   if (x >= -4 && x < kPrecision) {
@@ -156,21 +171,31 @@ inline int Layout(bool negative, const Digits& d, char* out) noexcept {
   *p++ = 'e';
   *p++ = x < 0 ? '-' : '+';
   const int magnitude = x < 0 ? -x : x;
-  if (magnitude >= 100) *p++ = static_cast<char>('0' + magnitude / 100);
-  *p++ = static_cast<char>('0' + magnitude / 10 % 10);
-  *p++ = static_cast<char>('0' + magnitude % 10);
+  if (magnitude >= 100) *p++ = static_cast<Char>('0' + magnitude / 100);
+  *p++ = static_cast<Char>('0' + magnitude / 10 % 10);
+  *p++ = static_cast<Char>('0' + magnitude % 10);
   return static_cast<int>(p - out);
 }
 
 }  // namespace double_text_detail
 
-// Writes the text of a finite double to `out` (kDoubleTextSize chars) and
-// returns its length; the same text as DoubleTextExact.
-inline int DoubleText(double value, char* out) noexcept {
+// Writes the text of a finite double to `out` (room for kDoubleTextSize
+// characters: char, or char16_t for a writer of UTF-16 units) and returns
+// its length; the same text as DoubleTextExact.
+template <typename Char>
+inline int DoubleText(double value, Char* out) noexcept {
   using namespace double_text_detail;
   Digits digits;
-  if (!std::isfinite(value) || value == 0 || !RoundedDigits(std::fabs(value), digits))
-    return DoubleTextExact(value, out);
+  if (!std::isfinite(value) || value == 0 || !RoundedDigits(std::fabs(value), digits)) {
+    if constexpr (sizeof(Char) == 1) {
+      return DoubleTextExact(value, out);
+    } else {
+      char text[kDoubleTextSize];
+      const int length = DoubleTextExact(value, text);
+      for (int i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(text[i]);
+      return length;
+    }
+  }
   return Layout(std::signbit(value), digits, out);
 }
 
