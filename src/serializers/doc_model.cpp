@@ -4,14 +4,9 @@
 // Objects are built with their member tables (plain member names), so the
 // text lists members in the table's hash order. The text is the root's
 // AsString (compact, minimal escaping) converted to the system code page,
-// written a record of a root entry at a time: each record's values are built,
-// written with AsString and released before the next record, so the whole
-// tree never exists (releasing a tree of millions of values at once grew the
-// time per row with the size). The compact text of an array is its
-// elements' texts between "[" and "]" with "," between them, so the pieces
-// give the text of the whole. Reading converts the text from the system code page, parses it with
-// DV and reads members by name: a missing text member reads as "", a missing
-// "Size" as 0, and a missing "Type" is not "string".
+// written a record of a root entry at a time (TRootRecordText). Reading converts the text from the system code page,
+// parses it with DV and reads members by name: a missing text member reads as "", a missing "Size" as 0, and a missing
+// "Type" is not "string".
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,33 +33,16 @@ struct TDocWriterModel {
   using List = IDocValue;
   using Entry = IDocValue;  // an object value, or none for a root entry
 
-  List NewList() {
-    if (!started_) {
-      started_ = true;
-      text_ = "[";
-      return IDocValue();
-    }
-    return NewValue(docjson::stArray);
-  }
+  List NewList() { return text_.StartRoot() ? IDocValue() : NewValue(docjson::stArray); }
 
   List NewRecordList(const std::string& name) {
-    if (depth_++ > 0) return NewValue(docjson::stArray);
+    if (!text_.EnterEntry()) return NewValue(docjson::stArray);
     // A root entry: its text around the records, from the entry itself with
-    // an empty "Items" (the member is found unescaped, so a name holding the
-    // same characters cannot be taken for it).
+    // an empty "Items".
     IDocValue entry = NewValue(docjson::stObject);
     entry->AsObject()->PutO(u"Items", NewValue(docjson::stArray));
     entry->AsObject()->PutS(u"Name", platform::FromAnsi(name));
-    const std::string shell = platform::ToAnsi(entry->AsString());
-    const std::string items = "\"Items\":[]";
-    const size_t found = shell.find(items);
-    if (found == std::string::npos) throw platform::EAssertionFailed("the dataset entry has no member \"Items\"");
-    const size_t at = found + items.size() - 1;  // at the "]"
-    if (!first_entry_) text_ += ',';
-    first_entry_ = false;
-    text_.append(shell, 0, at);
-    entry_tail_ = shell.substr(at);
-    first_record_ = true;
+    text_.OpenEntry(platform::ToAnsi(entry->AsString()));
     return IDocValue();
   }
 
@@ -83,14 +61,12 @@ struct TDocWriterModel {
       records->AsArray()->Add(record);
       return;
     }
-    if (!first_record_) text_ += ',';
-    first_record_ = false;
-    text_ += platform::ToAnsi(record->AsString());
+    text_.AddRecord(platform::ToAnsi(record->AsString()));
   }  // a root entry's record is released here
 
   Entry NewDataSetEntry(const std::string& name, List records) {
-    if (--depth_ == 0) {
-      text_ += entry_tail_;
+    if (text_.LeaveEntry()) {
+      text_.CloseEntry();
       return IDocValue();
     }
     IDocValue entry = NewValue(docjson::stObject);
@@ -110,18 +86,10 @@ struct TDocWriterModel {
 
   void AddRootEntry(List&, Entry) {}  // written already
 
-  std::string Text(List&) {
-    text_ += ']';
-    return std::move(text_);
-  }
+  std::string Text(List&) { return text_.Finish(); }
 
  private:
-  bool started_ = false;
-  int depth_ = 0;  // dataset entries open
-  bool first_entry_ = true;
-  bool first_record_ = true;
-  std::string entry_tail_;  // the text after the records of the root entry being written
-  std::string text_;
+  TRootRecordText text_;
 };
 
 struct TDocReaderModel {

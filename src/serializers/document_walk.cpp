@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/exceptions.h"
 #include "platform/strings.h"
 #include "serializers/internal/dataset_list_reader.h"
 #include "serializers/internal/dataset_list_writer.h"
@@ -44,6 +45,18 @@ const platform::TClientDataSet& AsDetailClientDataSet(platform::TDataSet* detail
                               "': it is not a client dataset");
   }
   return *client;
+}
+
+void TRootRecordText::OpenEntry(const std::string& shell) {
+  const std::string items = "\"Items\":[]";
+  const size_t found = shell.find(items);
+  if (found == std::string::npos) throw platform::EAssertionFailed("the dataset entry has no member \"Items\"");
+  const size_t at = found + items.size() - 1;  // at the "]"
+  if (!first_entry_) text_ += ',';
+  first_entry_ = false;
+  text_.append(shell, 0, at);
+  entry_tail_ = shell.substr(at);
+  first_record_ = true;
 }
 
 TBuildArena::TBuildArena(platform::TObjectList& result) : result_(result) {}

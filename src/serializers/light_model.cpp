@@ -2,7 +2,8 @@
 //
 // Members are written in the order they are added ("Name" before "Items" in
 // a dataset entry); the text is TLightJSON::GenerateText of the root, already
-// 8-bit in the system code page. Reading parses the 8-bit text unconverted
+// 8-bit in the system code page, written a record of a root entry at a time
+// (TRootRecordText). Reading parses the 8-bit text unconverted
 // (strings are decoded as UTF-8) and reads every member through OldGetField
 // and a variant conversion; a member the document lacks, or one whose value
 // does not convert, gives no value to read.
@@ -34,11 +35,21 @@ Value* AddOwned(Container& container, std::unique_ptr<Value>& value) {
 }
 
 struct TLightWriterModel {
+  // A list, or none for the two lists written as text as they fill: the root
+  // and the records of a root entry.
   using List = std::unique_ptr<TLightJSONlist>;
-  using Entry = std::unique_ptr<TLightJSONobject>;
+  using Entry = std::unique_ptr<TLightJSONobject>;  // none for a root entry
 
-  List NewList() { return List(TLightJSONlist::Generate()); }
-  List NewRecordList(const std::string&) { return NewList(); }
+  List NewList() { return text_.StartRoot() ? List() : List(TLightJSONlist::Generate()); }
+
+  List NewRecordList(const std::string& name) {
+    if (!text_.EnterEntry()) return List(TLightJSONlist::Generate());
+    // A root entry: its text around the records, from the entry itself with
+    // an empty "Items".
+    Entry entry = NewEntry(name, List(TLightJSONlist::Generate()));
+    text_.OpenEntry(uLightJSON::TLightJSON::GenerateText(entry.get()));
+    return List();
+  }
 
   void AddFieldEntry(List& record, const std::u16string& fieldName, const std::string& value, int32_t size) {
     auto owned = std::make_unique<TLightJSONobject>(true);
@@ -49,14 +60,20 @@ struct TLightWriterModel {
     entry->Add(u"Type", u"string");
   }
 
-  void AddRecord(List& records, List record) { AddOwned(*records, record); }
+  void AddRecord(List& records, List record) {
+    if (records) {
+      AddOwned(*records, record);
+      return;
+    }
+    text_.AddRecord(uLightJSON::TLightJSON::GenerateText(record.get()));
+  }  // a root entry's record is freed here
 
   Entry NewDataSetEntry(const std::string& name, List records) {
-    auto entry = std::make_unique<TLightJSONobject>(true);
-    entry->Add(u"Name", name);  // 8-bit, converted from the system code page
-    TLightJSONlist* raw = records.get();
-    if (entry->Add(u"Items", raw) >= 0) records.release();
-    return entry;
+    if (text_.LeaveEntry()) {
+      text_.CloseEntry();
+      return Entry();
+    }
+    return NewEntry(name, std::move(records));
   }
 
   void AddDetailEntry(List& record, Entry entry, const std::u16string& indexFieldNames,
@@ -67,9 +84,20 @@ struct TLightWriterModel {
     AddOwned(*record, entry);
   }
 
-  void AddRootEntry(List& root, Entry entry) { AddOwned(*root, entry); }
+  void AddRootEntry(List&, Entry) {}  // written already
 
-  std::string Text(List& root) { return uLightJSON::TLightJSON::GenerateText(root.get()); }
+  std::string Text(List&) { return text_.Finish(); }
+
+ private:
+  static Entry NewEntry(const std::string& name, List records) {
+    auto entry = std::make_unique<TLightJSONobject>(true);
+    entry->Add(u"Name", name);  // 8-bit, converted from the system code page
+    TLightJSONlist* raw = records.get();
+    if (entry->Add(u"Items", raw) >= 0) records.release();
+    return entry;
+  }
+
+  TRootRecordText text_;
 };
 
 struct TLightReaderModel {
