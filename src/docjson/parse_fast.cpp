@@ -109,6 +109,19 @@ inline const char16_t* ReadDigits(const char16_t* p, const char16_t* end, uint64
   return p;
 }
 
+// TDocAvlEntry::Hash of the units, four at a time (h * 129 + unit + c per
+// unit, unrolled: the products by powers of 129 run side by side).
+inline uint32_t NameHash(const char16_t* p, const char16_t* end) noexcept {
+  constexpr uint32_t kStep = 0x9E370001u;
+  constexpr uint32_t k1 = 129u, k2 = k1 * k1, k3 = k2 * k1, k4 = k3 * k1;
+  uint32_t h = 0;
+  for (; end - p >= 4; p += 4) {
+    h = h * k4 + (p[0] + kStep) * k3 + (p[1] + kStep) * k2 + (p[2] + kStep) * k1 + (p[3] + kStep);
+  }
+  for (; p != end; ++p) h = h * k1 + *p + kStep;
+  return h;
+}
+
 constexpr int64_t kCurrencyScale[5] = {10000, 1000, 100, 10, 1};
 
 class FastParser {
@@ -129,15 +142,43 @@ class FastParser {
   bool Step();
   void Leave();
   // Binds the container of `level` (its kind was checked).
-  void Bind(const TDocTokenerSrec& level) {
-    array_ = level.Node->AsArray();
-    table_ = level.Node->AsObject();
+  void Bind(const TDocTokenerSrec& level, bool array) {
+    if (array) {
+      array_ = level.Node->AsArray();
+    } else {
+      table_ = level.Node->AsObject();
+    }
   }
   // The member name of an object level that waits for a value.
   void NameFromLevel(const TDocTokenerSrec& level) noexcept {
     name_ = level.MemberName;
     hash_ = TDocAvlEntry::Hash(name_);
     name_in_level_ = true;
+  }
+  // The name of the member whose container value opened on the level
+  // above `index`: kept here while that level is open (TDocTokenerSrec
+  // gets it only when the fast path stops), or read from the level.
+  void KeepName(int32_t index) noexcept {
+    kept_name_[index] = name_.data();
+    kept_length_[index] = static_cast<uint32_t>(name_.size());
+    kept_hash_[index] = hash_;
+    (name_in_level_ ? hashed_ : kept_) |= uint32_t{1} << index;
+  }
+  void NameBack(int32_t index, const TDocTokenerSrec& level) noexcept {
+    const uint32_t bit = uint32_t{1} << index;
+    if (kept_ & bit) {
+      name_ = std::u16string_view(kept_name_[index], kept_length_[index]);
+      hash_ = kept_hash_[index];
+      name_in_level_ = false;
+    } else if (hashed_ & bit) {
+      name_ = level.MemberName;
+      hash_ = kept_hash_[index];
+      name_in_level_ = true;
+    } else {
+      NameFromLevel(level);
+    }
+    kept_ &= ~bit;
+    hashed_ &= ~bit;
   }
   void TokenIs(const char16_t* begin, const char16_t* end) noexcept {
     token_begin_ = begin;
@@ -188,6 +229,13 @@ class FastParser {
   std::u16string_view name_;
   uint32_t hash_ = 0;
   bool name_in_level_ = false;
+  // Per level (bit i for level i): a kept name not yet in its MemberName,
+  // or one in it whose hash is known.
+  uint32_t kept_ = 0;
+  uint32_t hashed_ = 0;
+  const char16_t* kept_name_[TDocTokenizer::kLevelCount];
+  uint32_t kept_length_[TDocTokenizer::kLevelCount];
+  uint32_t kept_hash_[TDocTokenizer::kLevelCount];
   // The last token's units in the text (TokenText gets them when the fast
   // path stops); null when TokenText holds the last token already.
   const char16_t* token_begin_ = nullptr;
@@ -203,7 +251,7 @@ bool FastParser::Enter() {
   const bool array = state_ == tsArray || state_ == tsArraySep;
   const TDocValue* node = level.Node.Get();
   if (!node || !node->IsType(array ? stArray : stObject)) return false;
-  Bind(level);
+  Bind(level, array);
   if (state_ == tsObjectFieldEnd || state_ == tsObjectValue) NameFromLevel(level);
   return true;
 }
@@ -215,6 +263,10 @@ void FastParser::Leave() {
     level.ResumeState = state_;
     if ((state_ == tsObjectFieldEnd || state_ == tsObjectValue) && !name_in_level_) level.MemberName.assign(name_);
     tok_.LevelIndex = level_;
+  }
+  for (uint32_t kept = kept_; kept != 0; kept &= kept - 1) {
+    const int index = __builtin_ctz(kept);
+    tok_.LevelStack[index].MemberName.assign(kept_name_[index], kept_length_[index]);
   }
   tok_.Line = place_.line;
   tok_.Column = place_.ColumnAt(p_);
@@ -280,13 +332,13 @@ bool FastParser::Open(bool array) {
   TDocTokenerSrec& parent = tok_.LevelStack[level_];
   parent.ResumeState = state_;
   parent.CurrentState = state_ == tsArray ? tsArrayAdd : tsObjectValueAdd;
-  if (state_ == tsObjectValue && !name_in_level_) parent.MemberName.assign(name_);
+  if (state_ == tsObjectValue) KeepName(level_);
   CleanLevel(level_ + 1);
   TDocTokenerSrec& child = tok_.LevelStack[level_ + 1];
   child.Node = IDocValue(new TDocValue(array ? stArray : stObject));
   tok_.LevelIndex = ++level_;
   state_ = array ? tsArray : tsObjectFieldStart;
-  Bind(child);
+  Bind(child, array);
   ++p_;
   return true;
 }
@@ -311,8 +363,8 @@ bool FastParser::PopLevel() {
   if (!fits) return StopFinished(level_);
   tok_.LevelIndex = --level_;
   state_ = resume;
-  Bind(parent);
-  if (resume == tsObjectValue) NameFromLevel(parent);
+  Bind(parent, resume == tsArray);
+  if (resume == tsObjectValue) NameBack(level_, parent);
   return true;
 }
 
@@ -358,26 +410,23 @@ bool FastParser::Complete(IDocValue value) {
 }
 
 bool FastParser::Name(char16_t quote) {
-  const char16_t* q = p_ + 1;
+  const char16_t* const open = p_;
+  const char16_t* q = open + 1;
   Place place = place_;
-  uint32_t hash = 0;
-  for (;; ++q) {
+  for (;;) {
+    q = QuotedRunEnd(q, end_, quote);
     if (q == end_) return false;
     const char16_t u = *q;
     if (u == quote) break;
-    if (u <= 0x0A) {
-      if (u == 0) return false;
-      place.Control(u, q);
-    } else if (u == '\\') {
-      return false;
-    }
-    hash = hash * 129u + u + 0x9E370001u;
+    if (u == '\\' || u == 0) return false;
+    place.Control(u, q++);
   }
-  name_ = std::u16string_view(p_ + 1, static_cast<size_t>(q - p_ - 1));
+  const uint32_t hash = NameHash(open + 1, q);
+  name_ = std::u16string_view(open + 1, static_cast<size_t>(q - open - 1));
   hash_ = hash;
   name_in_level_ = false;
   tok_.QuoteChar = quote;
-  TokenIs(p_ + 1, q);
+  TokenIs(open + 1, q);
   place_ = place;
   p_ = q + 1;
   if (p_ == end_ || *p_ != ':') {
