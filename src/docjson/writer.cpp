@@ -221,33 +221,28 @@ template <bool kEscape>
 char16_t* PutEscaped(char16_t* out, const char16_t* data, size_t size) noexcept {
   size_t i = 0;
 #if defined(__SSE2__)
-  while (size - i >= 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-    const int bits = EscapeBits<kEscape>(v);
+  // Past a block stored whole: all of it when no unit needs escaping, else
+  // its plain units and the escape of the first unit that does.
+  const auto advance = [&](int bits, size_t block) noexcept {
     if (bits == 0) {
-      i += 8;
-      out += 8;
-      continue;
+      i += block;
+      out += block;
+      return;
     }
-    const size_t plain = static_cast<size_t>(__builtin_ctz(bits)) / 2;
+    const size_t plain = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits))) / 2;
     out += plain;
     i += plain;
     out += EscapeUnit(data[i++], out);
+  };
+  while (size - i >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    advance(EscapeBits<kEscape>(v), 8);
   }
   while (size - i >= 4) {
     const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + i));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
-    const int bits = EscapeBits<kEscape>(v) & 0xFF;
-    if (bits == 0) {
-      i += 4;
-      out += 4;
-      continue;
-    }
-    const size_t plain = static_cast<size_t>(__builtin_ctz(bits)) / 2;
-    out += plain;
-    i += plain;
-    out += EscapeUnit(data[i++], out);
+    advance(EscapeBits<kEscape>(v) & 0xFF, 4);
   }
 #endif
   for (; i < size; ++i) {
