@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,16 +12,17 @@
 
 namespace docjson::internal {
 
-// The first unit at or after `q` that is not a space, reading four units at
-// a time while they fit before `end`.
+// The first unit at or after `q` that is not a space, reading eight units
+// at a time while they fit before `end`.
 inline const char16_t* SkipSpaces(const char16_t* q, const char16_t* end) noexcept {
-  constexpr uint64_t kFourSpaces = 0x0020002000200020ull;
-  while (end - q >= 4) {
-    uint64_t four;
-    std::memcpy(&four, q, sizeof four);
-    if (four != kFourSpaces) break;
-    q += 4;
+#if defined(__SSE2__)
+  while (end - q >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16(' '))));
+    if (spaces != 0xFFFF) return q + __builtin_ctz(~spaces) / 2;
+    q += 8;
   }
+#endif
   while (q != end && *q == ' ') ++q;
   return q;
 }
