@@ -277,12 +277,42 @@ struct DigitPairs {
 };
 constexpr DigitPairs kDigitPairs;
 
-int DecimalDigits(uint64_t n) noexcept {
-  int count = 1;
-  for (uint64_t bound = 10; n >= bound; bound *= 10) {
-    if (++count == 20) break;  // 10^19 is the last power of ten below 2^64
+// 10^0 .. 10^19, the powers of ten below 2^64.
+struct PowersOfTen {
+  uint64_t value[20];
+  constexpr PowersOfTen() : value{} {
+    uint64_t p = 1;
+    for (uint64_t& v : value) {
+      v = p;
+      p *= 10;
+    }
   }
-  return count;
+};
+constexpr PowersOfTen kPowersOfTen;
+
+// From the bit length: 1233 / 4096 is log10(2) from below, so the guess is
+// the digit count or one more.
+int DecimalDigits(uint64_t n) noexcept {
+  const int guess = ((64 - __builtin_clzll(n | 1)) * 1233) >> 12;
+  return guess + 1 - ((n | 1) < kPowersOfTen.value[guess] ? 1 : 0);  // 0 has one digit
+}
+
+// Writes the digits of n ending at `end`, two at a time.
+template <typename Unsigned>
+void PutDigitsBefore(char16_t* end, Unsigned n) noexcept {
+  while (n >= 100) {
+    const auto pair = static_cast<size_t>(n % 100) * 2;
+    n /= 100;
+    end -= 2;
+    end[0] = kDigitPairs.units[pair];
+    end[1] = kDigitPairs.units[pair + 1];
+  }
+  if (n >= 10) {
+    end[-2] = kDigitPairs.units[n * 2];
+    end[-1] = kDigitPairs.units[n * 2 + 1];
+  } else {
+    end[-1] = static_cast<char16_t>(u'0' + n);
+  }
 }
 
 // The decimal text of an integer, as std::to_chars gives it ("-" and the
@@ -294,19 +324,10 @@ char16_t* PutInteger(char16_t* out, int64_t value) noexcept {
     n = 0 - n;
   }
   char16_t* const end = out + DecimalDigits(n);
-  char16_t* p = end;
-  while (n >= 100) {
-    const auto pair = static_cast<size_t>(n % 100) * 2;
-    n /= 100;
-    p -= 2;
-    p[0] = kDigitPairs.units[pair];
-    p[1] = kDigitPairs.units[pair + 1];
-  }
-  if (n >= 10) {
-    p[-2] = kDigitPairs.units[n * 2];
-    p[-1] = kDigitPairs.units[n * 2 + 1];
+  if (n <= UINT32_MAX) {
+    PutDigitsBefore(end, static_cast<uint32_t>(n));  // cheaper division steps
   } else {
-    p[-1] = static_cast<char16_t>(u'0' + n);
+    PutDigitsBefore(end, n);
   }
   return end;
 }
