@@ -24,8 +24,9 @@
 // (syntax errors found part way say "the text is not JSON"); every dataset
 // and data source the call built is freed. The outer levels of the text
 // (the root array, the entries' members, the "Items" arrays) must be
-// standard JSON with optional comments; records are parsed by the module's
-// JSON model as a whole text would be.
+// standard JSON with optional comments. A record in plain JSON (double-quoted
+// ASCII strings, the written members) is read straight into the rows; any
+// other record is parsed by the module's JSON model as a whole text would be.
 //
 // Ownership: as DeSerializeTDataSourceList; FreeTDataSourceList frees the
 // result. Thread contract: no state; each call uses only what it is given.
@@ -41,38 +42,19 @@ namespace zorSerializerCore {
 constexpr int32_t kDefaultStreamPieceSize = 64 * 1024;
 }
 
-namespace zorSerializer {
-int64_t SerializeTDataSourceListToStream(platform::TObjectList* list, platform::TStream& stream);
-platform::TObjectList* DeSerializeTDataSourceListFromStream(
-    platform::TStream& stream, int32_t pieceSize = zorSerializerCore::kDefaultStreamPieceSize);
-}  // namespace zorSerializer
+// The same two entry points in each module's namespace.
+#define ZOR_SERIALIZER_STREAM_ENTRY_POINTS(Module)                                                  \
+  namespace Module {                                                                                \
+  int64_t SerializeTDataSourceListToStream(platform::TObjectList* list, platform::TStream& stream); \
+  platform::TObjectList* DeSerializeTDataSourceListFromStream(                                      \
+      platform::TStream& stream, int32_t pieceSize = zorSerializerCore::kDefaultStreamPieceSize);   \
+  }
 
-namespace zorSerializer2 {
-int64_t SerializeTDataSourceListToStream(platform::TObjectList* list, platform::TStream& stream);
-platform::TObjectList* DeSerializeTDataSourceListFromStream(
-    platform::TStream& stream, int32_t pieceSize = zorSerializerCore::kDefaultStreamPieceSize);
-}  // namespace zorSerializer2
+ZOR_SERIALIZER_STREAM_ENTRY_POINTS(zorSerializer)
+ZOR_SERIALIZER_STREAM_ENTRY_POINTS(zorSerializer2)
+ZOR_SERIALIZER_STREAM_ENTRY_POINTS(zorSerializer3)
+ZOR_SERIALIZER_STREAM_ENTRY_POINTS(zorSerializer4)
+ZOR_SERIALIZER_STREAM_ENTRY_POINTS(zorSerializer5)
+ZOR_SERIALIZER_STREAM_ENTRY_POINTS(zorSerializer6)
 
-namespace zorSerializer3 {
-int64_t SerializeTDataSourceListToStream(platform::TObjectList* list, platform::TStream& stream);
-platform::TObjectList* DeSerializeTDataSourceListFromStream(
-    platform::TStream& stream, int32_t pieceSize = zorSerializerCore::kDefaultStreamPieceSize);
-}  // namespace zorSerializer3
-
-namespace zorSerializer4 {
-int64_t SerializeTDataSourceListToStream(platform::TObjectList* list, platform::TStream& stream);
-platform::TObjectList* DeSerializeTDataSourceListFromStream(
-    platform::TStream& stream, int32_t pieceSize = zorSerializerCore::kDefaultStreamPieceSize);
-}  // namespace zorSerializer4
-
-namespace zorSerializer5 {
-int64_t SerializeTDataSourceListToStream(platform::TObjectList* list, platform::TStream& stream);
-platform::TObjectList* DeSerializeTDataSourceListFromStream(
-    platform::TStream& stream, int32_t pieceSize = zorSerializerCore::kDefaultStreamPieceSize);
-}  // namespace zorSerializer5
-
-namespace zorSerializer6 {
-int64_t SerializeTDataSourceListToStream(platform::TObjectList* list, platform::TStream& stream);
-platform::TObjectList* DeSerializeTDataSourceListFromStream(
-    platform::TStream& stream, int32_t pieceSize = zorSerializerCore::kDefaultStreamPieceSize);
-}  // namespace zorSerializer6
+#undef ZOR_SERIALIZER_STREAM_ENTRY_POINTS
