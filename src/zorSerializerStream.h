@@ -19,14 +19,13 @@
 // sources, the datasets and the rows DeSerializeTDataSourceList gives for the
 // same text, with these differences: a dataset whose string fields are sized
 // from their values (a "Size" of 0) is closed and opened again when a later
-// record needs a longer field, and the cursors may stand elsewhere
-// afterwards. Bad input raises EzorSerializerError as the text reader does
-// (syntax errors found part way say "the text is not JSON"); every dataset
-// and data source the call built is freed. The outer levels of the text
-// (the root array, the entries' members, the "Items" arrays) must be
-// standard JSON with optional comments. A record in plain JSON (double-quoted
-// ASCII strings, the written members) is read straight into the rows; any
-// other record is parsed by the module's JSON model as a whole text would be.
+// record needs a longer field, the cursors may stand elsewhere afterwards,
+// and an entry with a second "Items" is refused (EzorSerializerError) by
+// the modules over the document model, which would read the last. Bad input raises EzorSerializerError as the text
+// reader does (syntax errors found part way say "the text is not JSON"); every dataset and data source the call built
+// is freed. The outer levels of the text (the root array, the entries' members, the "Items" arrays) must be standard
+// JSON with optional comments. A record in plain JSON (double-quoted ASCII strings, the written members) is read
+// straight into the rows; any other record is parsed by the module's JSON model as a whole text would be.
 //
 // Ownership: as DeSerializeTDataSourceList; FreeTDataSourceList frees the
 // result. Thread contract: no state; each call uses only what it is given.

@@ -94,7 +94,8 @@ struct TDocWriterModel {
 
 struct TDocReaderModel {
   using Document = IDocValue;
-  using Node = TDocValue*;  // held by its container while the document lives
+  using Node = TDocValue*;                          // held by its container while the document lives
+  static constexpr bool kLastDuplicateWins = true;  // a member put again replaces the value
 
   static bool Parse(const std::string& text, Document& document) {
     document = docjson::DV(platform::FromAnsi(text));

@@ -103,6 +103,7 @@ struct TLightWriterModel {
 struct TLightReaderModel {
   using Document = std::unique_ptr<TLightJSONbase>;
   using Node = const TLightJSONbase*;
+  static constexpr bool kLastDuplicateWins = false;  // OldGetField finds the first
 
   static bool Parse(const std::string& text, Document& document) {
     document.reset(uLightJSON::TLightJSON::ParseText(text));

@@ -245,6 +245,57 @@ TEST_P(StreamTest, MalformedInputGivesTheTextReadersError) {
   EXPECT_THROW(Result(m.Read(stream, 5)), platform::EDatabaseError);
 }
 
+// An entry's members given twice: the models keep the first (light) or the
+// last (document); the stream reader reads the name the model reads and the
+// same records, or, where the last "Items" would win, refuses the entry.
+TEST_P(StreamTest, EntryMembersGivenTwiceReadAsTheModelReadsThem) {
+  const StreamModule& m = GetParam();
+  const std::string one = R"([[{"Name":"A","Value":"1","Size":5,"Type":"string"}]])";
+  const std::string two = R"([[{"Name":"A","Value":"2","Size":5,"Type":"string"}]])";
+  const std::string sameAsText[] = {
+      R"([{"Name":"a","Items":)" + one + R"(,"Name":"b"}])",
+      R"([{"Name":"a","Name":"b","Items":)" + one + "}]",
+      R"([{"Items":)" + one + R"(,"Name":"a","Name":"b"}])",
+      R"([{"Name":"a","Items":"x","Items":)" + one + "}]",
+  };
+  for (const std::string& text : sameAsText) {
+    SCOPED_TRACE(text);
+    std::string expected;
+    try {
+      Result result(m.text.DeSerialize(text));
+      expected = Describe(result.get());
+    } catch (const zorSerializerCore::EzorSerializerError& e) {
+      expected = e.Message();
+    }
+    platform::TMemoryStream stream;
+    Load(stream, text);
+    std::string got;
+    try {
+      Result result(m.Read(stream, 3));
+      got = Describe(result.get());
+    } catch (const zorSerializerCore::EzorSerializerError& e) {
+      got = e.Message();
+    }
+    EXPECT_EQ(got, expected);
+  }
+  const std::string itemsTwice = R"([{"Name":"a","Items":)" + one + R"(,"Items":)" + two + "}]";
+  platform::TMemoryStream stream;
+  Load(stream, itemsTwice);
+  if (m.text.light) {
+    Result fromText(m.text.DeSerialize(itemsTwice));
+    Result fromStream(m.Read(stream, 3));
+    EXPECT_EQ(Describe(fromStream.get()), Describe(fromText.get()));
+  } else {
+    try {
+      Result result(m.Read(stream, 3));
+      ADD_FAILURE() << "read an entry with \"Items\" twice";
+    } catch (const zorSerializerCore::EzorSerializerError& e) {
+      EXPECT_EQ(e.Message(),
+                "Invalid dataset list at entry 0: a second member \"Items\", which the stream reader does not read");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllModules, StreamTest, testing::ValuesIn(AllStreamModules()), StreamName);
 
 }  // namespace

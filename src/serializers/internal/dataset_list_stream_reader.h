@@ -16,7 +16,10 @@
 //     record, grows (closing and opening its dataset) ahead of a record with
 //     a longer value, and ends at the longest value of the document;
 //   - a "Name" that follows "Items" is given to the dataset when the entry
-//     ends;
+//     ends (the first or the last of several, as the model reads them);
+//   - a second "Items" after the streamed one is left unread where the model
+//     reads the first of members given twice, and refused (EzorSerializerError)
+//     where it reads the last;
 //   - anything unusual (an entry that is not an object, "Items" that is not
 //     an array or is empty) is read whole and handed to the text reader's
 //     rules, so it fails with the same message.
@@ -120,7 +123,7 @@ class TDataSetListStreamReader {
     }
     scanner_.Get();
     std::string others;  // the members other than a streamed "Items", as raw text
-    bool streamed = false, nameBeforeItems = false, nameSeen = false;
+    bool streamed = false, itemsSeen = false, nameBeforeItems = false, nameAfterItems = false, nameSeen = false;
     int64_t records = 0;
     if (scanner_.SkipSpace() == '}') {
       scanner_.Get();
@@ -129,7 +132,16 @@ class TDataSetListStreamReader {
         std::string name;
         if (!scanner_.ReadName(name) || scanner_.SkipSpace() != ':') NotJson();
         scanner_.Get();
-        if (!streamed && IsMember(name, "Items") && scanner_.SkipSpace() == '[') {
+        const bool isItems = IsMember(name, "Items");
+        if (isItems && streamed) {
+          // A member given twice: the model reads the first or the last.
+          // The last would undo rows appended already.
+          if (Model::kLastDuplicateWins) {
+            reader_.Position().Fail("a second member \"Items\", which the stream reader does not read");
+          }
+          std::string ignored;
+          if (!scanner_.CaptureValue(ignored)) NotJson();
+        } else if (isItems && (!itemsSeen || Model::kLastDuplicateWins) && scanner_.SkipSpace() == '[') {
           streamed = true;
           nameBeforeItems = nameSeen;
           scanner_.Get();
@@ -139,7 +151,10 @@ class TDataSetListStreamReader {
           others += name;
           others += ':';
           if (!scanner_.CaptureValue(others)) NotJson();
-          nameSeen = nameSeen || IsMember(name, "Name");
+          const bool isName = IsMember(name, "Name");
+          nameSeen = nameSeen || isName;
+          nameAfterItems = nameAfterItems || (isName && streamed);
+          itemsSeen = itemsSeen || isItems;
         }
         const int c = scanner_.SkipSpace();
         scanner_.Get();
@@ -152,7 +167,8 @@ class TDataSetListStreamReader {
       return WholeEntry(
           "{" + others + (others.empty() || !streamed ? "" : ",") + (streamed ? "\"Items\":[]" : "") + "}", arena);
     }
-    if (!nameBeforeItems) {
+    if (!nameBeforeItems || nameAfterItems) {
+      // The name the model reads from the members, now that all are known.
       TParsed parsed;
       Parse("{" + others + "}", parsed);
       const std::optional<std::u16string> name = Model::FindText(parsed.node, u"Name");
