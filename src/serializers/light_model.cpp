@@ -24,6 +24,7 @@ namespace {
 using uLightJSON::TLightJSONbase;
 using uLightJSON::TLightJSONlist;
 using uLightJSON::TLightJSONobject;
+using uLightJSON::TLightJSONstring;
 
 // Hands `value` to `container` (which then owns it); if Add raises, the
 // handle still owns it and frees it.
@@ -124,6 +125,8 @@ struct TLightReaderModel {
   static std::optional<std::u16string> FindText(Node object, std::u16string_view name) {
     Node member = Member(object, name);
     if (member == nullptr) return std::nullopt;
+    // A string's variant converts to its own text: taken without the variant.
+    if (member->SelfType() == uLightJSON::jsString) return static_cast<const TLightJSONstring*>(member)->TextValue;
     try {
       return member->GetValue().ToU16String();
     } catch (const platform::EConvertError&) {
@@ -157,7 +160,7 @@ struct TLightReaderModel {
 
  private:
   static Node Member(Node object, std::u16string_view name) {
-    return static_cast<const TLightJSONobject*>(object)->OldGetField(std::u16string(name));
+    return static_cast<const TLightJSONobject*>(object)->OldGetField(name);
   }
 };
 
