@@ -278,6 +278,14 @@ void* PoolAllocate(size_t bytes) {
   return SlabAllocate(bytes);
 }
 
+void PoolFreeSmall(void* block) noexcept {
+  if (kPassThrough) {
+    ::operator delete(block);
+    return;
+  }
+  SlabFree(block, kPoolBlockMost);
+}
+
 void PoolFree(void* block, size_t bytes) noexcept {
   if (kPassThrough || bytes > kPoolBlockMost) {
     ::operator delete(block);  // unsized: clang does not enable sized deallocation by default

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -27,7 +28,7 @@ namespace docjson {
 // value, and Destroy refuses to free a value that is still referenced.
 // The typed read-outs (AsBoolean .. AsMethod) never fail; a value without a
 // sensible reading gives false, 0, 0.0 or the empty text.
-class TDocValue {
+class alignas(8) TDocValue {
  public:
   // An empty value of the kind: an empty object or array, an empty text,
   // false, zero or no method.
@@ -59,12 +60,42 @@ class TDocValue {
   TDocValue(const TDocValue&) = delete;
   TDocValue& operator=(const TDocValue&) = delete;
 
-  // Values come from the document model's size-class pool (one 32-byte
-  // slot each, see the layout below), not from the general heap; see
-  // docjson/internal/pool.h for the memory it holds. Any thread may free a
-  // value another one made.
+  // Values come from the document model's size-class pool, not from the
+  // general heap; see docjson/internal/pool.h for the memory it holds. Any
+  // thread may free a value another one made. `new TDocValue(...)` gives a
+  // value the room of the largest kind (32 bytes); Make gives it exactly
+  // what its kind needs (see the layout below).
   static void* operator new(size_t bytes);
-  static void operator delete(void* memory, size_t bytes) noexcept;
+  static void operator delete(void* memory) noexcept;
+
+  // The same values as the constructors, each in a block of exactly the
+  // room its kind needs: 8 bytes for null, 16 for a boolean, number or
+  // method, 32 for a text, object or array. Count 0, as from `new`.
+  // Raises std::bad_alloc when memory runs out (nothing is left then).
+  // The argument types are those of the constructors: any integer type is
+  // an integer value, a UTF-16 literal or pointer a text (null: the empty
+  // text), and other pointers or 8-bit text do not compile.
+  static TDocValue* Make(TDocType kind);
+  static TDocValue* Make(bool value);
+  static TDocValue* Make(int64_t value);
+  template <typename T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, int64_t> &&
+           !std::is_same_v<T, char> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+           !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t>) static TDocValue* Make(T value) {
+    return Make(static_cast<int64_t>(value));
+  }
+  static TDocValue* Make(double value);
+  static TDocValue* Make(float value) { return Make(static_cast<double>(value)); }
+  static TDocValue* Make(long double value) { return Make(static_cast<double>(value)); }
+  static TDocValue* Make(platform::Currency value);
+  static TDocValue* Make(std::u16string_view text);
+  static TDocValue* Make(const char16_t* text) {
+    return Make(text ? std::u16string_view(text) : std::u16string_view());
+  }
+  static TDocValue* Make(TDocMethodFunc method);
+  static TDocValue* Make(const char*) = delete;
+  template <typename T>
+  static TDocValue* Make(T*) = delete;
 
   // Frees `value` directly. Raises platform::Exception("Invalid pointer") and
   // leaves the value alive when references to it remain. Null is ignored.
@@ -249,19 +280,22 @@ class TDocValue {
   void* LookUpDataPtr() const noexcept;
   void ForgetDataPtr() noexcept;
 
-  // Layout, 32 bytes for every kind (x86-64):
+  // Layout (x86-64): the value is an 8-byte header, and what its kind
+  // keeps follows it in the same block:
   //   0  reference count (4), processing flag (1), kind (1), data-pointer
   //      flag (1), one spare byte;
-  //   8  24 bytes that each kind uses for itself: the payload of a boolean,
-  //      number or method (8); a text of up to 10 units, or the pointer to a
-  //      longer one and its length; an object's member table (24); an
-  //      array's element block (24, holding up to 2 elements itself).
-  // Beyond the value: a text longer than 10 units takes one pool block of
-  // exactly its units (2 bytes each, rounded up to 8); an array of 3 or
-  // more elements one block of 8 bytes per slot (4, 8, 16, 32 slots, then
-  // doubling); each member one entry (see TDocAvlEntry). The host's data
-  // pointer, rarely set, lives in a side table keyed by the value, and the
-  // flag says whether there is one.
+  //   8  null: nothing (8 bytes in all); a boolean, number or method: the
+  //      payload (16 in all); a text of up to 10 units, or the pointer to
+  //      a longer one, and its length; an object's member table; an
+  //      array's element block, holding up to 2 elements itself (24 each,
+  //      32 in all).
+  // A value from `new` has the 32 bytes whatever its kind. Beyond the
+  // value: a text longer than 10 units takes one pool block of exactly its
+  // units (2 bytes each, rounded up to 8); an array of 3 or more elements
+  // one block of 8 bytes per slot (4, 8, 16, 32 slots, then doubling); each
+  // member one entry (see TDocAvlEntry). The host's data pointer, rarely
+  // set, lives in a side table keyed by the value, and the flag says
+  // whether there is one.
   std::atomic<int32_t> refcount_{1};
   bool processing_ = false;
   TDocType kind_ = stNull;
@@ -308,10 +342,10 @@ class TDocValue {
     uint32_t size_ = 0;
   };
 
-  // What a container or string keeps inside the value itself (one
+  // What a container or string keeps right after the header (one
   // allocation per value): the text of a string, the member table of an
   // object, the element block of an array. The member for kind_ is
-  // constructed with the value and destroyed with it; the others are unused.
+  // constructed with the value and destroyed with it.
   union Storage {
     Storage() noexcept {}
     ~Storage() {}
@@ -319,11 +353,15 @@ class TDocValue {
     TDocTableString table;
     TDocArray array;
   };
-  // Each kind uses one of the two: scalars the payload, the others the storage.
-  union {
-    Payload payload_{.integer = 0};
-    Storage storage_;
-  };
+  // The room after the header. REQUIRES: a kind that has a payload (for
+  // payload()) or a storage (for storage()).
+  Payload& payload() noexcept { return *std::launder(reinterpret_cast<Payload*>(this + 1)); }
+  const Payload& payload() const noexcept { return *std::launder(reinterpret_cast<const Payload*>(this + 1)); }
+  Storage& storage() noexcept { return *std::launder(reinterpret_cast<Storage*>(this + 1)); }
+  const Storage& storage() const noexcept { return *std::launder(reinterpret_cast<const Storage*>(this + 1)); }
+  // Creates the payload or the storage object after the header.
+  Payload& NewPayload() noexcept { return *::new (static_cast<void*>(this + 1)) Payload{.integer = 0}; }
+  Storage& NewStorage() noexcept { return *::new (static_cast<void*>(this + 1)) Storage(); }
 };
 
 // Raised by a path put that would store at an index an array cannot hold

@@ -62,6 +62,9 @@ inline constexpr int kSlabsVisited = 8;
 void* PoolAllocate(size_t bytes);
 // Releases a block from PoolAllocate of the same `bytes`, on any thread.
 void PoolFree(void* block, size_t bytes) noexcept;
+// The same for a block of at most kPoolBlockMost bytes, whatever its size
+// (a slab knows the size of its blocks).
+void PoolFreeSmall(void* block) noexcept;
 
 // The slab allocator itself (what PoolAllocate uses outside sanitized
 // builds). REQUIRES: 0 < bytes <= kPoolBlockMost.

@@ -201,17 +201,17 @@ TDocMethodFunc TDocArray::GetM(int32_t index) const {
 }
 IDocValue TDocArray::GetN(int32_t index) const {
   IDocValue v = GetO(index);
-  return v ? v : IDocValue(new TDocValue(stNull));
+  return v ? v : IDocValue(TDocValue::Make(stNull));
 }
 
-void TDocArray::PutB(int32_t index, bool value) { PutO(index, new TDocValue(value)); }
-void TDocArray::PutI(int32_t index, int64_t value) { PutO(index, new TDocValue(value)); }
-void TDocArray::PutD(int32_t index, double value) { PutO(index, new TDocValue(value)); }
-void TDocArray::PutC(int32_t index, platform::Currency value) { PutO(index, new TDocValue(value)); }
-void TDocArray::PutS(int32_t index, std::u16string value) { PutO(index, new TDocValue(std::move(value))); }
-void TDocArray::PutM(int32_t index, TDocMethodFunc value) { PutO(index, new TDocValue(value)); }
+void TDocArray::PutB(int32_t index, bool value) { PutO(index, TDocValue::Make(value)); }
+void TDocArray::PutI(int32_t index, int64_t value) { PutO(index, TDocValue::Make(value)); }
+void TDocArray::PutD(int32_t index, double value) { PutO(index, TDocValue::Make(value)); }
+void TDocArray::PutC(int32_t index, platform::Currency value) { PutO(index, TDocValue::Make(value)); }
+void TDocArray::PutS(int32_t index, std::u16string value) { PutO(index, TDocValue::Make(std::u16string_view(value))); }
+void TDocArray::PutM(int32_t index, TDocMethodFunc value) { PutO(index, TDocValue::Make(value)); }
 void TDocArray::PutN(int32_t index, const IDocValue& value) {
-  PutO(index, value ? value : IDocValue(new TDocValue(stNull)));
+  PutO(index, value ? value : IDocValue(TDocValue::Make(stNull)));
 }
 
 }  // namespace docjson

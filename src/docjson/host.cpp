@@ -23,13 +23,13 @@ namespace {
 
 using platform::TVarRec;
 
-IDocValue Text(std::u16string text) { return new TDocValue(std::move(text)); }
+IDocValue Text(std::u16string text) { return TDocValue::Make(std::u16string_view(text)); }
 IDocValue AnsiText(std::string_view text) { return Text(platform::FromAnsi(text)); }
 
 // The integer of an address, or none for a null pointer.
 IDocValue Address(const void* pointer) {
   if (!pointer) return nullptr;
-  return new TDocValue(static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer)));
+  return TDocValue::Make(static_cast<int64_t>(reinterpret_cast<intptr_t>(pointer)));
 }
 
 // The value itself when the reference is to the value interface.
@@ -41,13 +41,13 @@ IDocValue FromInterface(const platform::TInterfaceRef& ref) {
 
 IDocValue ValueOfRecord(const TVarRec& r) {
   switch (r.Tag()) {
-    case platform::vtInteger: return new TDocValue(int64_t{r.Integer()});
-    case platform::vtBoolean: return new TDocValue(r.Boolean());
+    case platform::vtInteger: return TDocValue::Make(int64_t{r.Integer()});
+    case platform::vtBoolean: return TDocValue::Make(r.Boolean());
     case platform::vtChar: {
       const char c = r.Char();
       return AnsiText(std::string_view(&c, 1));
     }
-    case platform::vtExtended: return new TDocValue(static_cast<double>(r.Extended()));
+    case platform::vtExtended: return TDocValue::Make(static_cast<double>(r.Extended()));
     case platform::vtString: return AnsiText(r.ShortText());
     case platform::vtPointer:
     case platform::vtObject:
@@ -57,11 +57,11 @@ IDocValue ValueOfRecord(const TVarRec& r) {
     case platform::vtPWideChar: return Text(r.PWideChar() ? std::u16string(r.PWideChar()) : std::u16string());
     case platform::vtAnsiString:
       return AnsiText(r.AnsiString() ? std::string_view(*r.AnsiString()) : std::string_view());
-    case platform::vtCurrency: return new TDocValue(r.CurrencyValue());
+    case platform::vtCurrency: return TDocValue::Make(r.CurrencyValue());
     case platform::vtVariant: return r.VariantPtr() ? DV(*r.VariantPtr()) : nullptr;
     case platform::vtInterface: return FromInterface(r.InterfaceValue());
     case platform::vtUnicodeString: return Text(r.UnicodeString() ? *r.UnicodeString() : std::u16string());
-    case platform::vtInt64: return new TDocValue(r.Int64());
+    case platform::vtInt64: return TDocValue::Make(r.Int64());
     default: throw platform::EAssertionFailed("Assertion failure");
   }
 }
@@ -140,7 +140,7 @@ void ShiftZone(platform::TDateFields& fields, Direction direction) {
 }  // namespace
 
 IDocValue DA(std::initializer_list<TVarRec> args) {
-  IDocValue array = new TDocValue(stArray);
+  IDocValue array = TDocValue::Make(stArray);
   TDocArray* elements = array->AsArray();
   for (const TVarRec& r : args) elements->Add(ValueOfRecord(r));
   return array;
@@ -148,7 +148,7 @@ IDocValue DA(std::initializer_list<TVarRec> args) {
 
 IDocValue DV(std::initializer_list<TVarRec> args) {
   IDocValue items = DA(args);
-  IDocValue object = new TDocValue(stObject);
+  IDocValue object = TDocValue::Make(stObject);
   TDocArray* elements = items->AsArray();
   TDocTableString* members = object->AsObject();
   for (int32_t k = 0; 2 * k + 1 < elements->Length(); ++k) {
@@ -164,19 +164,19 @@ IDocValue DV(const platform::Variant& value) {
   switch (code) {
     case varEmpty:
     case varNull: return nullptr;
-    case varSmallint: return new TDocValue(int64_t{static_cast<int16_t>(value.RawInt())});
-    case varInteger: return new TDocValue(int64_t{static_cast<int32_t>(value.RawInt())});
-    case varShortInt: return new TDocValue(int64_t{static_cast<int8_t>(value.RawInt())});
-    case varInt64: return new TDocValue(value.RawInt());
-    case varByte: return new TDocValue(int64_t{static_cast<uint8_t>(value.RawUInt())});
-    case varWord: return new TDocValue(int64_t{static_cast<uint16_t>(value.RawUInt())});
-    case varUInt32: return new TDocValue(int64_t{static_cast<uint32_t>(value.RawUInt())});
-    case varSingle: return new TDocValue(static_cast<double>(static_cast<float>(value.RawFloat())));
-    case varDouble: return new TDocValue(value.RawFloat());
-    case varCurrency: return new TDocValue(Currency::FromTicks(value.RawInt()));
-    case varDate: return new TDocValue(HostToJavaDateTime(value.RawFloat()));
+    case varSmallint: return TDocValue::Make(int64_t{static_cast<int16_t>(value.RawInt())});
+    case varInteger: return TDocValue::Make(int64_t{static_cast<int32_t>(value.RawInt())});
+    case varShortInt: return TDocValue::Make(int64_t{static_cast<int8_t>(value.RawInt())});
+    case varInt64: return TDocValue::Make(value.RawInt());
+    case varByte: return TDocValue::Make(int64_t{static_cast<uint8_t>(value.RawUInt())});
+    case varWord: return TDocValue::Make(int64_t{static_cast<uint16_t>(value.RawUInt())});
+    case varUInt32: return TDocValue::Make(int64_t{static_cast<uint32_t>(value.RawUInt())});
+    case varSingle: return TDocValue::Make(static_cast<double>(static_cast<float>(value.RawFloat())));
+    case varDouble: return TDocValue::Make(value.RawFloat());
+    case varCurrency: return TDocValue::Make(Currency::FromTicks(value.RawInt()));
+    case varDate: return TDocValue::Make(HostToJavaDateTime(value.RawFloat()));
     case varOleStr: return Text(value.RawText16());
-    case varBoolean: return new TDocValue(static_cast<uint16_t>(value.RawInt()) != 0);
+    case varBoolean: return TDocValue::Make(static_cast<uint16_t>(value.RawInt()) != 0);
     case varString: return AnsiText(value.RawText8());
     default: throw Exception("Unsuported variant data type: " + std::to_string(code));
   }

@@ -54,12 +54,12 @@ long double ScaledNumberOf(const TDocValue& v) {
 IDocValue TDocValue::Clone() {
   switch (kind_) {
     case stNull: return nullptr;
-    case stBoolean: return new TDocValue(payload_.boolean);
-    case stDouble: return new TDocValue(payload_.number);
-    case stCurrency: return new TDocValue(platform::Currency::FromTicks(payload_.integer));
-    case stInt: return new TDocValue(payload_.integer);
-    case stString: return new TDocValue(std::u16string_view(storage_.text));
-    case stMethod: return new TDocValue(payload_.method);
+    case stBoolean: return Make(payload().boolean);
+    case stDouble: return Make(payload().number);
+    case stCurrency: return Make(platform::Currency::FromTicks(payload().integer));
+    case stInt: return Make(payload().integer);
+    case stString: return Make(std::u16string_view(storage().text));
+    case stMethod: return Make(payload().method);
     case stObject:
     case stArray: break;
   }
@@ -97,10 +97,10 @@ IDocValue TDocValue::Clone() {
       if (!value) return nullptr;
       if (value->kind_ != stObject && value->kind_ != stArray) return value->Clone();
       if (value->processing_) return nullptr;
-      IDocValue copy = new TDocValue(value->kind_);
+      IDocValue copy = Make(value->kind_);
       frames.push_back(Frame{value, copy.Get(), 0, entries.size()});
       value->processing_ = true;
-      if (value->kind_ == stObject) StackLesser(value->storage_.table.GetRoot());
+      if (value->kind_ == stObject) StackLesser(value->storage().table.GetRoot());
       return copy;
     }
   };
@@ -111,13 +111,13 @@ IDocValue TDocValue::Clone() {
     Frame& frame = walk.frames.back();
     TDocValue* copy = frame.copy;
     if (frame.source->kind_ == stArray) {
-      const TDocArray& elements = frame.source->storage_.array;
+      const TDocArray& elements = frame.source->storage().array;
       if (frame.index >= elements.Length()) {
         walk.Leave();
         continue;
       }
       TDocValue* element = elements.Slots()[frame.index++];
-      copy->storage_.array.Add(walk.Start(element));  // the frame may move from here on
+      copy->storage().array.Add(walk.Start(element));  // the frame may move from here on
     } else {
       if (walk.entries.size() == frame.entries) {
         walk.Leave();
@@ -126,7 +126,7 @@ IDocValue TDocValue::Clone() {
       const TDocAvlEntry* entry = walk.entries.back();
       walk.entries.pop_back();
       walk.StackLesser(entry->GetGreater());
-      copy->storage_.table.PutO(entry->GetName(), walk.Start(entry->GetValue().Get()));
+      copy->storage().table.PutO(entry->GetName(), walk.Start(entry->GetValue().Get()));
     }
   }
   return result;
@@ -139,12 +139,12 @@ void TDocValue::Merge(const IDocValue& source, bool byReference) {
   if (!ObjectIsType(source, kind_)) return;
   switch (kind_) {
     case stNull: return;
-    case stBoolean: payload_.boolean = source->AsBoolean(); return;
-    case stDouble: payload_.number = source->AsDouble(); return;
-    case stCurrency: payload_.integer = source->AsCurrency().ticks; return;
-    case stInt: payload_.integer = source->AsInteger(); return;
-    case stString: storage_.text = source->AsString(); return;
-    case stMethod: payload_.method = source->AsMethod(); return;
+    case stBoolean: payload().boolean = source->AsBoolean(); return;
+    case stDouble: payload().number = source->AsDouble(); return;
+    case stCurrency: payload().integer = source->AsCurrency().ticks; return;
+    case stInt: payload().integer = source->AsInteger(); return;
+    case stString: storage().text = source->AsString(); return;
+    case stMethod: payload().method = source->AsMethod(); return;
     case stObject:
     case stArray: break;
   }
@@ -187,7 +187,7 @@ void TDocValue::Merge(const IDocValue& source, bool byReference) {
         continue;
       }
       const auto& [name, incoming] = frame.incoming[frame.index++];
-      TDocTableString& members = frame.target->storage_.table;
+      TDocTableString& members = frame.target->storage().table;
       current = members.GetO(name);
       if (!SameKind(current, incoming)) {
         members.PutO(name, frame.byReference ? incoming : CloneOf(incoming));
@@ -200,7 +200,7 @@ void TDocValue::Merge(const IDocValue& source, bool byReference) {
         continue;
       }
       const auto i = static_cast<int32_t>(frame.index++);
-      TDocArray& elements = frame.target->storage_.array;
+      TDocArray& elements = frame.target->storage().array;
       current = elements.GetO(i);
       value = frame.source->AsArray()->GetO(i);
       if (!SameKind(current, value)) {

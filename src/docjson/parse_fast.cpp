@@ -335,7 +335,7 @@ bool FastParser::Open(bool array) {
   if (state_ == tsObjectValue) KeepName(level_);
   CleanLevel(level_ + 1);
   TDocTokenerSrec& child = tok_.LevelStack[level_ + 1];
-  child.Node = IDocValue(new TDocValue(array ? stArray : stObject));
+  child.Node = IDocValue(TDocValue::Make(array ? stArray : stObject));
   tok_.LevelIndex = ++level_;
   state_ = array ? tsArray : tsObjectFieldStart;
   Bind(child, array);
@@ -458,7 +458,7 @@ bool FastParser::String(char16_t quote) {
   TokenIs(open + 1, q);
   place_ = place;
   p_ = q + 1;
-  return Complete(IDocValue(new TDocValue(std::u16string_view(open + 1, static_cast<size_t>(q - open - 1)))));
+  return Complete(IDocValue(TDocValue::Make(std::u16string_view(open + 1, static_cast<size_t>(q - open - 1)))));
 }
 
 // A string with escapes, decoded into TokenText as the machine decodes it;
@@ -518,7 +518,7 @@ bool FastParser::EscapedString(const char16_t* open, const char16_t* q, Place pl
   token_begin_ = nullptr;
   place_ = place;
   p_ = q + 1;
-  return Complete(IDocValue(new TDocValue(token.View())));
+  return Complete(IDocValue(TDocValue::Make(token.View())));
 }
 
 // "null", "true" or "false" whole in the piece with the unit after it, as
@@ -530,7 +530,7 @@ bool FastParser::Literal(char16_t c) {
   tok_.MatchCount = static_cast<int32_t>(n);
   TokenIs(p_, p_ + n + 1);
   p_ += n;
-  return Complete(IDocValue(c == 'n' ? new TDocValue(stNull) : new TDocValue(c == 't')));
+  return Complete(IDocValue(c == 'n' ? TDocValue::Make(stNull) : TDocValue::Make(c == 't')));
 }
 
 // A number token, its digits converted where they stand: -?d*(.d*)?([eE][+-]?d*)?
@@ -583,7 +583,7 @@ bool FastParser::Number() {
     const int64_t integer = wholeDigits >= 1 && wholeDigits <= 18
                                 ? (negative ? -static_cast<int64_t>(w) : static_cast<int64_t>(w))
                                 : DecimalToInt64(text);
-    value = IDocValue(new TDocValue(integer));
+    value = IDocValue(TDocValue::Make(integer));
   } else if (fraction >= 0) {
     int64_t ticks = 0;
     if (digits <= 18) {
@@ -592,12 +592,12 @@ bool FastParser::Number() {
     } else {
       ticks = TokenToCurrencyTicks(text, fraction);
     }
-    value = IDocValue(new TDocValue(platform::Currency::FromTicks(ticks)));
+    value = IDocValue(TDocValue::Make(platform::Currency::FromTicks(ticks)));
   } else if (wholeDigits >= 1 && fractionDigits != 0 && plainExponent && digits <= 19) {
     const int64_t q = e - (fractionDigits > 0 ? fractionDigits : 0);
-    value = IDocValue(new TDocValue(DecimalPartsToDouble(negative, w, q, text)));
+    value = IDocValue(TDocValue::Make(DecimalPartsToDouble(negative, w, q, text)));
   } else {
-    value = IDocValue(new TDocValue(TokenToDouble(text)));
+    value = IDocValue(TDocValue::Make(TokenToDouble(text)));
   }
   tok_.DecimalSeen = decimal;
   tok_.FractionDigits = fraction;

@@ -265,11 +265,11 @@ Step ParseMachine::Start(char16_t c) {
       }
       return Step::kConsume;
     case '[':
-      level.Node = IDocValue(new TDocValue(stArray));
+      level.Node = IDocValue(TDocValue::Make(stArray));
       SkipTo(tsArray);
       return Step::kConsume;
     case '{':
-      level.Node = IDocValue(new TDocValue(stObject));
+      level.Node = IDocValue(TDocValue::Make(stObject));
       SkipTo(tsObjectFieldStart);
       return Step::kConsume;
     case 'n':
@@ -336,9 +336,9 @@ bool ParseMachine::WholeLiteral(char16_t c) {
   tok_.Column += static_cast<int32_t>(n - 1);
   cur_ += n - 1;
   if (c == 'n') {
-    FinishWith(IDocValue(new TDocValue(stNull)));
+    FinishWith(IDocValue(TDocValue::Make(stNull)));
   } else {
-    FinishWith(IDocValue(new TDocValue(c == 't')));
+    FinishWith(IDocValue(TDocValue::Make(c == 't')));
   }
   return true;
 }
@@ -374,9 +374,9 @@ Step ParseMachine::Literal(char16_t c, bool boolean) {
       return Step::kConsume;
     }
     if (literal[0] == 'n') {
-      FinishWith(IDocValue(new TDocValue(stNull)));
+      FinishWith(IDocValue(TDocValue::Make(stNull)));
     } else {
-      FinishWith(IDocValue(new TDocValue(literal[0] == 't')));
+      FinishWith(IDocValue(TDocValue::Make(literal[0] == 't')));
     }
     return Step::kReexamine;
   }
@@ -425,7 +425,7 @@ void ParseMachine::AppendQuotedRun(char16_t quote) {
 
 Step ParseMachine::String(char16_t c) {
   if (c == tok_.QuoteChar) {
-    FinishWith(IDocValue(new TDocValue(tok_.TokenText.View())));
+    FinishWith(IDocValue(TDocValue::Make(tok_.TokenText.View())));
     return Step::kConsume;
   }
   if (c == '\\') {
@@ -519,7 +519,7 @@ Step ParseMachine::UnquotedText(char16_t c) {
   if (c < 0x100 && EndsUnquotedText(c)) {
     if (strict_) return Fail(teParseString);
     tok_.TokenText.TrimRight();
-    FinishWith(IDocValue(new TDocValue(TokenToNul())));
+    FinishWith(IDocValue(TDocValue::Make(TokenToNul())));
     return Step::kReexamine;
   }
   return UnquotedUnit(c, tsIdentifier);
@@ -563,11 +563,11 @@ const char16_t* NumberRun(const char16_t* q, const char16_t* end, int32_t& decim
 }
 
 IDocValue NumberTokenValue(std::u16string_view token, int32_t decimal, int32_t fraction) {
-  if (decimal == 0) return IDocValue(new TDocValue(DecimalToInt64(token)));
+  if (decimal == 0) return IDocValue(TDocValue::Make(DecimalToInt64(token)));
   if (fraction >= 0 && fraction <= 4) {
-    return IDocValue(new TDocValue(platform::Currency::FromTicks(TokenToCurrencyTicks(token, fraction))));
+    return IDocValue(TDocValue::Make(platform::Currency::FromTicks(TokenToCurrencyTicks(token, fraction))));
   }
-  return IDocValue(new TDocValue(TokenToDouble(token)));
+  return IDocValue(TDocValue::Make(TokenToDouble(token)));
 }
 
 Step ParseMachine::Number(char16_t c) {

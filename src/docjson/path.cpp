@@ -393,7 +393,7 @@ std::u16string TDocValue::GetS(std::u16string_view path) {
     reached = evaluated.Get();
   }
   if (!reached) return std::u16string();
-  if (reached->kind_ == stString) return std::u16string(std::u16string_view(reached->storage_.text));
+  if (reached->kind_ == stString) return std::u16string(std::u16string_view(reached->storage().text));
   return reached->AsString();
 }
 

@@ -23,7 +23,7 @@ void TDocValue::Free() noexcept {
   for (;;) {
     TDocValue* child = nullptr;  // a dying container found in `value`
     if (value->kind_ == stArray) {
-      TDocArray& array = value->storage_.array;
+      TDocArray& array = value->storage().array;
       TDocValue** slots = array.Slots();
       while (array.length_ > 0) {
         TDocValue*& slot = slots[--array.length_];
@@ -39,7 +39,7 @@ void TDocValue::Free() noexcept {
         break;
       }
     } else if (value->kind_ == stObject) {
-      TDocAvlTree& tree = value->storage_.table;
+      TDocAvlTree& tree = value->storage().table;
       tree.count_ = 0;
       // The entries form a list from the root by rotating each lesser child
       // up; the head of the list is the root.
@@ -74,12 +74,12 @@ void TDocValue::Free() noexcept {
     if (!back) return;
     value = back;  // up again: take the way back out of where it was left
     if (value->kind_ == stArray) {
-      TDocArray& array = value->storage_.array;
+      TDocArray& array = value->storage().array;
       TDocValue*& slot = array.Slots()[array.length_];
       back = slot;
       slot = nullptr;
     } else {
-      TDocAvlTree& tree = value->storage_.table;
+      TDocAvlTree& tree = value->storage().table;
       TDocAvlEntry* node = tree.root_;
       back = reinterpret_cast<TDocValue*>(node->less_);
       tree.root_ = node->greater_;
@@ -113,17 +113,17 @@ void TDocValue::Clear(bool all) {
         case stDouble:
         case stCurrency:
         case stInt:
-        case stMethod: value->payload_.integer = 0; return false;
-        case stString: value->storage_.text.clear(); return false;
+        case stMethod: value->payload().integer = 0; return false;
+        case stString: value->storage().text.clear(); return false;
         case stNull: return false;
         case stObject:
-          node = value->storage_.table.root_;
-          value->storage_.table.root_ = nullptr;
-          value->storage_.table.count_ = 0;
+          node = value->storage().table.root_;
+          value->storage().table.root_ = nullptr;
+          value->storage().table.count_ = 0;
           return node != nullptr;
         case stArray:
-          length = value->storage_.array.length_;
-          value->storage_.array.length_ = 0;
+          length = value->storage().array.length_;
+          value->storage().array.length_ = 0;
           return length > 0;
       }
       return false;
@@ -137,7 +137,7 @@ void TDocValue::Clear(bool all) {
     // that has a value: that value, or null when the container is done.
     TDocValue* Next() noexcept {
       if (value->kind_ == stArray) {
-        TDocValue** block = value->storage_.array.Slots();
+        TDocValue** block = value->storage().array.Slots();
         if (index > 0) {
           TDocValue* done = block[index - 1];
           block[index - 1] = nullptr;
@@ -174,8 +174,8 @@ void TDocValue::Clear(bool all) {
       case stObject:
       case stArray: {
         processing_ = true;
-        if (kind_ == stObject) storage_.table.Clear(false);  // the releases free iteratively
-        if (kind_ == stArray) storage_.array.Clear(false);
+        if (kind_ == stObject) storage().table.Clear(false);  // the releases free iteratively
+        if (kind_ == stArray) storage().array.Clear(false);
         processing_ = false;
         break;
       }
@@ -219,7 +219,7 @@ void TDocValue::Pack(bool all) {
     // frame has work left.
     bool Start(bool deep) {
       if (value->kind_ == stArray) {
-        TDocArray& array = value->storage_.array;
+        TDocArray& array = value->storage().array;
         TDocValue** slots = array.Slots();
         int32_t kept = 0;
         for (int32_t i = 0; i < array.length_; ++i) {
@@ -231,7 +231,7 @@ void TDocValue::Pack(bool all) {
       }
       // Collected first, acted on after: packing a member may reach back into
       // this very table (a cycle), which must not change it under the walk.
-      internal::ForEachMember(value->storage_.table, [&](const TDocAvlEntry& entry) {
+      internal::ForEachMember(value->storage().table, [&](const TDocAvlEntry& entry) {
         if (!entry.GetValue()) {
           valueless.emplace_back(entry.GetName());
         } else if (deep) {
@@ -243,14 +243,14 @@ void TDocValue::Pack(bool all) {
     void Finish() noexcept {
       // Deleting a valueless member releases and allocates nothing.
       if (value->kind_ == stObject) {
-        for (const std::u16string& name : valueless) value->storage_.table.Delete(name);
+        for (const std::u16string& name : valueless) value->storage().table.Delete(name);
       }
       valueless.clear();
     }
     // The next member or element to pack, or null when the container is done.
     TDocValue* Next() noexcept {
       if (value->kind_ == stArray) {
-        const TDocArray& array = value->storage_.array;
+        const TDocArray& array = value->storage().array;
         while (index < static_cast<size_t>(array.length_)) {
           if (TDocValue* element = array.Slots()[index++]) return element;
         }

@@ -356,58 +356,58 @@ std::u16string TDocTableString::GetS(std::u16string_view name) const {
   return v ? v->AsString() : std::u16string();
 }
 void TDocTableString::PutS(std::u16string_view name, std::u16string value) {
-  PutNew(*this, name, new TDocValue(std::move(value)));
+  PutNew(*this, name, TDocValue::Make(std::u16string_view(value)));
 }
 int64_t TDocTableString::GetI(std::u16string_view name) const {
   IDocValue v = GetO(name);
   return v ? v->AsInteger() : 0;
 }
-void TDocTableString::PutI(std::u16string_view name, int64_t value) { PutNew(*this, name, new TDocValue(value)); }
+void TDocTableString::PutI(std::u16string_view name, int64_t value) { PutNew(*this, name, TDocValue::Make(value)); }
 double TDocTableString::GetD(std::u16string_view name) const {
   IDocValue v = GetO(name);
   return v ? v->AsDouble() : 0.0;
 }
-void TDocTableString::PutD(std::u16string_view name, double value) { PutNew(*this, name, new TDocValue(value)); }
+void TDocTableString::PutD(std::u16string_view name, double value) { PutNew(*this, name, TDocValue::Make(value)); }
 platform::Currency TDocTableString::GetC(std::u16string_view name) const {
   IDocValue v = GetO(name);
   return v ? v->AsCurrency() : platform::Currency();
 }
 void TDocTableString::PutC(std::u16string_view name, platform::Currency value) {
-  PutNew(*this, name, new TDocValue(value));
+  PutNew(*this, name, TDocValue::Make(value));
 }
 bool TDocTableString::GetB(std::u16string_view name) const {
   IDocValue v = GetO(name);
   return v ? v->AsBoolean() : false;
 }
-void TDocTableString::PutB(std::u16string_view name, bool value) { PutNew(*this, name, new TDocValue(value)); }
+void TDocTableString::PutB(std::u16string_view name, bool value) { PutNew(*this, name, TDocValue::Make(value)); }
 TDocMethodFunc TDocTableString::GetM(std::u16string_view name) const {
   IDocValue v = GetO(name);
   return v ? v->AsMethod() : nullptr;
 }
 void TDocTableString::PutM(std::u16string_view name, TDocMethodFunc value) {
-  PutNew(*this, name, new TDocValue(value));
+  PutNew(*this, name, TDocValue::Make(value));
 }
 
 IDocValue TDocTableString::GetN(std::u16string_view name) const {
   IDocValue v = GetO(name);
-  return v ? v : IDocValue(new TDocValue(stNull));
+  return v ? v : IDocValue(TDocValue::Make(stNull));
 }
 
 void TDocTableString::PutN(std::u16string_view name, const IDocValue& value) {
-  PutO(name, value ? value : IDocValue(new TDocValue(stNull)));
+  PutO(name, value ? value : IDocValue(TDocValue::Make(stNull)));
 }
 
 IDocValue TDocTableString::GetNames() const {
-  IDocValue result = new TDocValue(stArray);
+  IDocValue result = TDocValue::Make(stArray);
   TDocAvlIterator cursor(*this);
   for (cursor.First(); TDocAvlEntry* entry = cursor.GetIter(); cursor.Next()) {
-    result->AsArray()->Add(new TDocValue(std::u16string(entry->GetName())));
+    result->AsArray()->Add(TDocValue::Make(entry->GetName()));
   }
   return result;
 }
 
 IDocValue TDocTableString::GetValues() const {
-  IDocValue result = new TDocValue(stArray);
+  IDocValue result = TDocValue::Make(stArray);
   TDocAvlIterator cursor(*this);
   for (cursor.First(); TDocAvlEntry* entry = cursor.GetIter(); cursor.Next()) {
     result->AsArray()->Add(entry->GetValue());

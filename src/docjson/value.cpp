@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "docjson.h"
 #include "docjson/internal/pool.h"
@@ -17,54 +18,94 @@ namespace docjson {
 
 // ---- Construction and destruction ----
 
-// A value is one 32-byte slot of the pool (no per-block header there):
-// the storage union must not grow past the 24 bytes each kind shares.
-static_assert(sizeof(TDocValue) == 32, "TDocValue grew");
+// The header, and the room the largest kind needs after it.
+static_assert(sizeof(TDocValue) == 8, "the value header grew");
+
+namespace {
+
+constexpr size_t kPayloadBytes = 8;
+constexpr size_t kStorageBytes = 24;
+// What `new` allocates: the room of any kind.
+constexpr size_t kValueBytesMost = sizeof(TDocValue) + kStorageBytes;
+static_assert(kValueBytesMost <= internal::kPoolBlockMost, "values are pool blocks");
+
+constexpr size_t ValueBytes(TDocType kind) noexcept {
+  switch (kind) {
+    case stNull: return sizeof(TDocValue);
+    case stString:
+    case stObject:
+    case stArray: return kValueBytesMost;
+    default: return sizeof(TDocValue) + kPayloadBytes;
+  }
+}
+
+// Builds a value in a block of exactly its kind's room.
+template <typename... Args>
+TDocValue* MakeIn(TDocType kind, Args&&... args) {
+  void* memory = internal::PoolAllocate(ValueBytes(kind));
+  try {
+    return ::new (memory) TDocValue(std::forward<Args>(args)...);
+  } catch (...) {
+    internal::PoolFreeSmall(memory);
+    throw;
+  }
+}
+
+}  // namespace
 
 TDocValue::TDocValue(TDocType kind) : kind_(kind) {
   switch (kind) {
-    case stString: ::new (&storage_.text) Text(); break;
-    case stObject: ::new (&storage_.table) TDocTableString(); break;
-    case stArray: ::new (&storage_.array) TDocArray(); break;
-    default: break;
+    case stNull: break;  // no room after the header
+    case stString: ::new (&NewStorage().text) Text(); break;
+    case stObject: ::new (&NewStorage().table) TDocTableString(); break;
+    case stArray: ::new (&NewStorage().array) TDocArray(); break;
+    default: NewPayload(); break;
   }
   FinishConstruction();
 }
 
 TDocValue::TDocValue(bool value) : kind_(stBoolean) {
-  payload_.boolean = value;
+  NewPayload().boolean = value;
   FinishConstruction();
 }
 
 TDocValue::TDocValue(int64_t value) : kind_(stInt) {
-  payload_.integer = value;
+  NewPayload().integer = value;
   FinishConstruction();
 }
 
 TDocValue::TDocValue(double value) : kind_(stDouble) {
-  payload_.number = value;
+  NewPayload().number = value;
   FinishConstruction();
 }
 
 TDocValue::TDocValue(platform::Currency value) : kind_(stCurrency) {
-  payload_.integer = value.ticks;
+  NewPayload().integer = value.ticks;
   FinishConstruction();
 }
 
 TDocValue::TDocValue(std::u16string text) : kind_(stString) {
-  ::new (&storage_.text) Text(text);
+  ::new (&NewStorage().text) Text(text);
   FinishConstruction();
 }
 
 TDocValue::TDocValue(const char16_t* text) : kind_(stString) {
-  ::new (&storage_.text) Text(text ? std::u16string_view(text) : std::u16string_view());
+  ::new (&NewStorage().text) Text(text ? std::u16string_view(text) : std::u16string_view());
   FinishConstruction();
 }
 
 TDocValue::TDocValue(std::u16string_view text) : kind_(stString) {
-  ::new (&storage_.text) Text(text);
+  ::new (&NewStorage().text) Text(text);
   FinishConstruction();
 }
+
+TDocValue* TDocValue::Make(TDocType kind) { return MakeIn(kind, kind); }
+TDocValue* TDocValue::Make(bool value) { return MakeIn(stBoolean, value); }
+TDocValue* TDocValue::Make(int64_t value) { return MakeIn(stInt, value); }
+TDocValue* TDocValue::Make(double value) { return MakeIn(stDouble, value); }
+TDocValue* TDocValue::Make(platform::Currency value) { return MakeIn(stCurrency, value); }
+TDocValue* TDocValue::Make(std::u16string_view text) { return MakeIn(stString, text); }
+TDocValue* TDocValue::Make(TDocMethodFunc method) { return MakeIn(stMethod, method); }
 
 // ---- The text of a string value ----
 
@@ -106,16 +147,16 @@ void TDocValue::Text::clear() noexcept {
 }
 
 TDocValue::TDocValue(TDocMethodFunc method) : kind_(stMethod) {
-  payload_.method = method;
+  NewPayload().method = method;
   FinishConstruction();
 }
 
 TDocValue::~TDocValue() {
   // Members and elements lose one reference each; no recursive clear.
   switch (kind_) {
-    case stString: storage_.text.~Text(); break;
-    case stObject: storage_.table.~TDocTableString(); break;
-    case stArray: storage_.array.~TDocArray(); break;
+    case stString: storage().text.~Text(); break;
+    case stObject: storage().table.~TDocTableString(); break;
+    case stArray: storage().array.~TDocArray(); break;
     default: break;
   }
   if (has_data_ptr_) ForgetDataPtr();
@@ -167,9 +208,11 @@ void TDocValue::ForgetDataPtr() noexcept {
   has_data_ptr_ = false;
 }
 
-void* TDocValue::operator new(size_t bytes) { return internal::PoolAllocate(bytes); }
+// `new` cannot know the kind yet: every kind's room.
+void* TDocValue::operator new(size_t) { return internal::PoolAllocate(kValueBytesMost); }
 
-void TDocValue::operator delete(void* memory, size_t bytes) noexcept { internal::PoolFree(memory, bytes); }
+// From `new` or from Make, a value is a pool block of at most kValueBytesMost.
+void TDocValue::operator delete(void* memory) noexcept { internal::PoolFreeSmall(memory); }
 
 void TDocValue::Destroy(TDocValue* value) {
   if (!value) return;
@@ -211,14 +254,14 @@ bool TextToDouble(std::u16string_view text, double& value) {
 
 bool TDocValue::AsBoolean() const {
   switch (kind_) {
-    case stBoolean: return payload_.boolean;
-    case stDouble: return payload_.number != 0.0;
+    case stBoolean: return payload().boolean;
+    case stDouble: return payload().number != 0.0;
     case stCurrency:
-    case stInt: return payload_.integer != 0;
+    case stInt: return payload().integer != 0;
     case stObject:
     case stArray:
     case stMethod: return true;
-    case stString: return !storage_.text.empty();
+    case stString: return !storage().text.empty();
     case stNull: break;
   }
   return false;
@@ -226,13 +269,13 @@ bool TDocValue::AsBoolean() const {
 
 int64_t TDocValue::AsInteger() const {
   switch (kind_) {
-    case stBoolean: return payload_.boolean ? 1 : 0;
-    case stDouble: return RoundToInt64(payload_.number);
-    case stCurrency: return RoundToInt64(static_cast<double>(payload_.integer) / 10000.0);
-    case stInt: return payload_.integer;
+    case stBoolean: return payload().boolean ? 1 : 0;
+    case stDouble: return RoundToInt64(payload().number);
+    case stCurrency: return RoundToInt64(static_cast<double>(payload().integer) / 10000.0);
+    case stInt: return payload().integer;
     case stString: {
       int64_t value = 0;
-      return TextToInt64(storage_.text, value) ? value : 0;
+      return TextToInt64(storage().text, value) ? value : 0;
     }
     default: break;
   }
@@ -241,13 +284,13 @@ int64_t TDocValue::AsInteger() const {
 
 double TDocValue::AsDouble() const {
   switch (kind_) {
-    case stBoolean: return payload_.boolean ? 1.0 : 0.0;
-    case stDouble: return payload_.number;
-    case stCurrency: return static_cast<double>(payload_.integer) / 10000.0;
-    case stInt: return static_cast<double>(payload_.integer);
+    case stBoolean: return payload().boolean ? 1.0 : 0.0;
+    case stDouble: return payload().number;
+    case stCurrency: return static_cast<double>(payload().integer) / 10000.0;
+    case stInt: return static_cast<double>(payload().integer);
     case stString: {
       double value = 0.0;
-      return TextToDouble(storage_.text, value) ? value : 0.0;
+      return TextToDouble(storage().text, value) ? value : 0.0;
     }
     default: break;
   }
@@ -257,16 +300,16 @@ double TDocValue::AsDouble() const {
 platform::Currency TDocValue::AsCurrency() const {
   switch (kind_) {
     // True reads as the currency 1 (10000 ten-thousandths), like the integer 1.
-    case stBoolean: return platform::Currency::FromTicks(payload_.boolean ? 10000 : 0);
-    case stDouble: return platform::Currency::FromTicks(RoundToInt64(payload_.number * 10000.0));
-    case stCurrency: return platform::Currency::FromTicks(payload_.integer);
+    case stBoolean: return platform::Currency::FromTicks(payload().boolean ? 10000 : 0);
+    case stDouble: return platform::Currency::FromTicks(RoundToInt64(payload().number * 10000.0));
+    case stCurrency: return platform::Currency::FromTicks(payload().integer);
     case stInt:
       // Wraps like the 64-bit multiplication it is; beyond about 9.22e14 it is outside the contract.
       return platform::Currency::FromTicks(
-          static_cast<int64_t>(static_cast<uint64_t>(payload_.integer) * static_cast<uint64_t>(10000)));
+          static_cast<int64_t>(static_cast<uint64_t>(payload().integer) * static_cast<uint64_t>(10000)));
     case stString: {
       double value = 0.0;
-      if (!TextToDouble(storage_.text, value)) return {};
+      if (!TextToDouble(storage().text, value)) return {};
       return platform::Currency::FromTicks(RoundToInt64(value * 10000.0));
     }
     default: break;
@@ -275,19 +318,19 @@ platform::Currency TDocValue::AsCurrency() const {
 }
 
 std::u16string TDocValue::AsString() {
-  if (kind_ == stString) return std::u16string(storage_.text);
+  if (kind_ == stString) return std::u16string(storage().text);
   return AsJSon(false, false);
 }
 
 TDocArray* TDocValue::AsArray() const noexcept {
-  return kind_ == stArray ? const_cast<TDocArray*>(&storage_.array) : nullptr;
+  return kind_ == stArray ? const_cast<TDocArray*>(&storage().array) : nullptr;
 }
 
 TDocTableString* TDocValue::AsObject() const noexcept {
-  return kind_ == stObject ? const_cast<TDocTableString*>(&storage_.table) : nullptr;
+  return kind_ == stObject ? const_cast<TDocTableString*>(&storage().table) : nullptr;
 }
 
-TDocMethodFunc TDocValue::AsMethod() const noexcept { return kind_ == stMethod ? payload_.method : nullptr; }
+TDocMethodFunc TDocValue::AsMethod() const noexcept { return kind_ == stMethod ? payload().method : nullptr; }
 
 // ---- Free functions ----
 

@@ -416,7 +416,7 @@ int32_t TDocValue::FusedTextMost() const noexcept {
     case stArray:
     case stMethod: return 0;
     case stString: {
-      const size_t size = storage_.text.size();
+      const size_t size = storage().text.size();
       return size <= kMaxFusedUnits ? 2 + kEscapedUnitMost * static_cast<int32_t>(size) : 0;
     }
     default: return kScalarMost;
@@ -426,13 +426,13 @@ int32_t TDocValue::FusedTextMost() const noexcept {
 char16_t* TDocValue::PutScalar(char16_t* out, bool escape) const {
   switch (kind_) {
     case stNull: return PutUnits(out, u"null");
-    case stBoolean: return PutUnits(out, payload_.boolean ? u"true" : u"false");
-    case stInt: return PutInteger(out, payload_.integer);
-    case stDouble: return PutDouble(out, payload_.number);
-    case stCurrency: return PutCurrency(out, payload_.integer);
+    case stBoolean: return PutUnits(out, payload().boolean ? u"true" : u"false");
+    case stInt: return PutInteger(out, payload().integer);
+    case stDouble: return PutDouble(out, payload().number);
+    case stCurrency: return PutCurrency(out, payload().integer);
     case stString:
       *out++ = u'"';
-      out = PutEscaped(out, storage_.text, escape);
+      out = PutEscaped(out, storage().text, escape);
       *out++ = u'"';
       return out;
     default: return out;
@@ -477,25 +477,25 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
     // result of its last append.
     int32_t Open(TDocValue& value, int32_t at_level) {
       if (value.kind_ == stString) {
-        const std::u16string_view text = value.storage_.text;
+        const std::u16string_view text = value.storage().text;
         if (text.size() <= Sink::kLongestRunText) {
           char16_t* start = sink.Reserve(2 + kEscapedUnitMost * static_cast<int32_t>(text.size()));
           return sink.Commit(start, value.PutScalar(start, escape));
         }
         if (AppendLiteral(sink, u"\"") < 0) return sink.Failure();
-        AppendEscaped(sink, value.storage_.text, escape);
+        AppendEscaped(sink, value.storage().text, escape);
         return sink.Failure() != 0 ? sink.Failure() : AppendLiteral(sink, u"\"");
       }
       const int32_t inner = indent ? at_level + 1 : at_level;
       if (value.kind_ == stObject) {
-        const TDocTableString& table = value.storage_.table;
+        const TDocTableString& table = value.storage().table;
         if (table.IsEmpty()) return AppendLiteral(sink, u"{}");
         frames.push_back(WriteFrame{&value, inner, 0, entries.size(), true});
         value.processing_ = true;
         StackLesser(table.GetRoot());
         return AppendLiteral(sink, u"{");
       }
-      if (value.storage_.array.Length() == 0) return AppendLiteral(sink, u"[]");
+      if (value.storage().array.Length() == 0) return AppendLiteral(sink, u"[]");
       frames.push_back(WriteFrame{&value, inner, 0, 0, true});
       value.processing_ = true;
       char16_t* start = sink.Reserve(1 + kLineBreakMost);
@@ -581,7 +581,7 @@ int32_t TDocValue::WriteWith(Sink& sink, bool indent, bool escape, int32_t level
         WriteFrame& frame = frames.back();
         if (frame.value->kind_ == stArray) {
           // The block holds the references; the walk does not change the document.
-          const TDocArray& array = frame.value->storage_.array;
+          const TDocArray& array = frame.value->storage().array;
           if (frame.index >= array.length_) {
             result = Close();
           } else {

@@ -90,6 +90,57 @@ TEST(DocValueConstruction, DataPointerAndProcessingFlagAreTheHosts) {
   EXPECT_EQ(v->GetDataPtr(), nullptr);
 }
 
+// Make gives each kind only the room it needs (8 bytes for null, 16 for a
+// scalar): every operation on such values stays inside that room (ASan
+// reports any read or write past it) and gives what `new` gives.
+TEST(DocValueConstruction, MadeValuesActLikeNewOnes) {
+  struct Pair {
+    IDocValue made, created;
+  };
+  int marker = 0;
+  std::vector<Pair> pairs = {
+      {TDocValue::Make(stNull), new TDocValue(stNull)},
+      {TDocValue::Make(true), new TDocValue(true)},
+      {TDocValue::Make(stBoolean), new TDocValue(stBoolean)},
+      {TDocValue::Make(int64_t{-7}), new TDocValue(int64_t{-7})},
+      {TDocValue::Make(5), new TDocValue(5)},  // an int literal is an integer here too
+      {TDocValue::Make(2.5), new TDocValue(2.5)},
+      {TDocValue::Make(Currency::FromTicks(15000)), new TDocValue(Currency::FromTicks(15000))},
+      {TDocValue::Make(u"12"), new TDocValue(u"12")},
+      {TDocValue::Make(u"a text longer than ten units"), new TDocValue(u"a text longer than ten units")},
+      {TDocValue::Make(&SampleMethod), new TDocValue(&SampleMethod)},
+      {TDocValue::Make(stObject), new TDocValue(stObject)},
+      {TDocValue::Make(stArray), new TDocValue(stArray)},
+  };
+  for (Pair& p : pairs) {
+    SCOPED_TRACE(Utf8(p.created->AsJSon()));
+    TDocValue& v = *p.made;
+    EXPECT_EQ(v.GetDataType(), p.created->GetDataType());
+    EXPECT_EQ(v.AsBoolean(), p.created->AsBoolean());
+    EXPECT_EQ(v.AsInteger(), p.created->AsInteger());
+    EXPECT_EQ(v.AsCurrency().ticks, p.created->AsCurrency().ticks);
+    EXPECT_EQ(v.AsString(), p.created->AsString());
+    EXPECT_EQ(v.AsJSon(true, true), p.created->AsJSon(true, true));
+    EXPECT_EQ(v.CalcSize(), p.created->CalcSize());
+    EXPECT_EQ(v.Compare(p.created), p.created->Compare(p.made));
+    IDocValue copy = v.Clone();  // none for null
+    EXPECT_EQ(copy ? Compact(copy) : "null", Compact(p.made));
+    v.Merge(p.created);
+    v.SetDataPtr(&marker);
+    EXPECT_EQ(v.GetDataPtr(), &marker);
+    v.Pack(true);
+    v.Clear(true);
+    p.created->Clear(true);
+    EXPECT_EQ(Compact(p.made), Compact(p.created));
+  }
+  // Typed putters of tables and arrays make their values the same way.
+  IDocValue doc = DV(u"{\"a\":[null,true,1,2.5,\"t\",[],{}]}");
+  doc->AsObject()->PutB(u"b", true);
+  doc->GetA(u"a")->PutN(7, nullptr);
+  EXPECT_EQ(Compact(doc), "{\"b\":true,\"a\":[null,true,1,2.5,\"t\",[],{},null]}");
+  EXPECT_EQ(Compact(doc->Clone()), Compact(doc));
+}
+
 // Data pointers are kept beside the values: each value has its own, every
 // kind keeps it, and a value freed with one set does not hand it on to a
 // later value (the pool reuses the freed room at once).

@@ -11,6 +11,7 @@ using platform::internal::kSlabBytes;
 using platform::internal::kSlabsVisited;
 using platform::internal::PoolAllocate;
 using platform::internal::PoolFree;
+using platform::internal::PoolFreeSmall;
 using platform::internal::SlabAllocate;
 using platform::internal::SlabCount;
 using platform::internal::SlabFree;
