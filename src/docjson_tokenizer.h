@@ -18,7 +18,11 @@ namespace docjson {
 // nesting levels, the token being read and a few counters. Nothing is kept
 // on the call stack between characters, so a text may be fed in pieces split
 // anywhere (inside a string, an escape, a literal, a number or a comment):
-// the value is the same as when the text is given in one call.
+// the value is the same as when the text is given in one call. Inside
+// arrays and objects, tokens that lie whole in the piece at hand are read in
+// one step each (values made straight from the text); wherever the states
+// must decide (a cut token, a comment, unquoted text, an error) they take
+// over, and the tokenizer is left exactly as the states alone leave it.
 //
 // Feed loop of a host that reads text in pieces:
 //
