@@ -328,13 +328,16 @@ void Register() {
       if (library == kPeer && size.masterRows == std::end(kSizes)[-1].masterRows) continue;
       const int rows = size.masterRows;
       const std::string suffix = std::string("/") + size.label + "/" + kLibraryNames[library];
+      // The smallest size is the basis of the growth figures: timed over
+      // several iterations, so that one slow iteration does not skew them.
+      const double minTime = rows == kSizes[0].masterRows ? 1.0 : 0.2;
       benchmark::RegisterBenchmark(("Serialize" + suffix).c_str(), BM_Serialize, library, rows)
           ->Unit(benchmark::kMillisecond)
-          ->MinTime(0.2)
+          ->MinTime(minTime)
           ->UseRealTime();
       benchmark::RegisterBenchmark(("DeSerialize" + suffix).c_str(), BM_DeSerialize, library, rows)
           ->Unit(benchmark::kMillisecond)
-          ->MinTime(0.2)
+          ->MinTime(minTime)
           ->UseRealTime();
     }
   }

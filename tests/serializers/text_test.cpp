@@ -2,10 +2,14 @@
 // the empty cases.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "docjson.h"
+#include "platform/strings.h"
 #include "serializers/fixtures.h"
 #include "serializers/modules.h"
+#include "uLightJSON.h"
 
 namespace zorserialtest {
 namespace {
@@ -92,6 +96,32 @@ TEST_P(TextTest, EscapesQuotesSolidiAndControlBytes) {
   DataSetPool::AddRow(dataset, {std::string("a\tb/c\x01\"d\\~")});
   const std::string text = GetParam().Serialize(pool.ListOf({dataset}).get());
   EXPECT_NE(text.find(R"("Value":"a\tb\/c\u0001\"d\\~")"), std::string::npos) << text;
+}
+
+// The text is written a record at a time; it must be the model's own text
+// of the whole document it holds: several root entries, records with
+// details, a detail entry with several records, a one-record entry last.
+TEST_P(TextTest, TextOfManyEntriesAndRecordsIsTheModelsTextOfTheWholeDocument) {
+  DataSetPool pool;
+  MasterWithTwoDetails linked(pool);
+  SingleRow single(pool);
+  platform::TClientDataSet* plain = pool.NewDataSet("cdsP", {{u"A", platform::ftString, 3}});
+  for (const char* value : {"x", "y", "z"}) DataSetPool::AddRow(plain, {value});
+  const Module& module = GetParam();
+  const std::string text = module.Serialize(pool.ListOf({linked.master, plain, single.dataset}).get());
+  std::string whole;
+  if (module.light) {
+    std::unique_ptr<uLightJSON::TLightJSONbase> document(uLightJSON::TLightJSON::ParseText(text));
+    ASSERT_NE(document, nullptr) << text;
+    ASSERT_EQ(document->GetCount(), 3);
+    whole = uLightJSON::TLightJSON::GenerateText(document.get());
+  } else {
+    const docjson::IDocValue document = docjson::DV(platform::FromAnsi(text));
+    ASSERT_TRUE(document) << text;
+    ASSERT_EQ(document->AsArray()->Length(), 3);
+    whole = platform::ToAnsi(document->AsString());
+  }
+  EXPECT_EQ(text, whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModules, TextTest, testing::ValuesIn(AllModules()), ModuleName);

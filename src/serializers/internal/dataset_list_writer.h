@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,7 +59,7 @@ class TRootRecordText {
   bool StartRoot() {
     if (started_) return false;
     started_ = true;
-    text_ = "[";
+    Append("[");
     return true;
   }
   // For NewRecordList and NewDataSetEntry: true when the entry entered or
@@ -70,23 +71,29 @@ class TRootRecordText {
   // for it). Raises EAssertionFailed when it has no such member.
   void OpenEntry(const std::string& shell);
   void AddRecord(const std::string& record) {
-    if (!first_record_) text_ += ',';
+    if (!first_record_) Append(",");
     first_record_ = false;
-    text_ += record;
+    Append(record);
   }
-  void CloseEntry() { text_ += entry_tail_; }
-  std::string Finish() {
-    text_ += ']';
-    return std::move(text_);
-  }
+  void CloseEntry() { Append(entry_tail_); }
+  // The whole text, joined once at its exact size.
+  std::string Finish();
 
  private:
+  // The text is kept in blocks of about this size (small enough for the
+  // heap to serve from memory it holds already) and joined at the end: a
+  // string doubling as it grows copies the text again and again and, once
+  // large, takes fresh pages from the system for every copy.
+  static constexpr size_t kBlockBytes = 64 * 1024;
+  void Append(std::string_view piece);
+
   bool started_ = false;
   int depth_ = 0;  // dataset entries open
   bool first_entry_ = true;
   bool first_record_ = true;
   std::string entry_tail_;  // the text after the records of the root entry being written
-  std::string text_;
+  std::vector<std::string> filled_;
+  std::string text_;  // the block being filled
 };
 
 template <class Model>
