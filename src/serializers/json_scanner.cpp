@@ -98,6 +98,7 @@ bool TJsonScanner::CaptureValue(std::string& out) {
   if (c < 0 || c == ',' || c == ']' || c == '}' || c == ':') return false;
   closers_.clear();
   std::size_t end = out.size();  // past the last byte that is not trailing space
+  int previous = ':';            // the last byte outside strings, comments and spaces
   for (;;) {
     c = Peek();
     if (c < 0) {
@@ -106,12 +107,18 @@ bool TJsonScanner::CaptureValue(std::string& out) {
     }
     if (closers_.empty() && (c == ',' || c == ']' || c == '}')) break;
     if (c == '"' || c == '\'') {
+      // A string starts after a bracket, a comma or a colon. A quote after
+      // anything else is part of unquoted text to a model of a wider
+      // grammar, where the scan would pair the quotes differently.
+      if (previous != '[' && previous != '{' && previous != ',' && previous != ':') return false;
       if (!CopyQuoted(out)) return false;
+      previous = c;
     } else if (c == '/') {
       if (!CopyComment(out)) return false;
     } else {
       Get();
       out += static_cast<char>(c);
+      if (!IsSpace(c)) previous = c;
       if (c == '[') closers_.push_back(']');
       if (c == '{') closers_.push_back('}');
       if (c == ']' || c == '}') {

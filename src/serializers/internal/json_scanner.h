@@ -40,7 +40,8 @@ class TJsonScanner {
   bool ReadName(std::string& out);
   // Appends the raw text of one value to `out`: up to the ',' ']' or '}' that
   // ends it at its own level (trailing whitespace dropped). False for an
-  // unbalanced or unterminated value, or none at all.
+  // unbalanced or unterminated value, or none at all, and for a quote that
+  // does not follow '[', '{', ',' or ':' (unquoted text holding a quote).
   bool CaptureValue(std::string& out);
   // The bytes of the current piece not taken yet (empty at the end of the
   // stream); valid until the next call that takes a byte past them.
