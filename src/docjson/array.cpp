@@ -13,7 +13,6 @@ namespace docjson {
 
 namespace {
 
-constexpr int32_t kInitialCapacity = TDocArray::kInitialCapacity;
 // The slots of the first block past the ones inside the array.
 constexpr int32_t kFirstBlockSlots = 4;
 // Beyond this the slot count no longer fits the 32-bit arithmetic.
