@@ -80,27 +80,53 @@ constexpr uint64_t kInversesOfFive[9] = {InverseOfPowerOfFive(0), InverseOfPower
                                          InverseOfPowerOfFive(6), InverseOfPowerOfFive(7), InverseOfPowerOfFive(8)};
 #endif
 
+#if defined(__SSE2__)
+// The units of `v` as digits (each unit less '0'), and the mask of those
+// that are digits: a bit pair per unit.
+inline __m128i DigitValues(const char16_t* p) noexcept {
+  return _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi16('0'));
+}
+inline unsigned DigitMask(__m128i digits) noexcept {
+  const __m128i isDigit = _mm_cmpeq_epi16(_mm_subs_epu16(digits, _mm_set1_epi16(9)), _mm_setzero_si128());
+  return static_cast<unsigned>(_mm_movemask_epi8(isDigit));
+}
+// The first n (0 to 8) digits of `digits` as one number: read as an
+// 8-digit number with zeros after them, then divided back exactly.
+inline uint64_t LeadingDigits(__m128i digits, int n) noexcept {
+  const __m128i keep = _mm_cmplt_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(static_cast<short>(n)));
+  const __m128i kept = _mm_and_si128(digits, keep);
+  const __m128i pairs = _mm_madd_epi16(kept, _mm_set_epi16(1, 10, 1, 10, 1, 10, 1, 10));
+  const __m128i quads = _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
+  const auto high = static_cast<uint64_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(quads)));
+  const auto low = static_cast<uint64_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(quads, 4))));
+  const int zeros = 8 - n;
+  return ((high * 10000 + low) >> zeros) * kInversesOfFive[zeros];
+}
+#endif
+
 // Reads the run of digits at `p` (up to `end`) into w (w * 10^n plus their
-// value, wrapping past 2^64; the caller counts the digits). Eight units at a
-// time: the digits before the first other unit are kept, read as one
-// 8-digit number with zeros after them and divided back exactly, so the
-// run's length costs no branch.
+// value, wrapping past 2^64; the caller counts the digits). Sixteen or eight
+// units at a time, so the run's length costs no branch.
 inline const char16_t* ReadDigits(const char16_t* p, const char16_t* end, uint64_t& w) noexcept {
 #if defined(__SSE2__)
+  while (end - p >= 16) {
+    const __m128i first = DigitValues(p);
+    const __m128i second = DigitValues(p + 8);
+    const uint64_t mask = DigitMask(first) | (uint64_t{DigitMask(second)} << 16);
+    const int n = __builtin_ctzll(~mask) / 2;  // leading digits, 0 to 16
+    if (n >= 8) {
+      w = w * kPowersOfTen[8] + LeadingDigits(first, 8);
+      w = w * kPowersOfTen[n - 8] + LeadingDigits(second, n - 8);
+    } else {
+      w = w * kPowersOfTen[n] + LeadingDigits(first, n);
+    }
+    p += n;
+    if (n < 16) return p;
+  }
   while (end - p >= 8) {
-    const __m128i digits = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi16('0'));
-    const __m128i isDigit = _mm_cmpeq_epi16(_mm_subs_epu16(digits, _mm_set1_epi16(9)), _mm_setzero_si128());
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
-    const int n = __builtin_ctz(~mask) / 2;  // leading digits, 0 to 8
-    const __m128i keep = _mm_cmplt_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(static_cast<short>(n)));
-    const __m128i kept = _mm_and_si128(digits, keep);
-    const __m128i pairs = _mm_madd_epi16(kept, _mm_set_epi16(1, 10, 1, 10, 1, 10, 1, 10));
-    const __m128i quads = _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
-    const auto high = static_cast<uint64_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(quads)));
-    const auto low = static_cast<uint64_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(quads, 4))));
-    const uint64_t scaled = high * 10000 + low;  // the n digits times 10^(8 - n)
-    const int zeros = 8 - n;
-    w = w * kPowersOfTen[n] + (scaled >> zeros) * kInversesOfFive[zeros];
+    const __m128i digits = DigitValues(p);
+    const int n = __builtin_ctz(~DigitMask(digits)) / 2;  // leading digits, 0 to 8
+    w = w * kPowersOfTen[n] + LeadingDigits(digits, n);
     p += n;
     if (n < 8) return p;
   }

@@ -156,7 +156,20 @@ class Generator {
     out += PickOf(kBlanks);
   }
 
+  // -?d{0,3}(.d{0,24})?: fraction runs of every length around the blocks
+  // the fast path reads digits in.
+  void GeneratedNumber(std::u16string& out) {
+    if (Pick(2)) out += u'-';
+    const size_t whole = Pick(4) + (out.empty() || out.back() != u'-' ? 1 : 0);
+    for (size_t i = 0; i < whole; ++i) out += static_cast<char16_t>(u'0' + Pick(10));
+    if (Pick(4) == 0) return;
+    out += u'.';
+    const size_t fraction = Pick(25);
+    for (size_t i = 0; i < fraction; ++i) out += static_cast<char16_t>(u'0' + Pick(10));
+  }
+
   void Scalar(std::u16string& out) {
+    if (Pick(3) == 0) return GeneratedNumber(out);
     static const char16_t* const kScalars[] = {
         u"0",
         u"-0",
