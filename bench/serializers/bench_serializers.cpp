@@ -9,7 +9,9 @@
 // at most 1.3 at 1,000,000). "dataset walk without JSON" is the same walk
 // without any JSON: the part of every figure that the dataset layer costs.
 // nlohmann is left out at 1M records (its document alone takes gigabytes);
-// with ZOR_BENCH_QUICK set, the largest size is left out altogether.
+// with ZOR_BENCH_QUICK set, the largest size is left out altogether. On a
+// loaded machine run it with --benchmark_repetitions=3: the summary then
+// takes each benchmark's fastest repetition.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -375,7 +377,9 @@ void PrintSummary(const benchcommon::SummaryReporter& reporter) {
 
 int main(int argc, char** argv) {
   Register();
-  benchcommon::SummaryReporter reporter;
+  // With --benchmark_repetitions the fastest repetition stands for each
+  // benchmark: on a loaded machine other work can only slow a run down.
+  benchcommon::SummaryReporter reporter(/*fastest=*/true);
   if (!benchcommon::Run(argc, argv, reporter)) return 1;
   PrintSummary(reporter);
   benchmark::Shutdown();
