@@ -508,14 +508,9 @@ bool FastParser::EscapedString(const char16_t* open, const char16_t* q, Place pl
     if (end_ - q < 2 || q[1] == 0) return false;
     const char16_t e = q[1];
     if (e <= 0x0A) place.Control(e, q + 1);
-    char16_t unit = e;
+    char16_t unit = SimpleEscapeUnit(e);
     int32_t length = 2;
     switch (e) {
-      case 'b': unit = 0x08; break;
-      case 'f': unit = 0x0C; break;
-      case 'n': unit = 0x0A; break;
-      case 'r': unit = 0x0D; break;
-      case 't': unit = 0x09; break;
       case 'u':
       case 'x': {
         const int32_t digits = e == 'u' ? 4 : 2;

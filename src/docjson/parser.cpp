@@ -449,13 +449,8 @@ Step ParseMachine::String(char16_t c) {
 
 Step ParseMachine::StringEscape(char16_t c) {
   TDocTokenerSrec& level = Level();
-  char16_t unit = c;
+  const char16_t unit = SimpleEscapeUnit(c);
   switch (c) {
-    case 'b': unit = 0x08; break;
-    case 'f': unit = 0x0C; break;
-    case 'n': unit = 0x0A; break;
-    case 'r': unit = 0x0D; break;
-    case 't': unit = 0x09; break;
     case 'u':
     case 'x':
       tok_.EscapeUnit = 0;

@@ -12,6 +12,19 @@
 
 namespace docjson::internal {
 
+// The unit a one-letter escape (\b \f \n \r \t) stands for; any other
+// unit stands for itself.
+inline char16_t SimpleEscapeUnit(char16_t letter) noexcept {
+  switch (letter) {
+    case 'b': return 0x08;
+    case 'f': return 0x0C;
+    case 'n': return 0x0A;
+    case 'r': return 0x0D;
+    case 't': return 0x09;
+    default: return letter;
+  }
+}
+
 // The first unit at or after `q` that is not a space, reading eight units
 // at a time while they fit before `end`.
 inline const char16_t* SkipSpaces(const char16_t* q, const char16_t* end) noexcept {
