@@ -34,42 +34,33 @@ bool TRecordTape::ParseFirst(std::string_view text, std::size_t& length) {
 }
 
 bool TRecordTape::ParseRecord(int depth, TRecord& record) {
-  if (depth > kMaxDepth || !Take('[')) return false;
-  const std::size_t mark = pending_elements_.size();
-  SkipSpace();
-  if (p_ != end_ && *p_ == ']') {
-    ++p_;
-  } else {
-    for (;;) {
-      TObject object;
-      if (!ParseObject(depth, object)) return false;
-      pending_elements_.push_back(object);
-      SkipSpace();
-      if (p_ == end_) return false;
-      const char c = *p_++;
-      if (c == ']') break;
-      if (c != ',') return false;
-    }
-  }
-  record.firstElement = elements_.size();
-  record.elementCount = pending_elements_.size() - mark;
-  elements_.insert(elements_.end(), pending_elements_.begin() + static_cast<std::ptrdiff_t>(mark),
-                   pending_elements_.end());
-  pending_elements_.resize(mark);
-  return true;
+  if (depth > kMaxDepth) return false;
+  return ParseList(pending_elements_, elements_, record.firstElement, record.elementCount,
+                   [&](TObject& object) { return ParseObject(depth, object); });
 }
 
 bool TRecordTape::ParseItems(int depth, TObject& object) {
+  return ParseList(pending_records_, records_, object.firstRecord, object.recordCount,
+                   [&](TRecord& record) { return ParseRecord(depth + 1, record); });
+}
+
+// A bracketed, comma-separated list whose items are parsed by `parseOne`.
+// Items of nested lists are finished first, so each list's items gather on
+// `pending` and move to `out` together when the list closes: the items of
+// one list stay adjacent in `out`.
+template <typename Item, typename ParseOne>
+bool TRecordTape::ParseList(std::vector<Item>& pending, std::vector<Item>& out, std::size_t& first, std::size_t& count,
+                            ParseOne parseOne) {
   if (!Take('[')) return false;
-  const std::size_t mark = pending_records_.size();
+  const std::size_t mark = pending.size();
   SkipSpace();
   if (p_ != end_ && *p_ == ']') {
     ++p_;
   } else {
     for (;;) {
-      TRecord record;
-      if (!ParseRecord(depth + 1, record)) return false;
-      pending_records_.push_back(record);
+      Item item;
+      if (!parseOne(item)) return false;
+      pending.push_back(item);
       SkipSpace();
       if (p_ == end_) return false;
       const char c = *p_++;
@@ -77,10 +68,10 @@ bool TRecordTape::ParseItems(int depth, TObject& object) {
       if (c != ',') return false;
     }
   }
-  object.firstRecord = records_.size();
-  object.recordCount = pending_records_.size() - mark;
-  records_.insert(records_.end(), pending_records_.begin() + static_cast<std::ptrdiff_t>(mark), pending_records_.end());
-  pending_records_.resize(mark);
+  first = out.size();
+  count = pending.size() - mark;
+  out.insert(out.end(), pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+  pending.resize(mark);
   return true;
 }
 

@@ -77,6 +77,9 @@ class TRecordTape {
   bool ParseRecord(int depth, TRecord& record);
   bool ParseObject(int depth, TObject& object);
   bool ParseItems(int depth, TObject& object);
+  template <typename Item, typename ParseOne>
+  bool ParseList(std::vector<Item>& pending, std::vector<Item>& out, std::size_t& first, std::size_t& count,
+                 ParseOne parseOne);
   bool ParseString(std::string_view& out);
   bool ParseInteger();
   bool ParseMemberName(TMember& member);
