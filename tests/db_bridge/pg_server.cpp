@@ -1,8 +1,10 @@
 #include "db_bridge/pg_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -72,10 +74,16 @@ PgServer::PgServer() {
   folder_ = pattern;
   if (geteuid() == 0) {
     // initdb refuses to run as root: a dedicated system user owns the cluster.
-    if (getpwnam(kUser) == nullptr &&
-        !Run(std::string("useradd --system --no-create-home --shell /usr/sbin/nologin ") + kUser, "useradd")) {
-      return;
-    }
+    // Test programs run in parallel: the user is looked up and created
+    // under a lock, so that no two create it at once and none reads the
+    // user list while another rewrites it.
+    const int lock = open("/tmp/zor-pgtest-user.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    const bool made =
+        getpwnam(kUser) != nullptr ||
+        Run(std::string("useradd --system --no-create-home --shell /usr/sbin/nologin ") + kUser, "useradd");
+    if (lock >= 0) close(lock);
+    if (!made) return;
     if (!Run(std::string("chown ") + kUser + " " + folder_, "chown")) return;
     as_user_ = std::string("runuser -u ") + kUser + " -- ";
   }
