@@ -128,6 +128,10 @@ std::string SerializeWithDocModel(platform::TObjectList* list) {
 }
 
 platform::TObjectList* DeSerializeWithDocModel(const std::string& text, const TDataSetFactory& factory) {
+  return ReadTextByRecords<TDocReaderModel>(text, factory);
+}
+
+platform::TObjectList* ReadTreeWithDocModel(const std::string& text, const TDataSetFactory& factory) {
   return TDataSetListReader<TDocReaderModel>(factory).Read(text);
 }
 

@@ -12,12 +12,17 @@ bool IsNameChar(int c) {
 }  // namespace
 
 TJsonScanner::TJsonScanner(platform::TStream& stream, int32_t pieceSize)
-    : stream_(stream), piece_size_(pieceSize < 1 ? 1 : pieceSize) {}
+    : stream_(&stream), piece_size_(pieceSize < 1 ? 1 : pieceSize) {}
+
+TJsonScanner::TJsonScanner(std::string_view text)
+    : stream_(nullptr), buffer_(text), piece_size_(1), consumed_(static_cast<int64_t>(text.size())) {}
 
 bool TJsonScanner::Refill() {
-  buffer_.resize(static_cast<std::size_t>(piece_size_));
-  const int32_t read = stream_.Read(buffer_.data(), piece_size_);
-  buffer_.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+  if (stream_ == nullptr) return false;  // the text in memory is all there is
+  piece_.resize(static_cast<std::size_t>(piece_size_));
+  const int32_t read = stream_->Read(piece_.data(), piece_size_);
+  piece_.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+  buffer_ = piece_;
   position_ = 0;
   consumed_ += static_cast<int64_t>(buffer_.size());
   return !buffer_.empty();

@@ -171,6 +171,10 @@ std::string SerializeWithLightModel(platform::TObjectList* list) {
 }
 
 platform::TObjectList* DeSerializeWithLightModel(const std::string& text, const TDataSetFactory& factory) {
+  return ReadTextByRecords<TLightReaderModel>(text, factory);
+}
+
+platform::TObjectList* ReadTreeWithLightModel(const std::string& text, const TDataSetFactory& factory) {
   return TDataSetListReader<TLightReaderModel>(factory).Read(text);
 }
 

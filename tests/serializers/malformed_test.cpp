@@ -72,6 +72,12 @@ std::vector<BadDocument> CommonCases() {
            "]",
        kPrefix + " at entry 0, record 1, element 1, record 0, element 0: not an object"},
       {"second entry bad", "[" + good + ",[]]", kPrefix + " at entry 1: not an object"},
+      // Read a record at a time, the record that is rejected comes before the
+      // syntax error; reading the whole text, the syntax error wins.
+      {"bad record, then not JSON",
+       "[" + Entry("a", "[" + F("A") + "],[7]") + ",{\"Name\":", kPrefix + ": the text is not JSON"},
+      {"unknown field, then not JSON", "[" + Entry("a", "[" + F("A") + "],[" + F("Z") + "]") + ",[",
+       kPrefix + ": the text is not JSON"},
       {"Size past 32 bits", SizedField("4294967303"),
        kPrefix + " at entry 0, record 0, element 0: the member \"Size\" is 4294967303, outside 0..2147483647"},
       {"Size past 31 bits", SizedField("2147483648"),

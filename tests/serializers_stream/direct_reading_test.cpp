@@ -1,10 +1,11 @@
-// The stream reader fills most records straight from a flat tape and leaves
-// the rest to the JSON model; either way it must give what the text reader
-// gives. Generated documents, each with at most one deviation from the
-// written shape in a later record (odd spacing, escapes, member order, a
-// missing or doubled member, a value of another kind, a comment, a wrong
-// field name, a value too long for its field, deep details), are read both
-// ways in every module and compared: the datasets, or the error.
+// The stream reader (and DeSerialize, which reads text by records the same
+// way) fills most records straight from a flat tape and leaves the rest to
+// the JSON model; either way it must give what reading the whole tree gives.
+// Generated documents, each with at most one deviation from the written
+// shape in a later record (odd spacing, escapes, member order, a missing or
+// doubled member, a value of another kind, a comment, a wrong field name, a
+// value too long for its field, deep details), are read every way in every
+// module and compared: the datasets, or the error.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -254,8 +255,10 @@ TEST_P(DirectReadingTest, GeneratedDocumentsReadAsTheTextReaderReadsThem) {
   int accepted = 0;
   for (uint32_t seed = 1; seed <= 400; ++seed) {
     const std::string text = Generator(seed).Document();
-    const std::string expected = Outcome([&] { return pair.text.DeSerialize(text); });
+    const std::string expected = Outcome([&] { return pair.text.ReadTree(text); });
     accepted += expected.rfind("accepted", 0) == 0 ? 1 : 0;
+    // The text entry point reads by records too, falling back on the tree.
+    ASSERT_EQ(Outcome([&] { return pair.text.DeSerialize(text); }), expected) << "seed " << seed << ":\n" << text;
     for (const int32_t piece : {5, 97, 65536}) {
       platform::TMemoryStream stream;
       stream.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));

@@ -145,7 +145,7 @@ TEST_P(StreamTest, LargeListStreamsTheSameBytes) {
   EXPECT_TRUE(streamed == expected) << "the streamed text differs (" << streamed.size() << " against "
                                     << expected.size() << " bytes)";
   // And it reads back in pieces to the same datasets as the text reader gives.
-  Result fromText(m.text.DeSerialize(expected));
+  Result fromText(m.text.ReadTree(expected));
   Result fromStream(m.Read(stream, 4096));
   EXPECT_EQ(fromStream->Count(), 1);
   EXPECT_TRUE(Describe(fromStream.get()) == Describe(fromText.get()));
@@ -178,7 +178,7 @@ TEST_P(StreamTest, ReadingInPiecesOfAnySizeGivesTheSameDatasets) {
   const StreamModule& m = GetParam();
   for (const std::string& text : ReadCases(m)) {
     SCOPED_TRACE(text.substr(0, 80));
-    Result expected(m.text.DeSerialize(text));
+    Result expected(m.text.ReadTree(text));
     const std::string description = Describe(expected.get());
     std::vector<int32_t> pieces;
     for (int32_t n = 1; n <= 64; ++n) pieces.push_back(n);
@@ -218,7 +218,7 @@ TEST_P(StreamTest, MalformedInputGivesTheTextReadersError) {
     SCOPED_TRACE(text);
     std::string expected;
     try {
-      Result result(m.text.DeSerialize(text));
+      Result result(m.text.ReadTree(text));
       expected = "accepted, " + Describe(result.get());
     } catch (const zorSerializerCore::EzorSerializerError& e) {
       expected = e.Message();
@@ -239,7 +239,7 @@ TEST_P(StreamTest, MalformedInputGivesTheTextReadersError) {
   // Platform errors pass through as they do from the text reader.
   const std::string tooLong = R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":1,"Type":"string"}],)"
                               R"([{"Name":"A","Value":"long","Size":1,"Type":"string"}]]}])";
-  EXPECT_THROW(Result(m.text.DeSerialize(tooLong)), platform::EDatabaseError);
+  EXPECT_THROW(Result(m.text.ReadTree(tooLong)), platform::EDatabaseError);
   platform::TMemoryStream stream;
   Load(stream, tooLong);
   EXPECT_THROW(Result(m.Read(stream, 5)), platform::EDatabaseError);
@@ -262,7 +262,7 @@ TEST_P(StreamTest, EntryMembersGivenTwiceReadAsTheModelReadsThem) {
     SCOPED_TRACE(text);
     std::string expected;
     try {
-      Result result(m.text.DeSerialize(text));
+      Result result(m.text.ReadTree(text));
       expected = Describe(result.get());
     } catch (const zorSerializerCore::EzorSerializerError& e) {
       expected = e.Message();
@@ -282,7 +282,7 @@ TEST_P(StreamTest, EntryMembersGivenTwiceReadAsTheModelReadsThem) {
   platform::TMemoryStream stream;
   Load(stream, itemsTwice);
   if (m.text.light) {
-    Result fromText(m.text.DeSerialize(itemsTwice));
+    Result fromText(m.text.ReadTree(itemsTwice));
     Result fromStream(m.Read(stream, 3));
     EXPECT_EQ(Describe(fromStream.get()), Describe(fromText.get()));
   } else {

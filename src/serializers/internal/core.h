@@ -28,6 +28,11 @@ std::string SerializeWithLightModel(platform::TObjectList* list);
 // survives.
 platform::TObjectList* DeSerializeWithDocModel(const std::string& text, const TDataSetFactory& factory);
 platform::TObjectList* DeSerializeWithLightModel(const std::string& text, const TDataSetFactory& factory);
+// The same result read the slower way: the whole text parsed into the
+// model's tree, then rebuilt from it. DeSerializeWith*Model reads a record at
+// a time and falls back on this whenever that fails.
+platform::TObjectList* ReadTreeWithDocModel(const std::string& text, const TDataSetFactory& factory);
+platform::TObjectList* ReadTreeWithLightModel(const std::string& text, const TDataSetFactory& factory);
 
 // The same document written to `stream` as the rows are walked (no tree is
 // built), byte for byte the text of SerializeWith*Model; returns the bytes

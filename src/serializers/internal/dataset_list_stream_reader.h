@@ -48,6 +48,8 @@ class TDataSetListStreamReader {
  public:
   TDataSetListStreamReader(const TDataSetFactory& factory, platform::TStream& stream, int32_t pieceSize)
       : reader_(factory), scanner_(stream, pieceSize) {}
+  // Over text in memory, read in place; `text` must outlive the reader.
+  TDataSetListStreamReader(const TDataSetFactory& factory, std::string_view text) : reader_(factory), scanner_(text) {}
 
   platform::TObjectList* Read() {
     auto result = std::make_unique<platform::TObjectList>(false);
@@ -240,5 +242,22 @@ class TDataSetListStreamReader {
   std::string wrapped_;
   const typename Reader::TBuiltEntry* first_ = nullptr;  // the datasets of the entry being read
 };
+
+// The text reader's result, reached a record at a time where it can be: the
+// tree of a long list costs far more memory than its text and grows slower
+// to walk as it outgrows the caches, so time per record would grow with the
+// list. Where the records are read without a failure the result is the text
+// reader's (the stream reader's rules above); where anything fails, what was
+// built is freed and the text reader reads the text whole, so that every
+// error is the one it gives (a syntax error anywhere comes before an
+// earlier record the rebuild rejects, for one).
+template <class Model>
+platform::TObjectList* ReadTextByRecords(const std::string& text, const TDataSetFactory& factory) {
+  try {
+    return TDataSetListStreamReader<Model>(factory, text).Read();
+  } catch (...) {
+  }
+  return TDataSetListReader<Model>(factory).Read(text);
+}
 
 }  // namespace zorSerializerCore

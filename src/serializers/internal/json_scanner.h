@@ -1,5 +1,5 @@
-// A forward scanner over JSON text read from a stream in pieces: the stream
-// reader uses it for the outer levels of the dataset-list document (the root
+// A forward scanner over JSON text read from a stream in pieces, or over
+// text in memory: the stream reader uses it for the outer levels of the dataset-list document (the root
 // array, the entries' members, the records of "Items") and hands each record
 // over as raw text. It knows strings in double or single quotes with
 // backslash escapes, // and /* */ comments and bracket nesting; what a value
@@ -19,6 +19,9 @@ class TJsonScanner {
  public:
   // REQUIRES: pieceSize >= 1. The stream must outlive the scanner.
   TJsonScanner(platform::TStream& stream, int32_t pieceSize);
+  // Over text already in memory, read in place: one piece, the whole text,
+  // which must outlive the scanner.
+  explicit TJsonScanner(std::string_view text);
 
   // The next byte without taking it; -1 at the end of the stream.
   int Peek() {
@@ -62,8 +65,9 @@ class TJsonScanner {
   // Copies a comment whose '/' is next, to `out`; false if it is not one.
   bool CopyComment(std::string& out);
 
-  platform::TStream& stream_;
-  std::string buffer_;
+  platform::TStream* stream_;  // null over text in memory
+  std::string piece_;          // the piece last read from the stream
+  std::string_view buffer_;    // the bytes at hand: piece_, or the text in memory
   std::size_t position_ = 0;
   int32_t piece_size_;
   int64_t consumed_ = 0;
