@@ -4,12 +4,17 @@
 // read settles: fields come back in the reverse of the document order, so
 // the same text returns every two rounds (for documents without details;
 // see below). The stream reader, reading the text in small pieces, gives the
-// list the text reader gives whenever both accept the text.
+// list the text reader gives whenever both accept the text. The text reader
+// itself reads a record at a time and falls back on the whole tree: it must
+// give what reading the whole tree gives, the same list or the same error.
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "fuzz_check.h"
 #include "platform/streams.h"
+#include "serializers/internal/core.h"
+#include "serializers/internal/dataset_factory.h"
 #include "zorSerializer.h"
 #include "zorSerializer2.h"
 #include "zorSerializer3.h"
@@ -24,13 +29,23 @@ struct Module {
   std::string (*Serialize)(platform::TObjectList*);
   platform::TObjectList* (*DeSerialize)(const std::string&);
   platform::TObjectList* (*DeSerializeStream)(platform::TStream&, int32_t);
+  platform::TObjectList* (*ReadTree)(const std::string&);  // the whole text as one tree
 };
 
-#define ZOR_FUZZ_MODULE(M) \
-  { &M::SerializeTDataSourceList, &M::DeSerializeTDataSourceList, &M::DeSerializeTDataSourceListFromStream }
+#define ZOR_FUZZ_MODULE(M, MODEL, FACTORY)                                                                  \
+  {                                                                                                         \
+    &M::SerializeTDataSourceList, &M::DeSerializeTDataSourceList, &M::DeSerializeTDataSourceListFromStream, \
+        [](const std::string& text) {                                                                       \
+          return zorSerializerCore::ReadTreeWith##MODEL(text, zorSerializerCore::FACTORY());                \
+        }                                                                                                   \
+  }
 const Module kModules[] = {
-    ZOR_FUZZ_MODULE(zorSerializer),  ZOR_FUZZ_MODULE(zorSerializer2), ZOR_FUZZ_MODULE(zorSerializer3),
-    ZOR_FUZZ_MODULE(zorSerializer4), ZOR_FUZZ_MODULE(zorSerializer5), ZOR_FUZZ_MODULE(zorSerializer6),
+    ZOR_FUZZ_MODULE(zorSerializer, LightModel, ClientDataSetFactory),
+    ZOR_FUZZ_MODULE(zorSerializer2, DocModel, ClientDataSetFactory),
+    ZOR_FUZZ_MODULE(zorSerializer3, DocModel, ZorDataSetComponentFactory),
+    ZOR_FUZZ_MODULE(zorSerializer4, DocModel, ZorDataSetComponentFactory),
+    ZOR_FUZZ_MODULE(zorSerializer5, DocModel, ZorDataSet2Factory),
+    ZOR_FUZZ_MODULE(zorSerializer6, DocModel, ZorDataSet2Factory),
 };
 #undef ZOR_FUZZ_MODULE
 
@@ -50,11 +65,26 @@ std::string Rewrite(const Module& module, const std::string& text) {
   }
 }
 
+// What a reading gives: the list it read, written, or its error.
+std::string Outcome(const Module& module, platform::TObjectList* (*read)(const std::string&), const std::string& text) {
+  try {
+    List list(read(text));
+    return "read " + module.Serialize(list.get());
+  } catch (const std::exception& error) {
+    return std::string("refused ") + typeid(error).name() + ": " + error.what();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (const Module& module : kModules) {
+    const std::string byRecords = Outcome(module, module.DeSerialize, text);
+    const std::string byTree = Outcome(module, module.ReadTree, text);
+    if (byRecords != byTree) {
+      zorfuzz::Fail("reading by records gives what the whole tree gives:\n" + byRecords + "\nagainst\n" + byTree);
+    }
     List list;
     zorfuzz::Run([&] { list.reset(module.DeSerialize(text)); });
     if (!list) continue;

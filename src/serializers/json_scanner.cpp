@@ -35,7 +35,7 @@ int TJsonScanner::SkipSpace(std::string* skipped) {
     const int c = Peek();
     if (IsSpace(c)) {
       out += static_cast<char>(Get());
-    } else if (c == '/') {
+    } else if (c == '/' && !Plain()) {
       if (skipped == nullptr) ignored.clear();
       if (!CopyComment(out)) return '/';
     } else {
@@ -92,6 +92,11 @@ bool TJsonScanner::CopyQuoted(std::string& out) {
 
 bool TJsonScanner::ReadName(std::string& out) {
   const int c = SkipSpace();
+  if (Plain()) {
+    if (c != '"') return false;
+    const std::size_t start = out.size();
+    return CopyQuoted(out) && out.find('\\', start) == std::string::npos;
+  }
   if (c == '"' || c == '\'') return CopyQuoted(out);
   if (!IsNameChar(c)) return false;
   while (IsNameChar(Peek())) out += static_cast<char>(Get());

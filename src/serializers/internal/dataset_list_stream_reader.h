@@ -137,7 +137,10 @@ class TDataSetListStreamReader {
         const bool isItems = IsMember(name, "Items");
         if (isItems && streamed) {
           // A member given twice: the model reads the first or the last.
-          // The last would undo rows appended already.
+          // The last would undo rows appended already. Over text in memory
+          // the value left unread would not be checked: the text reader
+          // reads such a text instead.
+          if (scanner_.Plain()) NotJson();
           if (Model::kLastDuplicateWins) {
             reader_.Position().Fail("a second member \"Items\", which the stream reader does not read");
           }
@@ -169,8 +172,10 @@ class TDataSetListStreamReader {
       return WholeEntry(
           "{" + others + (others.empty() || !streamed ? "" : ",") + (streamed ? "\"Items\":[]" : "") + "}", arena);
     }
-    if (!nameBeforeItems || nameAfterItems) {
-      // The name the model reads from the members, now that all are known.
+    if (!nameBeforeItems || nameAfterItems || scanner_.Plain()) {
+      // The name the model reads from the members, now that all are known;
+      // over text in memory the members after "Items" are parsed too, so
+      // that nothing is passed over unchecked.
       TParsed parsed;
       Parse("{" + others + "}", parsed);
       const std::optional<std::u16string> name = Model::FindText(parsed.node, u"Name");

@@ -20,8 +20,12 @@ class TJsonScanner {
   // REQUIRES: pieceSize >= 1. The stream must outlive the scanner.
   TJsonScanner(platform::TStream& stream, int32_t pieceSize);
   // Over text already in memory, read in place: one piece, the whole text,
-  // which must outlive the scanner.
+  // which must outlive the scanner. This scanner is plain: it skips no
+  // comments (SkipSpace stops at their '/') and reads only double-quoted
+  // names without escapes, so that what it passes over is JSON that every
+  // model reads alike.
   explicit TJsonScanner(std::string_view text);
+  bool Plain() const { return stream_ == nullptr; }
 
   // The next byte without taking it; -1 at the end of the stream.
   int Peek() {
