@@ -1,9 +1,10 @@
 // A forward scanner over JSON text read from a stream in pieces, or over
-// text in memory: the stream reader uses it for the outer levels of the dataset-list document (the root
-// array, the entries' members, the records of "Items") and hands each record
-// over as raw text. It knows strings in double or single quotes with
-// backslash escapes, // and /* */ comments and bracket nesting; what a value
-// means is left to the JSON model that parses the raw text.
+// text in memory: the stream reader uses it for the outer levels of the
+// dataset-list document (the root array, the entries' members, the records
+// of "Items") and hands each record over as raw text. It knows strings in
+// double or single quotes with backslash escapes, // and /* */ comments and
+// bracket nesting; what a value means is left to the JSON model that parses
+// the raw text.
 #pragma once
 
 #include <cstdint>
