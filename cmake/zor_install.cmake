@@ -3,15 +3,11 @@
 # once, after every zor library is defined.
 include(CMakePackageConfigHelpers)
 
-# The public headers: the modules' headers at the top of src/, the package's
-# entry points and the platform layer. No internal/ folder is ever installed.
+# The public headers: the include/zor tree as it stands, and the generated
+# version header. Internal headers live under src/ and platform/ and are never installed.
 function(zor_install_headers)
-  file(GLOB module_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.h)
-  install(FILES ${module_headers} ${PROJECT_BINARY_DIR}/include/zor_version.h DESTINATION ${ZOR_INSTALL_INCLUDEDIR})
-  foreach(dir platform package)
-    install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir} DESTINATION ${ZOR_INSTALL_INCLUDEDIR}
-            FILES_MATCHING PATTERN "*.h" PATTERN "internal" EXCLUDE)
-  endforeach()
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/zor/ DESTINATION ${ZOR_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
+  install(FILES ${PROJECT_BINARY_DIR}/include/zor_version.h DESTINATION ${ZOR_INSTALL_INCLUDEDIR})
 endfunction()
 
 # The packages behind the targets the zor libraries link, each once, in the

@@ -44,9 +44,13 @@ function(zor_library name)
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
                                            INSTALL_RPATH "$ORIGIN")
   target_compile_features(${name} PUBLIC cxx_std_20)
+  # Public: the one include tree (include/zor, as installed) and the generated
+  # version header. Private: the internal/ folders of src/ and platform/, which
+  # no consumer sees; tests and fuzz targets reach them through zor_internal_headers.
   target_include_directories(
-    ${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>
-                   $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include> $<INSTALL_INTERFACE:${ZOR_INSTALL_INCLUDEDIR}>)
+    ${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include/zor> $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
+                   $<INSTALL_INTERFACE:${ZOR_INSTALL_INCLUDEDIR}>
+            PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE ZOR_TELEMETRY_HOST="${ZOR_TELEMETRY_HOST}")
   foreach(dep IN LISTS ARG_DEPS)
     if(NOT TARGET ${dep})
@@ -107,7 +111,7 @@ function(zor_test_suites dir)
         endif()
       endforeach()
     endif()
-    target_link_libraries(${target} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${libs} zor_internal_headers GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE ZOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endforeach()

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "docjson.h"
-#include "docjson_utf8.h"
+#include "docjson/utf8.h"
 #include "fuzz_check.h"
 #include "platform/streams.h"
 #include "platform/strings.h"

@@ -3,14 +3,14 @@
 # time per run (hyperfine, output to /dev/null) and the ratio peer / zor
 # (above 1: zor is faster).
 #   bench_cli.sh ZOR [DATA_DIR]
-# DATA_DIR defaults to $ZOR_BENCH_DATA, else ../shared/bench-data beside the
+# DATA_DIR defaults to $ZOR_BENCH_DATA, else tests/data in the
 # repository. Further arguments (those scripts/bench.sh passes to every
 # program) are ignored.
 set -euo pipefail
 zor=${1:?usage: bench_cli.sh ZOR [DATA_DIR]}
 here=$(cd "$(dirname "$0")" && pwd)
 data=${2:-${ZOR_BENCH_DATA:-}}
-if [ -z "$data" ] || [ "${data#--}" != "$data" ]; then data="$here/../../../shared/bench-data"; fi
+if [ -z "$data" ] || [ "${data#--}" != "$data" ]; then data="$here/../../tests/data"; fi
 [ -d "$data" ] || { echo "bench_cli: no sample folder $data (set ZOR_BENCH_DATA)" >&2; exit 1; }
 for tool in hyperfine jq python3; do
   command -v "$tool" >/dev/null || { echo "bench_cli: $tool is missing (ZOR_WITH_BENCH=1 scripts/setup.sh)" >&2; exit 1; }

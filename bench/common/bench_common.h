@@ -16,7 +16,7 @@
 namespace benchcommon {
 
 // The sample folder: ZOR_BENCH_DATA if set and not empty, else the
-// shared/bench-data folder beside the source tree.
+// tests/data folder of the source tree.
 std::string DataDir();
 
 // The whole file as bytes; ends the program with a message naming the path

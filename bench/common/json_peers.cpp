@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "docjson.h"
-#include "docjson_utf8.h"
+#include "docjson/utf8.h"
 #include "platform/streams.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"

@@ -6,7 +6,7 @@
 
 #include "docjson.h"
 #include "docjson/internal/parse_view.h"
-#include "docjson_utf8.h"
+#include "docjson/utf8.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
 #include "platform/streams.h"

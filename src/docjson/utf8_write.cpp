@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "docjson.h"
-#include "docjson_utf8.h"
+#include "docjson/utf8.h"
 #include "platform/streams.h"
 #include "platform/strings.h"
 

@@ -14,7 +14,7 @@
 #include "docjson/internal/double_text.h"
 #include "docjson/internal/limits.h"
 #include "docjson/internal/walk_stack.h"
-#include "platform/internal/json_escapes.h"
+#include "json_common/internal/json_escapes.h"
 
 namespace docjson {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/internal/json_escapes.h"
+#include "json_common/internal/json_escapes.h"
 #include "platform/strings.h"
 #include "serializers/internal/core.h"
 #include "serializers/internal/dataset_list_writer.h"

@@ -5,7 +5,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/internal/slab_pool.h"
+#include "json_common/internal/slab_pool.h"
 #include "uLightJSON.h"
 
 namespace uLightJSON {

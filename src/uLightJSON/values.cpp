@@ -1,8 +1,8 @@
 // Scalars, member entries, the container core and lists.
 #include <cmath>
 
+#include "json_common/internal/slab_pool.h"
 #include "platform/exceptions.h"
-#include "platform/internal/slab_pool.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"

@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/internal/json_escapes.h"
+#include "json_common/internal/json_escapes.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"

@@ -20,7 +20,7 @@ const char* const kSamples[] = {"canada", "citm_catalog", "twitter"};
 
 std::string SampleFolder() {
   const char* env = std::getenv("ZOR_BENCH_DATA");
-  return env && *env ? env : ZOR_SOURCE_DIR "/../shared/bench-data";
+  return env && *env ? env : ZOR_SOURCE_DIR "/tests/data";
 }
 
 std::u16string LoadSample(const char* name) {

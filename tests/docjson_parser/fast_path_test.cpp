@@ -317,7 +317,7 @@ TEST(FastPath, DepthLimitAndLevelsLeftBehind) {
 // pieces, with the state compared after every piece.
 TEST(FastPath, BenchDocumentsFeedAsTheMachineFeedsThem) {
   const char* env = std::getenv("ZOR_BENCH_DATA");
-  const std::string folder = env && *env ? env : ZOR_SOURCE_DIR "/../shared/bench-data";
+  const std::string folder = env && *env ? env : ZOR_SOURCE_DIR "/tests/data";
   for (const char* name : {"canada", "citm_catalog", "twitter"}) {
     const std::string bytes = zortest::ReadFile(folder + "/" + name + ".json");
     if (bytes.empty()) GTEST_SKIP() << "no sample documents in " << folder;

@@ -2,7 +2,7 @@
 // entry points.
 #include "json_text.h"
 
-#include "docjson_utf8.h"
+#include "docjson/utf8.h"
 
 namespace zor_cli {
 

@@ -2,7 +2,7 @@
 // pools (platform/internal/slab_pool.h: layout, thread rules, memory bound).
 #pragma once
 
-#include "platform/internal/slab_pool.h"
+#include "json_common/internal/slab_pool.h"
 
 namespace docjson::internal {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "docjson_table.h"
+#include "docjson/table.h"
 
 namespace docjson::internal {
 

@@ -1,0 +1,97 @@
+// docjson: UTF-8 text in and out, whatever the system code page.
+//
+// The specified entry points keep their rules: ParseFile and ParseStream read
+// one unit per byte, SaveTo writes 8-bit or UTF-16LE text, and DV takes
+// UTF-16. These functions are the door for UTF-8, the natural text of Linux
+// files, terminals and sockets:
+//
+//   TDocParseResult parsed = ParseUtf8(R"({"name": "José"})");
+//   if (!parsed) return Fail(parsed.Message);   // "... at line 1, column 7"
+//   std::string text = AsJSonUtf8(parsed.Value);
+//
+// Decoding: a leading UTF-8 mark (EF BB BF) is skipped. With `strict` off
+// each malformed sequence (a truncated or overlong form, a stray
+// continuation byte, an encoded surrogate, a value above U+10FFFF) becomes
+// one U+FFFD; with `strict` on the first one fails the parse (ufInvalidUtf8)
+// before anything is parsed, and the grammar is strict as well (no unquoted
+// names or text, as for ParseString). A NUL byte ends the text, as the NUL of
+// a UTF-16 text does; with `partial` off, a NUL before the end of the given
+// text is trailing data.
+//
+// Encoding: the value's JSON text as AsJSon writes it (members in member
+// order, CR LF and one space per level when indenting), as UTF-8 without a
+// mark. With `escape` off (the default) characters outside ASCII are written
+// as themselves; a lone surrogate, which UTF-8 cannot carry, is written as a
+// \u escape so that nothing is lost. With `escape` on every character outside
+// ASCII is a \u escape. None is written as null.
+//
+// Thread contract: as for the rest of the model; the functions keep no state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "docjson/tokenizer.h"
+#include "docjson/value.h"
+#include "platform/streams.h"
+
+namespace docjson {
+
+// What a parse does with malformed UTF-8: ucReplace reads each malformed
+// sequence as U+FFFD, ucRefuse fails at the first one (ufInvalidUtf8).
+enum TDocUtf8Check : uint8_t {
+  ucReplace = 0,
+  ucRefuse = 1,
+};
+
+// What stopped a UTF-8 parse besides the tokenizer's own result codes.
+enum TDocUtf8Fault : uint8_t {
+  ufNone = 0,          // Error holds the tokenizer's outcome
+  ufInvalidUtf8 = 1,   // refused: the text is not UTF-8; nothing was parsed
+  ufTrailingData = 2,  // partial off: more than whitespace and comments follows the value
+};
+
+// The outcome of a UTF-8 parse: the value, or why and where it failed.
+struct TDocParseResult {
+  IDocValue Value;                       // none when the text did not parse
+  TDocTokenizerError Error = teSuccess;  // the tokenizer's code (teSuccess also for the faults)
+  TDocUtf8Fault Fault = ufNone;
+  // Where parsing stopped, counted as the tokenizer counts: line 1 first, the
+  // column in UTF-16 units including the offending character (a tab counts
+  // 4, a line feed starts the next line at column 0).
+  int32_t Line = 1;
+  int32_t Column = 0;
+  // Empty on success; otherwise the code's message (TokenizerErrorMessage)
+  // or the fault's, then " at line L, column C".
+  std::string Message;
+
+  explicit operator bool() const noexcept { return static_cast<bool>(Value); }
+};
+
+// Parses UTF-8 text, as ParseString parses UTF-16 text with the same flags;
+// with `partial` off, anything but whitespace and comments after the value
+// fails with ufTrailingData. Never raises for bad text.
+TDocParseResult ParseUtf8(std::string_view text, bool strict = false, bool partial = true);
+// The same with the UTF-8 rule chosen apart from the grammar: for instance
+// the widened grammar over text that must be well-formed UTF-8 (ParseUtf8
+// above refuses malformed UTF-8 exactly when `strict` is on).
+TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial, TDocUtf8Check check);
+// Reads the whole file (named in the system code page) and parses it with
+// ParseUtf8. A file that cannot be opened or read raises the platform's file
+// error (platform::EFOpenError, EReadError).
+TDocParseResult ParseUtf8File(const std::string& fileName, bool strict = false, bool partial = true);
+// DV for UTF-8 text: strict off, partial on; the value, or none.
+IDocValue DVUtf8(std::string_view text);
+
+// The JSON text of the value as UTF-8 (see Encoding above).
+std::string AsJSonUtf8(const IDocValue& value, bool indent = false, bool escape = false);
+// Writes AsJSonUtf8 at the stream's position; returns the bytes written.
+// Stream errors propagate (platform::EWriteError).
+int64_t SaveToUtf8(const IDocValue& value, platform::TStream& stream, bool indent = false, bool escape = false);
+// Creates (or replaces) the file, named in the system code page, and writes
+// AsJSonUtf8 to it; returns the bytes written. File errors propagate; the
+// file is always closed.
+int64_t SaveToUtf8File(const IDocValue& value, const std::string& fileName, bool indent = false, bool escape = false);
+
+}  // namespace docjson
