@@ -7,7 +7,7 @@ include(CMakePackageConfigHelpers)
 # version header. Internal headers live under src/ and platform/ and are never installed.
 function(zor_install_headers)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/zor/ DESTINATION ${ZOR_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
-  install(FILES ${PROJECT_BINARY_DIR}/include/zor_version.h DESTINATION ${ZOR_INSTALL_INCLUDEDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/include/zor_version.h ${PROJECT_BINARY_DIR}/include/zor_export.h DESTINATION ${ZOR_INSTALL_INCLUDEDIR})
 endfunction()
 
 # The packages behind the targets the zor libraries link, each once, in the
