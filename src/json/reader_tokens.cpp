@@ -67,6 +67,16 @@ struct EventReader::Mark {
   uint64_t line, line_start, line_cont;
 };
 
+// Where a token that ends with the segment failed: the first character of
+// the piece after carry_ (the token was cut before it), else the end of the
+// text (nullptr).
+const char* EventReader::AfterSegment() {
+  if (!in_carry_ || next_piece_.empty()) return nullptr;
+  Segment(next_piece_.data(), next_piece_.size(), next_offset_, false);
+  next_piece_ = {};
+  return p_;
+}
+
 EventReader::Mark EventReader::MarkPosition() const { return {line_, line_start_, line_cont_}; }
 
 EventReader::Scan EventReader::CutAt(const Mark& mark) {
@@ -310,7 +320,8 @@ EventReader::Scan EventReader::ScanNumber(const char* p, Event& out) {
   const auto need_digit = [&](const char* what) {
     if (q == end_) {
       if (!final) return Scan::kCut;
-      Fail(ErrorCode::kBadNumber, std::string("expected a digit ") + what + ", found the end of the text", nullptr);
+      const char* next = AfterSegment();
+      Fail(ErrorCode::kBadNumber, std::string("expected a digit ") + what + ", found " + Found(next), next);
       return Scan::kFail;
     }
     if (IsDigit(*q)) return Scan::kDone;
@@ -359,7 +370,8 @@ EventReader::Scan EventReader::ScanWord(const char* p, Event& out) {
   for (size_t i = 0; i < length; ++i) {
     if (p + i == end_) {
       if (!final) return Scan::kCut;
-      Fail(ErrorCode::kUnexpected, std::string("expected '") + word + "', found the end of the text", nullptr);
+      const char* next = AfterSegment();
+      Fail(ErrorCode::kUnexpected, std::string("expected '") + word + "', found " + Found(next), next);
       return Scan::kFail;
     }
     if (p[i] != word[i]) {

@@ -189,6 +189,7 @@ class ZOR_EXPORT EventReader {
   Event Fail(ErrorCode code, std::string message, const char* at);
   uint64_t OffsetOf(const char* at) const noexcept;
   // Tokens (reader_tokens.cpp).
+  const char* AfterSegment();
   Mark MarkPosition() const;
   Scan CutAt(const Mark& mark);
   Scan ScanString(const char* p, bool name, Event& out);
