@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "json/internal/byte_scan.h"
 #include "json/internal/reader_state.h"
 #include "json/internal/utf8_sequence.h"
 
@@ -186,6 +187,7 @@ bool EventReader::SkipSpace() {
         ++line_;
         line_start_ = OffsetOf(p);
         line_cont_ = 0;
+        p = internal::SkipSpaces(p, end_);  // the indentation of the next line
       } else if (lenient && (c == '\b' || c == '\f')) {
         ++p;
       } else if (lenient && c == '/') {
