@@ -457,9 +457,8 @@ std::string EventReader::Found(const char* at) const {
   static const char kHex[] = "0123456789ABCDEF";
   if (c >= 0x20 && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
   if (c < 0x80) return std::string("U+00") + kHex[c >> 4] + kHex[c & 15];
-  const auto* bytes = reinterpret_cast<const unsigned char*>(at);
-  const int length = internal::Utf8Sequence(bytes, reinterpret_cast<const unsigned char*>(end_));
-  if (length > 0) return "'" + std::string(at, static_cast<size_t>(length)) + "'";
+  // Outside ASCII the byte itself: the rest of its character may lie in a
+  // piece not read yet, and the message must not depend on where pieces end.
   return std::string("the byte 0x") + kHex[c >> 4] + kHex[c & 15];
 }
 

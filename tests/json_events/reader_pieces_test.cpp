@@ -41,7 +41,8 @@ TEST(EventReaderPieces, EverySplitGivesTheEventsOfTheWhole) {
 
 TEST(EventReaderPieces, ErrorsAreTheSameInPieces) {
   const std::string kBad[] = {
-      "[1, {\"a\": tru}]", "[\"ab\\u12x4\"]", "{\"a\":1 \n \"b\"}", "[\"\xE6\xBC\"]", "[01]", "  "};
+      // A character outside ASCII where none may stand, cut by a piece end.
+      "17\xDB\x97 ", "[1, {\"a\": tru}]", "[\"ab\\u12x4\"]", "{\"a\":1 \n \"b\"}", "[\"\xE6\xBC\"]", "[01]", "  "};
   for (const std::string& text : kBad) {
     const std::string whole = Dump(text);
     ASSERT_NE(whole.find("error"), std::string::npos) << text;
