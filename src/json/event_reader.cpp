@@ -252,7 +252,9 @@ bool EventReader::SkipComment() {
 Event EventReader::Next() {
   if (error_) return Event::kError;
   for (;;) {
-    // Most tokens follow their separator at once: skip the skipper then.
+    // Most tokens follow their separator at once or after one space: skip
+    // the skipper then.
+    if (p_ != end_ && *p_ == ' ' && comment_ == 0) ++p_;
     if ((p_ == end_ || SpaceOrComment(*p_) || comment_ != 0) && !SkipSpace()) {
       if (error_) return Event::kError;
       if (in_carry_) {
