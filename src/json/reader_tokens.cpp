@@ -63,7 +63,8 @@ EventReader::Scan EventReader::DecodeEscape(const char*& q, bool final) {
   const bool lenient = options_.grammar == Grammar::kLenient;
   if (end_ - q < 2) {
     if (!final) return Scan::kCut;
-    Fail(ErrorCode::kBadString, "expected an escaped character after '\\', found the end of the text", nullptr);
+    const char* next = AfterSegment();
+    Fail(ErrorCode::kBadString, "expected an escaped character after '\\', found " + Found(next), next);
     return Scan::kFail;
   }
   const char e = q[1];
@@ -103,9 +104,9 @@ EventReader::Scan EventReader::DecodeEscape(const char*& q, bool final) {
         const char* d = q + 2 + i;
         if (d >= end_) {
           if (!final) return Scan::kCut;
+          const char* next = AfterSegment();
           Fail(ErrorCode::kBadString,
-               std::string("expected a hexadecimal digit in a '\\") + e + "' escape, found the end of the text",
-               nullptr);
+               std::string("expected a hexadecimal digit in a '\\") + e + "' escape, found " + Found(next), next);
           return Scan::kFail;
         }
         const int v = HexValue(*d);

@@ -43,11 +43,21 @@ TEST(EventReaderPieces, ErrorsAreTheSameInPieces) {
   const std::string kBad[] = {
       // A character outside ASCII where none may stand, cut by a piece end.
       "17\xDB\x97 ", "[1, {\"a\": tru}]", "[\"ab\\u12x4\"]", "{\"a\":1 \n \"b\"}", "[\"\xE6\xBC\"]", "[01]", "  "};
-  for (const std::string& text : kBad) {
-    const std::string whole = Dump(text);
-    ASSERT_NE(whole.find("error"), std::string::npos) << text;
-    for (size_t a = 0; a <= text.size(); ++a)
-      EXPECT_EQ(DumpPieces({std::string_view(text).substr(0, a), std::string_view(text).substr(a)}), whole) << text;
+  // Unquoted text whose escape the closing bracket cuts short.
+  const std::string kBadLenient[] = {"[a\\x0]", "{k: a\\u12}", "[tru"};
+  zor_json::ReaderOptions lenient;
+  lenient.grammar = zor_json::Grammar::kLenient;
+  const std::pair<const std::string*, size_t> kLists[] = {{kBad, std::size(kBad)},
+                                                          {kBadLenient, std::size(kBadLenient)}};
+  for (const auto& [list, count] : kLists) {
+    const zor_json::ReaderOptions options = list == kBad ? zor_json::ReaderOptions{} : lenient;
+    for (const std::string& text : std::vector<std::string>(list, list + count)) {
+      const std::string whole = Dump(text, options);
+      ASSERT_NE(whole.find("error"), std::string::npos) << text;
+      for (size_t a = 0; a <= text.size(); ++a)
+        EXPECT_EQ(DumpPieces({std::string_view(text).substr(0, a), std::string_view(text).substr(a)}, options), whole)
+            << text;
+    }
   }
 }
 
