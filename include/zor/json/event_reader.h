@@ -135,7 +135,8 @@ class ZOR_EXPORT EventReader {
   std::string_view Text() const noexcept { return text_; }
   // The UTF-16 form of the last kName or kString event (options.utf16 only).
   std::u16string_view Text16() const noexcept { return text16_; }
-  // The last kNumber: whether the literal has no fraction and no exponent,
+  // The last kNumber (Double() converts Text() when first asked, so it has
+  // the same lifetime): whether the literal has no fraction and no exponent,
   // whether it fits an int64_t (then Int64()), and the nearest double (for an
   // integer beyond 64 bits too; +-infinity past the double range).
   bool IsInteger() const noexcept { return number_.is_integer; }
