@@ -204,7 +204,7 @@ EventReader::Scan EventReader::AppendChecked(const char*& q, bool final) {
 
 EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) {
   const bool lenient = options_.grammar == Grammar::kLenient;
-  const bool final = in_carry_ || finished_;
+  const bool final = TokenEndsHere();
   const Mark mark = MarkPosition();
   const char quote = *p;
   const char* start = p + 1;
@@ -276,7 +276,7 @@ EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) 
 }
 
 EventReader::Scan EventReader::ScanNumber(const char* p, Event& out) {
-  const bool final = in_carry_ || finished_;
+  const bool final = TokenEndsHere();
   const char* q = p;
   if (options_.grammar == Grammar::kLenient) {
     while (q < end_ && (IsDigit(*q) || *q == '-' || *q == '+' || *q == '.' || *q == 'e' || *q == 'E')) ++q;
@@ -317,7 +317,7 @@ EventReader::Scan EventReader::ScanNumber(const char* p, Event& out) {
 }
 
 EventReader::Scan EventReader::ScanWord(const char* p, Event& out) {
-  const bool final = in_carry_ || finished_;
+  const bool final = TokenEndsHere();
   const char* word = *p == 't' ? "true" : *p == 'f' ? "false" : "null";
   const size_t length = std::strlen(word);
   for (size_t i = 0; i < length; ++i) {
@@ -338,7 +338,7 @@ EventReader::Scan EventReader::ScanWord(const char* p, Event& out) {
 }
 
 EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out) {
-  const bool final = in_carry_ || finished_;
+  const bool final = TokenEndsHere();
   const Mark mark = MarkPosition();
   if (!name && (*p == 't' || *p == 'f' || *p == 'n')) {
     // The exact lower-case word, followed by something that cannot continue

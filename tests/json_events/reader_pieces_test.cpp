@@ -107,3 +107,27 @@ TEST(EventReaderPieces, MillionLevelsDeepInBoundedMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three bytes at the start that only begin like a byte-order mark are text
+// (lenient) or an error (standard), whichever piece they arrive in.
+TEST(EventReaderPieces, BytesLikeAByteOrderMarkReadAlikeInPieces) {
+  zor_json::ReaderOptions lenient;
+  lenient.grammar = zor_json::Grammar::kLenient;
+  for (const std::string text : {"\xEF\xBB\x80 abc \xEF\x89\x89", "\xEF\x89\x89\x89", "\xEF\xBB\xBF \"x\""}) {
+    for (const zor_json::ReaderOptions& options : {zor_json::ReaderOptions{}, lenient}) {
+      const std::string whole = Dump(text, options);
+      for (size_t a = 0; a <= text.size(); ++a)
+        for (size_t b = a; b <= text.size(); ++b)
+          EXPECT_EQ(DumpPieces({std::string_view(text).substr(0, a), std::string_view(text).substr(a, b - a),
+                                std::string_view(text).substr(b)},
+                               options),
+                    whole)
+              << a << " " << b;
+    }
+  }
+  EXPECT_EQ(Dump("\xEF\xBB\x80 abc", lenient), "s:\xEF\xBB\x80 abc ");
+}
+
+}  // namespace

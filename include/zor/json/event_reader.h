@@ -190,6 +190,8 @@ class ZOR_EXPORT EventReader {
   Event FailExpected(const char* at);
   Event Fail(ErrorCode code, std::string message, const char* at);
   uint64_t OffsetOf(const char* at) const noexcept;
+  // Whether a token that reaches the end of the segment ends there.
+  bool TokenEndsHere() const noexcept { return (in_carry_ && carry_whole_) || finished_; }
   // Tokens (reader_tokens.cpp).
   const char* AfterSegment();
   Mark MarkPosition() const;
@@ -210,6 +212,7 @@ class ZOR_EXPORT EventReader {
   const char* seg_begin_ = nullptr;
   uint64_t seg_offset_ = 0;  // text offset of seg_begin_
   bool in_carry_ = false;
+  bool carry_whole_ = false;     // carry_ ends where its last token ends
   std::string_view next_piece_;  // after carry_, when it came from a piece
   uint64_t next_offset_ = 0;     // text offset of next_piece_
   uint64_t fed_ = 0;             // bytes fed so far
