@@ -12,6 +12,7 @@
 #include "docjson/internal/number_token.h"
 #include "docjson/internal/parse_machine.h"
 #include "docjson/internal/text_scan.h"
+#include "json_common/internal/text_tables.h"
 
 namespace docjson::internal {
 
@@ -26,7 +27,8 @@ struct Place {
   uint32_t tabs;         // tabs since `from`, 3 more columns each
 
   int32_t ColumnAt(const char16_t* p) const noexcept {
-    return static_cast<int32_t>(column + static_cast<uint32_t>(p - from) + 3u * tabs);
+    return static_cast<int32_t>(column + static_cast<uint32_t>(p - from) +
+                                (platform::internal::TextPosition::kTabColumns - 1u) * tabs);
   }
   void LineFeedAt(const char16_t* p) noexcept {
     ++line;

@@ -267,9 +267,15 @@ class alignas(8) TDocValue {
   }
   // The last reference went: destroys and frees the value.
   void Free() noexcept;
-  // The walk behind Write, over a sink adapter (direct calls for the string buffer).
+  // The walks over a document, each in its own file: writing (over a sink
+  // adapter, direct calls for the string buffer), cloning, merging,
+  // clearing and packing.
   template <typename Sink>
-  int32_t WriteWith(Sink& sink, bool indent, bool escape, int32_t level);
+  class WriteWalk;
+  class CloneWalk;
+  class MergeWalk;
+  class ClearWalk;
+  class PackWalk;
   // The most units PutScalar can add for this value, or 0 when the value
   // is written on its own (a container, a long text).
   int32_t FusedTextMost() const noexcept;
