@@ -232,7 +232,10 @@ class alignas(8) TDocValue {
   // ---- Class-level parse operations ----
   // Feeds `length` UTF-16 units (-1: up to and including the terminating
   // NUL) to the tokenizer. Returns the value when complete, else none; the
-  // tokenizer's error code says why (teContinue: feed more).
+  // tokenizer's error code says why (teContinue: feed more). A text whose
+  // NUL lies 2^31 - 1 units or more away cannot be counted in 32 bits: with
+  // -1 its first 2^31 - 1 units are fed as a piece, and the host goes on at
+  // text + Consumed (ParseString and DV do that themselves).
   static IDocValue ParseEx(TDocTokenizer& tok, const char16_t* text, int32_t length, bool strict,
                            const IDocValue& target, TDocFindOptions options, const IDocValue& payload,
                            TDocType leafKind);
