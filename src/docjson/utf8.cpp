@@ -7,6 +7,7 @@
 #include "docjson.h"
 #include "docjson/internal/parse_view.h"
 #include "docjson/utf8.h"
+#include "json_common/internal/text_tables.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
 #include "platform/streams.h"
@@ -46,19 +47,11 @@ size_t FirstMalformedUnit(std::string_view bytes, std::u16string_view units) {
 
 // The tokenizer's place of the unit at `index`, counted as it counts.
 void PlaceOfUnit(std::u16string_view units, size_t index, int32_t& line, int32_t& column) {
-  line = 1;
-  column = 0;
-  for (size_t i = 0; i <= index && i < units.size(); ++i) {
-    if (units[i] == u'\t') {
-      column += 4;
-    } else if (units[i] == u'\n') {
-      ++line;
-      column = 0;
-    } else {
-      ++column;
-    }
-  }
-  if (index >= units.size()) ++column;  // the end of the text
+  platform::internal::TextPosition place;
+  for (size_t i = 0; i <= index && i < units.size(); ++i) place.Count(units[i]);
+  if (index >= units.size()) ++place.column;  // the end of the text
+  line = place.line;
+  column = place.column;
 }
 
 TDocParseResult Failed(TDocParseResult result, std::string what) {
