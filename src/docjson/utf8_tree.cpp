@@ -77,10 +77,10 @@ TDocParseResult ParseUtf8Standard(std::string_view text, const TDocUtf8Options& 
   size_t depth = 0;
   std::u16string units;  // string contents as UTF-16, reused
   IDocValue root;
-  const auto decode = [&units](std::string_view utf8) -> std::u16string_view {
-    units.clear();
-    platform::AppendUtf8AsUtf16(utf8, units, /*acceptEncodedSurrogates=*/false);
-    return units;
+  const auto decode = [](std::string_view utf8, std::u16string& out) -> std::u16string_view {
+    out.clear();
+    platform::AppendUtf8AsUtf16(utf8, out, /*acceptEncodedSurrogates=*/false);
+    return out;
   };
   // A complete value goes into the container that is open, or is the root.
   const auto place = [&](IDocValue&& value) {
@@ -115,8 +115,8 @@ TDocParseResult ParseUtf8Standard(std::string_view text, const TDocUtf8Options& 
         place(std::move(closed));
         break;
       }
-      case zor_json::Event::kName: open[depth - 1].name.assign(decode(reader.Text())); continue;
-      case zor_json::Event::kString: place(IDocValue(TDocValue::Make(decode(reader.Text())))); break;
+      case zor_json::Event::kName: decode(reader.Text(), open[depth - 1].name); continue;
+      case zor_json::Event::kString: place(IDocValue(TDocValue::Make(decode(reader.Text(), units)))); break;
       case zor_json::Event::kNumber: place(NumberValue(reader)); break;
       case zor_json::Event::kTrue: place(IDocValue(TDocValue::Make(true))); break;
       case zor_json::Event::kFalse: place(IDocValue(TDocValue::Make(false))); break;
