@@ -6,6 +6,7 @@
 
 #include "docjson.h"
 #include "docjson/internal/parse_view.h"
+#include "docjson/internal/utf8_tree.h"
 #include "docjson/utf8.h"
 #include "json_common/internal/text_tables.h"
 #include "platform/exceptions.h"
@@ -95,6 +96,11 @@ TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial, TDoc
     }
   }
   return result;
+}
+
+TDocParseResult ParseUtf8(std::string_view text, const TDocUtf8Options& options) {
+  if (options.Grammar == grRfc8259) return internal::ParseUtf8Standard(text, options);
+  return ParseUtf8(text, options.Grammar == grStrict, options.Partial, options.Check);
 }
 
 TDocParseResult ParseUtf8File(const std::string& fileName, bool strict, bool partial) {
