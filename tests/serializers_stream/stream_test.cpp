@@ -296,6 +296,48 @@ TEST_P(StreamTest, EntryMembersGivenTwiceReadAsTheModelReadsThem) {
   }
 }
 
+// A member name written with an escape is the member it spells, for the
+// stream reader as for the models: "It\u0065ms" once read as some other
+// member, so the stream reader took rows the text reader does not.
+TEST_P(StreamTest, EscapedMemberNamesWereTakenForOtherMembers) {
+  const StreamModule& m = GetParam();
+  const auto record = [](const char* value) {
+    return std::string(R"([{"Name":"A","Value":")") + value + R"(","Size":5,"Type":"string"}])";
+  };
+  const std::string b = record("B1") + "," + record("B2");
+  const std::string c = record("C1");
+  struct Case {
+    std::string text;
+    bool itemsTwice;  // the document model's reader refuses it (it would read the last)
+  };
+  const Case cases[] = {
+      {R"([{"Name":"t","Items":[)" + b + R"(],"It\u0065ms":[)" + c + "]}]", true},
+      {R"([{"Name":"t","It\u0065ms":[)" + c + R"(],"Items":[)" + b + "]}]", true},
+      {R"([{"N\u0061me":"t","It\u0065ms":[)" + b + R"(],"\u004eame":"u"}])", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string expected =
+        "Invalid dataset list at entry 0: a second member \"Items\", which the stream reader does not read";
+    if (m.text.light || !c.itemsTwice) {
+      Result fromText(m.text.ReadTree(c.text));
+      expected = Describe(fromText.get());
+    }
+    for (int32_t piece : {3, 1024}) {
+      platform::TMemoryStream stream;
+      Load(stream, c.text);
+      std::string got;
+      try {
+        Result result(m.Read(stream, piece));
+        got = Describe(result.get());
+      } catch (const zorSerializerCore::EzorSerializerError& e) {
+        got = e.Message();
+      }
+      EXPECT_EQ(got, expected) << "pieces of " << piece;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllModules, StreamTest, testing::ValuesIn(AllStreamModules()), StreamName);
 
 }  // namespace
