@@ -209,6 +209,10 @@ TEST_P(StreamTest, MalformedInputGivesTheTextReadersError) {
       R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}],[7]]}])",
       R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}]]},[]])",
       R"([{"Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}]]}])",
+      // No "Name" (an error first of all for the light model) and a bad
+      // later record: the stream reader once gave the record's error.
+      R"([{"Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}],[7]],"Nam":"a"}])",
+      R"([{"Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}],"x"]}])",
       R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":-1,"Type":"string"}]]}])",
       R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}],[{"Name":"A",)",
       R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}]]}] trailing)",
