@@ -15,8 +15,10 @@
 // stream reader must give exactly what the text reader gives, rows or
 // error, except that the modules over the document model refuse an entry
 // whose "Items" comes twice.
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -26,40 +28,31 @@
 #include "fuzz_check.h"
 #include "platform/streams.h"
 #include "serializers/internal/core.h"
-#include "serializers/internal/dataset_factory.h"
-#include "zorSerializer.h"
-#include "zorSerializer2.h"
-#include "zorSerializer3.h"
-#include "zorSerializer4.h"
-#include "zorSerializer5.h"
-#include "zorSerializer6.h"
-#include "zorSerializerStream.h"
+#include "zorSerializerModules.h"
 
 namespace {
 
+// The modules, each with the whole-tree reading it must agree with.
 struct Module {
   std::string (*Serialize)(platform::TObjectList*);
   platform::TObjectList* (*DeSerialize)(const std::string&);
   platform::TObjectList* (*DeSerializeStream)(platform::TStream&, int32_t);
-  platform::TObjectList* (*ReadTree)(const std::string&);  // the whole text as one tree
+  zorSerializerCore::TTreeReader ReadTree;
+  bool light;
 };
 
-#define ZOR_FUZZ_MODULE(M, MODEL, FACTORY)                                                                  \
-  {                                                                                                         \
-    &M::SerializeTDataSourceList, &M::DeSerializeTDataSourceList, &M::DeSerializeTDataSourceListFromStream, \
-        [](const std::string& text) {                                                                       \
-          return zorSerializerCore::ReadTreeWith##MODEL(text, zorSerializerCore::FACTORY());                \
-        }                                                                                                   \
-  }
-const Module kModules[] = {
-    ZOR_FUZZ_MODULE(zorSerializer, LightModel, ClientDataSetFactory),
-    ZOR_FUZZ_MODULE(zorSerializer2, DocModel, ClientDataSetFactory),
-    ZOR_FUZZ_MODULE(zorSerializer3, DocModel, ZorDataSetComponentFactory),
-    ZOR_FUZZ_MODULE(zorSerializer4, DocModel, ZorDataSetComponentFactory),
-    ZOR_FUZZ_MODULE(zorSerializer5, DocModel, ZorDataSet2Factory),
-    ZOR_FUZZ_MODULE(zorSerializer6, DocModel, ZorDataSet2Factory),
-};
-#undef ZOR_FUZZ_MODULE
+const std::vector<Module>& Modules() {
+  static const std::vector<Module> modules = [] {
+    std::vector<Module> all;
+    for (std::size_t i = 0; i < std::size(zorSerializerCore::kSerializerModules); ++i) {
+      const zorSerializerCore::TSerializerModule& m = zorSerializerCore::kSerializerModules[i];
+      all.push_back({m.SerializeTDataSourceList, m.DeSerializeTDataSourceList, m.DeSerializeTDataSourceListFromStream,
+                     zorSerializerCore::kTreeReaders[i], m.lightModel});
+    }
+    return all;
+  }();
+  return modules;
+}
 
 struct FreeList {
   void operator()(platform::TObjectList* list) const { zorSerializerCore::FreeTDataSourceList(list); }
@@ -230,14 +223,14 @@ std::string Exact(const Module& module, const std::function<platform::TObjectLis
 // Over the document model, where an entry holds "Items" twice, it refuses
 // the entry: with the refusal that says so, or with an error in the records
 // it read before it met the second.
-void CheckStreamAgrees(const Module& module, bool docModel, const std::string& text, bool itemsTwice) {
+void CheckStreamAgrees(const Module& module, const std::string& text, bool itemsTwice) {
   const std::string byText = Exact(module, [&] { return module.DeSerialize(text); });
   platform::TMemoryStream stream;
   stream.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
   stream.SetPosition(0);
   const std::string byStream = Exact(module, [&] { return module.DeSerializeStream(stream, 5); });
   if (byStream == byText) return;
-  if (docModel && itemsTwice && byStream.rfind("refused ", 0) == 0) return;
+  if (!module.light && itemsTwice && byStream.rfind("refused ", 0) == 0) return;
   zorfuzz::Fail("the stream reader reads what the text reader reads:\n" + text + "\n" + byStream + "\nagainst\n" +
                 byText);
 }
@@ -253,8 +246,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text = generator.Document();
     itemsTwice = generator.ItemsTwice();
   }
-  for (const Module& module : kModules) {
-    if (generated) CheckStreamAgrees(module, &module != &kModules[0], text, itemsTwice);
+  for (const Module& module : Modules()) {
+    if (generated) CheckStreamAgrees(module, text, itemsTwice);
     const std::string byRecords = Outcome(module, module.DeSerialize, text);
     const std::string byTree = Outcome(module, module.ReadTree, text);
     if (byRecords != byTree) {

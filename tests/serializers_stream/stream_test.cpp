@@ -13,7 +13,7 @@
 #include "serializers/fixtures.h"
 #include "serializers/modules.h"
 #include "support/temp_dir.h"
-#include "zorSerializerStream.h"
+#include "zorSerializerModules.h"
 
 namespace zorserialtest {
 namespace {
@@ -25,21 +25,12 @@ struct StreamModule {
 };
 
 std::vector<StreamModule> AllStreamModules() {
-  const std::vector<Module>& modules = AllModules();
-  return {
-      {modules[0], &zorSerializer::SerializeTDataSourceListToStream,
-       &zorSerializer::DeSerializeTDataSourceListFromStream},
-      {modules[1], &zorSerializer2::SerializeTDataSourceListToStream,
-       &zorSerializer2::DeSerializeTDataSourceListFromStream},
-      {modules[2], &zorSerializer3::SerializeTDataSourceListToStream,
-       &zorSerializer3::DeSerializeTDataSourceListFromStream},
-      {modules[3], &zorSerializer4::SerializeTDataSourceListToStream,
-       &zorSerializer4::DeSerializeTDataSourceListFromStream},
-      {modules[4], &zorSerializer5::SerializeTDataSourceListToStream,
-       &zorSerializer5::DeSerializeTDataSourceListFromStream},
-      {modules[5], &zorSerializer6::SerializeTDataSourceListToStream,
-       &zorSerializer6::DeSerializeTDataSourceListFromStream},
-  };
+  std::vector<StreamModule> all;
+  for (std::size_t i = 0; i < AllModules().size(); ++i) {
+    const zorSerializerCore::TSerializerModule& m = zorSerializerCore::kSerializerModules[i];
+    all.push_back({AllModules()[i], m.SerializeTDataSourceListToStream, m.DeSerializeTDataSourceListFromStream});
+  }
+  return all;
 }
 
 std::string StreamName(const testing::TestParamInfo<StreamModule>& info) { return info.param.text.name; }

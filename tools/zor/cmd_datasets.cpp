@@ -156,7 +156,7 @@ int RunExport(const ExportOptions& options) {
   progress.SetWhat("export");
   Output output(options.output);
   OutputStream stream(output, [&] { progress.Update(master.Eof() ? master.RecordCount() : master.RecNo()); });
-  ModuleByNumber(options.module).serialize(&list, stream);
+  ModuleByNumber(options.module).SerializeTDataSourceListToStream(&list, stream);
   output.Write("\n");
   output.Commit();
   return kExitOk;
@@ -170,7 +170,8 @@ RebuiltList ReadDocument(const ImportOptions& options, Progress& progress) {
   InputStream stream(options.file, [&](int64_t bytes) { progress.Update(bytes); });
   progress.SetWhat("import: read", "bytes");
   try {
-    return RebuiltList(ModuleByNumber(options.module).deserialize(stream, zorSerializerCore::kDefaultStreamPieceSize));
+    return RebuiltList(ModuleByNumber(options.module)
+                           .DeSerializeTDataSourceListFromStream(stream, zorSerializerCore::kDefaultStreamPieceSize));
   } catch (const zorSerializerCore::EzorSerializerError& e) {
     if (stream.Rereadable()) {
       const Input input = ReadInput(options.file);
@@ -283,8 +284,8 @@ void AddDatasetsCommands(CLI::App& app, CommandList& commands) {
   indexFields->needs(detail);
   exportCmd->add_option("--name", ex->name, "The master dataset's name in the document")->capture_default_str();
   exportCmd->add_option("--detail-name", ex->detailName, "The detail dataset's name")->capture_default_str();
-  exportCmd->add_option("--module", ex->module, "The serializer module, 1 to 6")
-      ->check(CLI::Range(1, 6))
+  exportCmd->add_option("--module", ex->module, ModuleOptionHelp())
+      ->check(CLI::Range(1, kModuleCount))
       ->capture_default_str();
   exportCmd->add_option("-o,--output", ex->output, "The document file; '-' or none for standard output");
   commands.push_back({exportCmd, [ex] { return RunDatasetCommand([ex] { return RunExport(*ex); }); }});
@@ -299,8 +300,8 @@ void AddDatasetsCommands(CLI::App& app, CommandList& commands) {
   importCmd->add_flag("--create", im->create, "Create missing tables, one TEXT column per field");
   importCmd->add_flag("--keep-empty-rows", im->keepEmptyRows,
                       "Insert records whose values are all empty (the document's mark for no rows) as rows");
-  importCmd->add_option("--module", im->module, "The serializer module, 1 to 6")
-      ->check(CLI::Range(1, 6))
+  importCmd->add_option("--module", im->module, ModuleOptionHelp())
+      ->check(CLI::Range(1, kModuleCount))
       ->capture_default_str();
   importCmd->footer(
       "All rows go in one transaction: on any error nothing is written. Datasets come in document order: each "
