@@ -43,13 +43,12 @@ IDocValue PointerRemove(IDocValue& document, const TJsonPointer& pointer) {
   return Edits::Remove(document, pointer, nullptr);
 }
 
-// The patch is read from a copy, so that a patch that is part of the
-// document itself cannot change under its own operations.
 void ApplyPatch(IDocValue& document, const IDocValue& patch) {
-  const IDocValue operations = DocModel::Clone(patch.Get());
-  zor::json::internal::PatchApplier<DocModel>::Apply(document, operations.Get());
+  zor::json::internal::PatchApplier<DocModel>::Apply(document, patch.Get());
 }
 
+// The patch is read from a copy, so that a patch that is part of the
+// document itself cannot change while it is walked.
 void ApplyMergePatch(IDocValue& document, const IDocValue& patch) {
   const IDocValue merged = DocModel::Clone(patch.Get());
   zor::json::internal::MergePatcher<DocModel>::Apply(document, merged.Get());

@@ -106,14 +106,13 @@ TLightJSONbase* PointerRemove(TLightJSONbase*& document, const TJsonPointer& poi
   return Edits::Remove(root.Owned(), pointer, nullptr).release();
 }
 
-// Only reads the patch; a patch that is part of the document is read from
-// a copy, so that it cannot change under its own operations.
 void ApplyPatch(TLightJSONbase*& document, const TLightJSONbase* patch) {
-  const LightModel::Owned operations = LightModel::Clone(const_cast<TLightJSONbase*>(patch));
   LentRoot root(document);
-  zor::json::internal::PatchApplier<LightModel>::Apply(root.Owned(), operations.get());
+  zor::json::internal::PatchApplier<LightModel>::Apply(root.Owned(), const_cast<TLightJSONbase*>(patch));
 }
 
+// The patch is read from a copy, so that a patch that is part of the
+// document itself cannot change while it is walked.
 void ApplyMergePatch(TLightJSONbase*& document, const TLightJSONbase* patch) {
   const LightModel::Owned merged = LightModel::Clone(const_cast<TLightJSONbase*>(patch));
   LentRoot root(document);

@@ -247,3 +247,23 @@ TEST(JsonPatchLight, MembersKeepTheirPlacesAndNewOnesGoLast) {
 
 }  // namespace
 }  // namespace json_patch_test
+
+namespace json_patch_test {
+namespace {
+
+// A patch that is part of the document it changes, and removes itself
+// first: its operations are still read, and nothing is read after it is freed.
+TEST(JsonPatchAliasing, APatchInsideTheDocumentThatRemovesItself) {
+  const char* text = R"({"p": [{"op": "remove", "path": "/p"}, {"op": "add", "path": "/x", "value": 1}]})";
+  docjson::IDocValue doc = DocSide::Parse(text);
+  const docjson::IDocValue patch = docjson::PointerGet(doc, TJsonPointer::Parse("/p"));
+  docjson::ApplyPatch(doc, patch);
+  EXPECT_EQ(docjson::AsJSonUtf8(doc), R"({"x":1})");
+
+  LightDoc light(uLightJSON::ParseUtf8Text(text));
+  uLightJSON::ApplyPatch(light.Root(), uLightJSON::PointerGet(light.Get(), TJsonPointer::Parse("/p")));
+  EXPECT_EQ(uLightJSON::GenerateUtf8Text(light.Get()), R"({"x":1})");
+}
+
+}  // namespace
+}  // namespace json_patch_test

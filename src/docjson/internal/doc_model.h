@@ -17,6 +17,7 @@ struct DocModel {
   using Node = TDocValue*;
   using Owned = IDocValue;
   using JsonKind = zor::json::internal::JsonKind;
+  static constexpr bool kKeepsRepeatedNames = false;
 
   static Node Get(const Owned& value) { return value.Get(); }
 

@@ -20,6 +20,7 @@ struct LightModel {
   using Node = TLightJSONbase*;
   using Owned = std::unique_ptr<TLightJSONbase>;
   using JsonKind = zor::json::internal::JsonKind;
+  static constexpr bool kKeepsRepeatedNames = true;
 
   static Node Get(const Owned& value) { return value.get(); }
 
