@@ -10,7 +10,7 @@
 namespace json_patch_test {
 namespace {
 
-using zor::json::EJsonPatchError;
+using zor_json::EJsonPatchError;
 
 template <typename Side>
 class JsonPatch : public ::testing::Test {};

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace zor::json::internal {
+namespace zor_json::internal {
 
 // The kinds the algorithms tell apart. kOther is a value that is no JSON
 // (a method value of the document model); it equals only itself.
@@ -73,4 +73,4 @@ inline const char* KindName(JsonKind kind) {
   return "a value";
 }
 
-}  // namespace zor::json::internal
+}  // namespace zor_json::internal

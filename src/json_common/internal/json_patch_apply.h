@@ -10,7 +10,7 @@
 #include "json_common/internal/json_pointer_walk.h"
 #include "platform/strings.h"
 
-namespace zor::json::internal {
+namespace zor_json::internal {
 
 template <JsonModel M>
 class PatchApplier {
@@ -131,4 +131,4 @@ class PatchApplier {
   }
 };
 
-}  // namespace zor::json::internal
+}  // namespace zor_json::internal
