@@ -15,18 +15,18 @@ namespace docjson {
 namespace {
 
 using internal::DocModel;
-using Edits = zor::json::internal::PointerEdits<DocModel>;
+using Edits = zor_json::internal::PointerEdits<DocModel>;
 
 }  // namespace
 
 std::optional<IDocValue> PointerFind(const IDocValue& document, const TJsonPointer& pointer) {
-  const std::optional<TDocValue*> found = zor::json::internal::Find<DocModel>(document.Get(), pointer);
+  const std::optional<TDocValue*> found = zor_json::internal::Find<DocModel>(document.Get(), pointer);
   if (!found) return std::nullopt;
   return IDocValue(*found);
 }
 
 IDocValue PointerGet(const IDocValue& document, const TJsonPointer& pointer) {
-  return IDocValue(zor::json::internal::Reach<DocModel>(document.Get(), pointer, pointer.Size()));
+  return IDocValue(zor_json::internal::Reach<DocModel>(document.Get(), pointer, pointer.Size()));
 }
 
 IDocValue PointerAdd(IDocValue& document, const TJsonPointer& pointer, const IDocValue& value) {
@@ -43,24 +43,23 @@ IDocValue PointerRemove(IDocValue& document, const TJsonPointer& pointer) {
   return Edits::Remove(document, pointer, nullptr);
 }
 
-// The patch is read from a copy, so that a patch that is part of the
-// document itself cannot change under its own operations.
 void ApplyPatch(IDocValue& document, const IDocValue& patch) {
-  const IDocValue operations = DocModel::Clone(patch.Get());
-  zor::json::internal::PatchApplier<DocModel>::Apply(document, operations.Get());
+  zor_json::internal::PatchApplier<DocModel>::Apply(document, patch.Get());
 }
 
+// The patch is read from a copy, so that a patch that is part of the
+// document itself cannot change while it is walked.
 void ApplyMergePatch(IDocValue& document, const IDocValue& patch) {
   const IDocValue merged = DocModel::Clone(patch.Get());
-  zor::json::internal::MergePatcher<DocModel>::Apply(document, merged.Get());
+  zor_json::internal::MergePatcher<DocModel>::Apply(document, merged.Get());
 }
 
 IDocValue Diff(const IDocValue& from, const IDocValue& to) {
-  return zor::json::internal::Differ<DocModel>::Diff(from.Get(), to.Get());
+  return zor_json::internal::Differ<DocModel>::Diff(from.Get(), to.Get());
 }
 
 bool JsonEqual(const IDocValue& a, const IDocValue& b) {
-  return zor::json::internal::JsonEqual<DocModel>(a.Get(), b.Get());
+  return zor_json::internal::JsonEqual<DocModel>(a.Get(), b.Get());
 }
 
 }  // namespace docjson

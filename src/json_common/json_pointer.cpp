@@ -5,7 +5,7 @@
 
 #include "platform/strings.h"
 
-namespace zor::json {
+namespace zor_json {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::optional<size_t> TJsonPointer::ArrayIndex(std::u16string_view token) noexce
   return index;
 }
 
-}  // namespace zor::json
+}  // namespace zor_json

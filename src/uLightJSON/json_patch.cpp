@@ -15,7 +15,7 @@ namespace internal {
 
 LightModel::Owned LightModel::Clone(Node value, size_t depth) {
   if (value == nullptr) return std::make_unique<TLightJSONnull>();
-  if (depth >= zor::json::kPatchMostNesting) zor::json::internal::ThrowTooDeep();
+  if (depth >= zor_json::kPatchMostNesting) zor_json::internal::ThrowTooDeep();
   switch (value->ModelClass()) {
     case TLightJSONclass::Number:
       return Owned(TLightJSONnumber::Generate(static_cast<TLightJSONnumber*>(value)->NumberValue));
@@ -52,7 +52,7 @@ LightModel::Owned LightModel::Clone(Node value, size_t depth) {
 namespace {
 
 using internal::LightModel;
-using Edits = zor::json::internal::PointerEdits<LightModel>;
+using Edits = zor_json::internal::PointerEdits<LightModel>;
 
 // Lends the caller's root to an Owned for the length of one call and hands
 // whatever root there is then back, also when the call raises.
@@ -84,11 +84,11 @@ TLightJSONbase* TakeOn(TLightJSONbase* value, Edit edit) {
 }  // namespace
 
 std::optional<TLightJSONbase*> PointerFind(TLightJSONbase* document, const TJsonPointer& pointer) {
-  return zor::json::internal::Find<LightModel>(document, pointer);
+  return zor_json::internal::Find<LightModel>(document, pointer);
 }
 
 TLightJSONbase* PointerGet(TLightJSONbase* document, const TJsonPointer& pointer) {
-  return zor::json::internal::Reach<LightModel>(document, pointer, pointer.Size());
+  return zor_json::internal::Reach<LightModel>(document, pointer, pointer.Size());
 }
 
 TLightJSONbase* PointerAdd(TLightJSONbase*& document, const TJsonPointer& pointer, TLightJSONbase* value) {
@@ -106,28 +106,27 @@ TLightJSONbase* PointerRemove(TLightJSONbase*& document, const TJsonPointer& poi
   return Edits::Remove(root.Owned(), pointer, nullptr).release();
 }
 
-// Only reads the patch; a patch that is part of the document is read from
-// a copy, so that it cannot change under its own operations.
 void ApplyPatch(TLightJSONbase*& document, const TLightJSONbase* patch) {
-  const LightModel::Owned operations = LightModel::Clone(const_cast<TLightJSONbase*>(patch));
   LentRoot root(document);
-  zor::json::internal::PatchApplier<LightModel>::Apply(root.Owned(), operations.get());
+  zor_json::internal::PatchApplier<LightModel>::Apply(root.Owned(), const_cast<TLightJSONbase*>(patch));
 }
 
+// The patch is read from a copy, so that a patch that is part of the
+// document itself cannot change while it is walked.
 void ApplyMergePatch(TLightJSONbase*& document, const TLightJSONbase* patch) {
   const LightModel::Owned merged = LightModel::Clone(const_cast<TLightJSONbase*>(patch));
   LentRoot root(document);
-  zor::json::internal::MergePatcher<LightModel>::Apply(root.Owned(), merged.get());
+  zor_json::internal::MergePatcher<LightModel>::Apply(root.Owned(), merged.get());
 }
 
 TLightJSONbase* Diff(const TLightJSONbase* from, const TLightJSONbase* to) {
-  return zor::json::internal::Differ<LightModel>::Diff(const_cast<TLightJSONbase*>(from),
-                                                       const_cast<TLightJSONbase*>(to))
+  return zor_json::internal::Differ<LightModel>::Diff(const_cast<TLightJSONbase*>(from),
+                                                      const_cast<TLightJSONbase*>(to))
       .release();
 }
 
 bool JsonEqual(const TLightJSONbase* a, const TLightJSONbase* b) {
-  return zor::json::internal::JsonEqual<LightModel>(const_cast<TLightJSONbase*>(a), const_cast<TLightJSONbase*>(b));
+  return zor_json::internal::JsonEqual<LightModel>(const_cast<TLightJSONbase*>(a), const_cast<TLightJSONbase*>(b));
 }
 
 TLightJSONbase* CloneValue(const TLightJSONbase* value) {

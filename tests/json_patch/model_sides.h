@@ -17,7 +17,7 @@
 
 namespace json_patch_test {
 
-using zor::json::TJsonPointer;
+using zor_json::TJsonPointer;
 
 struct DocSide {
   static constexpr const char* kName = "docjson";

@@ -10,7 +10,7 @@
 namespace json_patch_test {
 namespace {
 
-using zor::json::EJsonPatchError;
+using zor_json::EJsonPatchError;
 
 template <typename Side>
 class JsonPatch : public ::testing::Test {};
@@ -243,6 +243,26 @@ TEST(JsonPatchLight, MembersKeepTheirPlacesAndNewOnesGoLast) {
       {"op": "move", "from": "/c", "path": "/f"}])"));
   uLightJSON::ApplyPatch(doc.Root(), patch.Get());
   EXPECT_EQ(uLightJSON::GenerateUtf8Text(doc.Get()), R"({"a":20,"d":4,"e":5,"f":10})");
+}
+
+}  // namespace
+}  // namespace json_patch_test
+
+namespace json_patch_test {
+namespace {
+
+// A patch that is part of the document it changes, and removes itself
+// first: its operations are still read, and nothing is read after it is freed.
+TEST(JsonPatchAliasing, APatchInsideTheDocumentThatRemovesItself) {
+  const char* text = R"({"p": [{"op": "remove", "path": "/p"}, {"op": "add", "path": "/x", "value": 1}]})";
+  docjson::IDocValue doc = DocSide::Parse(text);
+  const docjson::IDocValue patch = docjson::PointerGet(doc, TJsonPointer::Parse("/p"));
+  docjson::ApplyPatch(doc, patch);
+  EXPECT_EQ(docjson::AsJSonUtf8(doc), R"({"x":1})");
+
+  LightDoc light(uLightJSON::ParseUtf8Text(text));
+  uLightJSON::ApplyPatch(light.Root(), uLightJSON::PointerGet(light.Get(), TJsonPointer::Parse("/p")));
+  EXPECT_EQ(uLightJSON::GenerateUtf8Text(light.Get()), R"({"x":1})");
 }
 
 }  // namespace

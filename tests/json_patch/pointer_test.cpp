@@ -7,7 +7,7 @@
 namespace json_patch_test {
 namespace {
 
-using zor::json::EJsonPointerError;
+using zor_json::EJsonPointerError;
 
 TEST(JsonPointerParse, TokensAndWrittenForm) {
   struct Case {

@@ -17,7 +17,7 @@
 
 namespace docjson {
 
-using zor::json::EJsonPatchError;
+using zor_json::EJsonPatchError;
 
 // Applies the patch (an array of operations) atomically: on any failure the
 // document is left as it was and EJsonPatchError names the operation, its op

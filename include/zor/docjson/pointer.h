@@ -23,8 +23,8 @@
 
 namespace docjson {
 
-using zor::json::EJsonPointerError;
-using zor::json::TJsonPointer;
+using zor_json::EJsonPointerError;
+using zor_json::TJsonPointer;
 
 // What the pointer reaches, or no optional when it reaches nothing.
 ZOR_EXPORT std::optional<IDocValue> PointerFind(const IDocValue& document, const TJsonPointer& pointer);

@@ -29,7 +29,7 @@
 #include "platform/exceptions.h"
 #include "zor_export.h"
 
-namespace zor::json {
+namespace zor_json {
 
 // A patch that could not be applied. Index() is the operation's position in
 // the patch (-1 when the patch as a whole is at fault, e.g. not an array) and
@@ -59,4 +59,4 @@ inline constexpr size_t kPatchMostNesting = 4000;
 // The most edits the alignment of two arrays considers.
 inline constexpr size_t kDiffAlignmentMostEdits = 1000;
 
-}  // namespace zor::json
+}  // namespace zor_json

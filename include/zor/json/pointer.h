@@ -27,7 +27,7 @@
 #include "platform/exceptions.h"
 #include "zor_export.h"
 
-namespace zor::json {
+namespace zor_json {
 
 // A pointer text that does not parse, or a pointer that reaches no value.
 // Position() is where the fault is, in units of the text the pointer was
@@ -90,4 +90,4 @@ class ZOR_EXPORT TJsonPointer {
   std::vector<std::u16string> tokens_;
 };
 
-}  // namespace zor::json
+}  // namespace zor_json

@@ -31,9 +31,9 @@
 
 namespace uLightJSON {
 
-using zor::json::EJsonPatchError;
-using zor::json::EJsonPointerError;
-using zor::json::TJsonPointer;
+using zor_json::EJsonPatchError;
+using zor_json::EJsonPointerError;
+using zor_json::TJsonPointer;
 
 // What the pointer reaches (still owned by the document; nullptr for an
 // empty slot), or no optional when it reaches nothing.

@@ -16,7 +16,8 @@ namespace docjson::internal {
 struct DocModel {
   using Node = TDocValue*;
   using Owned = IDocValue;
-  using JsonKind = zor::json::internal::JsonKind;
+  using JsonKind = zor_json::internal::JsonKind;
+  static constexpr bool kKeepsRepeatedNames = false;
 
   static Node Get(const Owned& value) { return value.Get(); }
 
@@ -128,6 +129,6 @@ struct DocModel {
   }
 };
 
-static_assert(zor::json::internal::JsonModel<DocModel>);
+static_assert(zor_json::internal::JsonModel<DocModel>);
 
 }  // namespace docjson::internal

@@ -14,7 +14,7 @@
 #include "json_common/internal/json_model.h"
 #include "json_common/internal/sequence_alignment.h"
 
-namespace zor::json::internal {
+namespace zor_json::internal {
 
 template <JsonModel M>
 class Differ {
@@ -129,4 +129,4 @@ class Differ {
   std::u16string path_;
 };
 
-}  // namespace zor::json::internal
+}  // namespace zor_json::internal

@@ -10,7 +10,7 @@
 #include "json/patch.h"
 #include "json_common/internal/json_model.h"
 
-namespace zor::json::internal {
+namespace zor_json::internal {
 
 // Raised when a walk goes deeper than kPatchMostNesting (or around a cycle).
 inline void ThrowTooDeep() {
@@ -97,4 +97,4 @@ uint64_t JsonHash(typename M::Node value, size_t depth = 0) {
   return h;
 }
 
-}  // namespace zor::json::internal
+}  // namespace zor_json::internal

@@ -6,7 +6,7 @@
 #include "json_common/internal/json_equal.h"
 #include "json_common/internal/json_model.h"
 
-namespace zor::json::internal {
+namespace zor_json::internal {
 
 template <JsonModel M>
 class MergePatcher {
@@ -52,4 +52,4 @@ class MergePatcher {
   }
 };
 
-}  // namespace zor::json::internal
+}  // namespace zor_json::internal

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace zor::json::internal {
+namespace zor_json::internal {
 
 // The kinds the algorithms tell apart. kOther is a value that is no JSON
 // (a method value of the document model); it equals only itself.
@@ -26,6 +26,9 @@ enum class JsonKind : uint8_t { kNull, kBoolean, kNumber, kString, kArray, kObje
 
 template <typename M>
 concept JsonModel = requires(typename M::Node n, typename M::Owned o, std::u16string_view s, size_t i, size_t& pos) {
+  // Whether an object may hold two members of one name (FindMember then
+  // finds the first).
+  { M::kKeepsRepeatedNames } -> std::convertible_to<bool>;
   // Reading.
   { M::Get(o) } -> std::same_as<typename M::Node>;
   { M::KindOf(n) } -> std::same_as<JsonKind>;
@@ -70,4 +73,4 @@ inline const char* KindName(JsonKind kind) {
   return "a value";
 }
 
-}  // namespace zor::json::internal
+}  // namespace zor_json::internal

@@ -10,7 +10,7 @@
 #include "json_common/internal/json_pointer_walk.h"
 #include "platform/strings.h"
 
-namespace zor::json::internal {
+namespace zor_json::internal {
 
 template <JsonModel M>
 class PatchApplier {
@@ -25,9 +25,11 @@ class PatchApplier {
     if (M::KindOf(patch) != JsonKind::kArray)
       throw EJsonPatchError("a patch is an array of operations, not " + std::string(KindName(M::KindOf(patch))), -1,
                             "");
+    // What an operation removes stays in the log until the end, so a patch
+    // that is part of the document itself stays alive; its length is read
+    // again at every step in case an operation changed it.
     EditLog<M> log;
-    const size_t count = M::Size(patch);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < M::Size(patch); ++i) {
       std::string op;
       try {
         ApplyOne(root, M::ElementAt(patch, i), op, log);
@@ -58,9 +60,11 @@ class PatchApplier {
   static Node Member(Node operation, std::u16string_view name) {
     Node value{};
     if (!M::FindMember(operation, name, value)) Fail("no \"" + platform::ToUtf8(name) + "\" member");
-    size_t count = 0;
-    M::ForEachMember(operation, [&](std::u16string_view member, Node) { count += member == name; });
-    if (count > 1) Fail("more than one \"" + platform::ToUtf8(name) + "\" member");
+    if constexpr (M::kKeepsRepeatedNames) {
+      size_t count = 0;
+      M::ForEachMember(operation, [&](std::u16string_view member, Node) { count += member == name; });
+      if (count > 1) Fail("more than one \"" + platform::ToUtf8(name) + "\" member");
+    }
     return value;
   }
 
@@ -127,4 +131,4 @@ class PatchApplier {
   }
 };
 
-}  // namespace zor::json::internal
+}  // namespace zor_json::internal

@@ -12,7 +12,7 @@
 #include "json_common/internal/json_model.h"
 #include "platform/strings.h"
 
-namespace zor::json::internal {
+namespace zor_json::internal {
 
 // "the root" or "\"/a/b\"": the place the first `count` tokens reach, as
 // messages name it.
@@ -275,4 +275,4 @@ class PointerEdits {
   }
 };
 
-}  // namespace zor::json::internal
+}  // namespace zor_json::internal

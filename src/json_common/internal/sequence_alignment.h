@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace zor::json::internal {
+namespace zor_json::internal {
 
 // Fills `matches` with the index pairs (i, j) of a longest common
 // subsequence of a[0..n) and b[0..m), in increasing order, where
@@ -64,4 +64,4 @@ bool AlignSequences(size_t n, size_t m, Equal equal, size_t mostEdits,
   return true;
 }
 
-}  // namespace zor::json::internal
+}  // namespace zor_json::internal

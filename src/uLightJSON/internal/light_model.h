@@ -19,7 +19,8 @@ namespace uLightJSON::internal {
 struct LightModel {
   using Node = TLightJSONbase*;
   using Owned = std::unique_ptr<TLightJSONbase>;
-  using JsonKind = zor::json::internal::JsonKind;
+  using JsonKind = zor_json::internal::JsonKind;
+  static constexpr bool kKeepsRepeatedNames = true;
 
   static Node Get(const Owned& value) { return value.get(); }
 
@@ -142,6 +143,6 @@ struct LightModel {
   }
 };
 
-static_assert(zor::json::internal::JsonModel<LightModel>);
+static_assert(zor_json::internal::JsonModel<LightModel>);
 
 }  // namespace uLightJSON::internal
