@@ -290,7 +290,9 @@ void SchemaCompiler::Scan(docjson::TDocValue* value, std::string base, std::stri
       throw ESchemaError(
           platform::ToUtf8(keyword) + " must be a name: a letter or '_', then letters, digits, '-', '_' or '.'", where);
     }
-    anchors_.emplace(resource_uri + "#" + name, value);
+    const auto [known, added] = anchors_.emplace(resource_uri + "#" + name, value);
+    if (!added && known->second != value)
+      throw ESchemaError("the anchor \"" + name + "\" is defined twice in " + resource_uri, where);
     if (keyword[1] == u'd') pending_anchors_.push_back({resource, name, value});
   }
   ScanChildren(value, base, resource_uri, pointer, resource, vocabularies);
