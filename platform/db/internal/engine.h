@@ -68,7 +68,8 @@ using Index = std::set<Record*, IndexLess>;
 
 namespace platform {
 
-struct TDataSet::Impl {
+// Hidden: the public TDataSet exports its members, and this one is not public.
+struct ZOR_NO_EXPORT TDataSet::Impl {
   explicit Impl(TDataSet& owner);
 
   TDataSet& ds;

@@ -3,6 +3,8 @@
 // (the document model, tagged arguments) need nothing else of COM.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,7 +40,7 @@ inline constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
 inline constexpr bool Failed(HRESULT hr) { return hr < 0; }
 
 // A 128-bit identifier of an interface, class or type library.
-struct TGUID {
+struct ZOR_EXPORT TGUID {
   uint32_t D1 = 0;
   uint16_t D2 = 0, D3 = 0;
   uint8_t D4[8] = {};
@@ -92,6 +94,6 @@ constexpr TGUID StringToGUID(std::string_view text) {
 }
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.
-std::string GUIDToString(const TGUID& guid);
+ZOR_EXPORT std::string GUIDToString(const TGUID& guid);
 
 }  // namespace platform::com
