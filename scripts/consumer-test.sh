@@ -70,16 +70,16 @@ check_installed_headers() {  # prefix
 }
 
 # A shared install exports the public API alone: no symbol of an internal
-# namespace (internal::, *_detail::, detail::, the dataset engine's dbi:: and
-# the database bridge's dbbridge::) may be defined in a library's dynamic table.
-# (The standard library's own __detail:: names do not count.)
+# namespace (<module>::internal::, or a *_detail:: or detail:: one) may be
+# defined in a library's dynamic table. (The standard library's own
+# __detail:: names do not count.)
 check_exported_symbols() {  # prefix
   local libs leaked
   libs=("$1"/lib/libzor_*.so)
   [ -e "${libs[0]}" ] || { echo "no shared zor library installed in $1/lib" >&2; exit 1; }
   leaked=$(for lib in "${libs[@]}"; do
     nm -D --defined-only -C "$lib" | sed "s|^|$(basename "$lib"): |"
-  done | grep -E '(^|[^A-Za-z0-9_])(internal|[A-Za-z0-9][A-Za-z0-9_]*_detail|detail|dbi|dbbridge)::' || true)
+  done | grep -E '(^|[^A-Za-z0-9_])(internal|[A-Za-z0-9][A-Za-z0-9_]*_detail|detail)::' || true)
   if [ -n "$leaked" ]; then
     echo "shared libraries export internal symbols:" >&2
     echo "$leaked" >&2

@@ -52,14 +52,14 @@ struct ZOR_EXPORT TGUID {
   }
 };
 
-namespace detail {
+namespace internal {
 constexpr int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-}  // namespace detail
+}  // namespace internal
 
 // Parses "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (hex digits in any case).
 // Returns false for any other text. Usable in constant expressions.
@@ -73,7 +73,7 @@ constexpr bool TryStringToGUID(std::string_view text, TGUID& guid) {
       if (text[static_cast<size_t>(i)] != '-') return false;
       continue;
     }
-    int v = detail::HexDigit(text[static_cast<size_t>(i)]);
+    int v = internal::HexDigit(text[static_cast<size_t>(i)]);
     if (v < 0) return false;
     bytes[digit / 2] = static_cast<uint8_t>(bytes[digit / 2] | (digit % 2 == 0 ? v << 4 : v));
     ++digit;

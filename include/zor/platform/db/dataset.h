@@ -47,7 +47,7 @@
 namespace platform {
 
 class TDataSource;
-namespace dbi {
+namespace internal {
 struct ImplAccess;
 }
 
@@ -212,7 +212,7 @@ class ZOR_EXPORT TDataSet : public TComponent {
   friend class TField;
   friend class TDataSource;
   friend struct Impl;
-  friend struct dbi::ImplAccess;
+  friend struct internal::ImplAccess;
 
   TFields fields_;
   TFieldDefs field_defs_;
