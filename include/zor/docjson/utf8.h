@@ -28,6 +28,8 @@
 // Thread contract: as for the rest of the model; the functions keep no state.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,7 +64,7 @@ enum TDocGrammar : uint8_t {
 };
 
 // The outcome of a UTF-8 parse: the value, or why and where it failed.
-struct TDocParseResult {
+struct ZOR_EXPORT TDocParseResult {
   IDocValue Value;                       // none when the text did not parse
   TDocTokenizerError Error = teSuccess;  // the tokenizer's code (teSuccess also for the faults)
   TDocUtf8Fault Fault = ufNone;
@@ -85,11 +87,11 @@ struct TDocParseResult {
 // Parses UTF-8 text, as ParseString parses UTF-16 text with the same flags;
 // with `partial` off, anything but whitespace and comments after the value
 // fails with ufTrailingData. Never raises for bad text.
-TDocParseResult ParseUtf8(std::string_view text, bool strict = false, bool partial = true);
+ZOR_EXPORT TDocParseResult ParseUtf8(std::string_view text, bool strict = false, bool partial = true);
 // The same with the UTF-8 rule chosen apart from the grammar: for instance
 // the widened grammar over text that must be well-formed UTF-8 (ParseUtf8
 // above refuses malformed UTF-8 exactly when `strict` is on).
-TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial, TDocUtf8Check check);
+ZOR_EXPORT TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial, TDocUtf8Check check);
 // How ParseUtf8 reads a text, beyond the flags above.
 struct TDocUtf8Options {
   TDocGrammar Grammar = grRfc8259;
@@ -118,18 +120,20 @@ ZOR_EXPORT TDocParseResult ParseUtf8(std::string_view text, const TDocUtf8Option
 // Reads the whole file (named in the system code page) and parses it with
 // ParseUtf8. A file that cannot be opened or read raises the platform's file
 // error (platform::EFOpenError, EReadError).
-TDocParseResult ParseUtf8File(const std::string& fileName, bool strict = false, bool partial = true);
+ZOR_EXPORT TDocParseResult ParseUtf8File(const std::string& fileName, bool strict = false, bool partial = true);
 // DV for UTF-8 text: strict off, partial on; the value, or none.
-IDocValue DVUtf8(std::string_view text);
+ZOR_EXPORT IDocValue DVUtf8(std::string_view text);
 
 // The JSON text of the value as UTF-8 (see Encoding above).
-std::string AsJSonUtf8(const IDocValue& value, bool indent = false, bool escape = false);
+ZOR_EXPORT std::string AsJSonUtf8(const IDocValue& value, bool indent = false, bool escape = false);
 // Writes AsJSonUtf8 at the stream's position; returns the bytes written.
 // Stream errors propagate (platform::EWriteError).
-int64_t SaveToUtf8(const IDocValue& value, platform::TStream& stream, bool indent = false, bool escape = false);
+ZOR_EXPORT int64_t SaveToUtf8(const IDocValue& value, platform::TStream& stream, bool indent = false,
+                              bool escape = false);
 // Creates (or replaces) the file, named in the system code page, and writes
 // AsJSonUtf8 to it; returns the bytes written. File errors propagate; the
 // file is always closed.
-int64_t SaveToUtf8File(const IDocValue& value, const std::string& fileName, bool indent = false, bool escape = false);
+ZOR_EXPORT int64_t SaveToUtf8File(const IDocValue& value, const std::string& fileName, bool indent = false,
+                                  bool escape = false);
 
 }  // namespace docjson

@@ -2,6 +2,8 @@
 // inline members of IDocValue.
 #pragma once
 
+#include "zor_export.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -376,7 +378,7 @@ class alignas(8) TDocValue {
 // Raised by a path put that would store at an index an array cannot hold
 // (2^29 or more), or grow an array by more new slots than the path growth
 // limit allows. Nothing is stored then.
-class EDocPathError : public platform::Exception {
+class ZOR_EXPORT EDocPathError : public platform::Exception {
  public:
   using platform::Exception::Exception;
 };
@@ -385,16 +387,16 @@ class EDocPathError : public platform::Exception {
 // ForcePath creating on the way) may add to an array: 2^24 (16,777,216) at
 // the start. Setting returns the previous limit; a negative limit raises
 // EDocPathError. Process-wide; reading and setting it are thread-safe.
-int32_t SetPathGrowthLimit(int32_t slots);
-int32_t GetPathGrowthLimit() noexcept;
+ZOR_EXPORT int32_t SetPathGrowthLimit(int32_t slots);
+ZOR_EXPORT int32_t GetPathGrowthLimit() noexcept;
 
 // True when the reference is one of the error markers -1 .. -3999 stored in
 // a reference; the package itself never produces them.
-bool ObjectIsError(const TDocValue* value) noexcept;
+ZOR_EXPORT bool ObjectIsError(const TDocValue* value) noexcept;
 // For none: true exactly for stNull; otherwise the value's kind equals `kind`.
-bool ObjectIsType(const IDocValue& value, TDocType kind) noexcept;
+ZOR_EXPORT bool ObjectIsType(const IDocValue& value, TDocType kind) noexcept;
 // stNull for none, otherwise the value's kind.
-TDocType ObjectGetType(const IDocValue& value) noexcept;
+ZOR_EXPORT TDocType ObjectGetType(const IDocValue& value) noexcept;
 
 // ---- IDocValue, inline: references change hands on every hot path ----
 
