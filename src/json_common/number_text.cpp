@@ -64,7 +64,9 @@ bool IsJsonNumber(std::string_view text) noexcept {
 NumberValue ConvertJsonNumber(std::string_view text) noexcept {
   NumberValue out;
   const bool negative = !text.empty() && text[0] == '-';
-  out.is_integer = text.find_first_of(".eE") == std::string_view::npos;
+  // One pass (find_first_of would call memchr once per character).
+  out.is_integer = true;
+  for (const char c : text) out.is_integer &= c != '.' && c != 'e' && c != 'E';
   if (out.is_integer && IntegerFits(text.substr(negative ? 1 : 0), negative, out.int_value)) {
     out.has_int64 = true;
     out.double_value = static_cast<double>(out.int_value);
