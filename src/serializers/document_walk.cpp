@@ -48,40 +48,6 @@ const platform::TClientDataSet& AsDetailClientDataSet(platform::TDataSet* detail
   return *client;
 }
 
-void TRootRecordText::OpenEntry(const std::string& shell) {
-  const std::string items = "\"Items\":[]";
-  const size_t found = shell.find(items);
-  if (found == std::string::npos) throw platform::EAssertionFailed("the dataset entry has no member \"Items\"");
-  const size_t at = found + items.size() - 1;  // at the "]"
-  if (!first_entry_) Append(",");
-  first_entry_ = false;
-  Append(std::string_view(shell).substr(0, at));
-  entry_tail_ = shell.substr(at);
-  first_record_ = true;
-}
-
-void TRootRecordText::Append(std::string_view piece) {
-  if (text_.size() + piece.size() > text_.capacity() && !text_.empty()) {
-    filled_.push_back(std::move(text_));
-    text_ = std::string();
-  }
-  if (text_.capacity() < kBlockBytes) text_.reserve(std::max(kBlockBytes, piece.size()));
-  text_ += piece;
-}
-
-std::string TRootRecordText::Finish() {
-  Append("]");
-  size_t size = text_.size();
-  for (const std::string& block : filled_) size += block.size();
-  std::string whole;
-  whole.reserve(size);
-  for (const std::string& block : filled_) whole += block;
-  whole += text_;
-  filled_.clear();
-  text_.clear();
-  return whole;
-}
-
 TBuildArena::TBuildArena(platform::TObjectList& result) : result_(result) {}
 
 TBuildArena::~TBuildArena() {
