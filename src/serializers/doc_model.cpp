@@ -22,8 +22,9 @@ using docjson::TDocValue;
 
 struct TDocReaderModel {
   using Document = IDocValue;
-  using Node = TDocValue*;                          // held by its container while the document lives
-  static constexpr bool kLastDuplicateWins = true;  // a member put again replaces the value
+  using Node = TDocValue*;                           // held by its container while the document lives
+  static constexpr bool kLastDuplicateWins = true;   // a member put again replaces the value
+  static constexpr bool kMissingTextIsEmpty = true;  // GetS of a missing member gives ""
 
   static bool Parse(const std::string& text, Document& document) {
     document = docjson::DV(platform::FromAnsi(text));

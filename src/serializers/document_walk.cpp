@@ -88,6 +88,16 @@ void TDocumentPosition::Fail(const std::string& what) const {
 
 std::string QuotedMember(std::u16string_view name) { return "\"" + platform::ToUtf8(name) + "\""; }
 
+void ResolveSlot(const TBuiltDataSet& built, TBuiltDataSet::TFieldSlot& slot, std::u16string name) {
+  slot.field = built.dataset->FindField(name);
+  slot.sized.clear();
+  for (std::size_t k = 0; k < built.sizedFields.size(); ++k) {
+    if (built.sizedFields[k].field->FieldName() == name) slot.sized.push_back(k);
+  }
+  slot.name = std::move(name);
+  slot.resolved = true;
+}
+
 void ResizeSizedFields(const TBuiltDataSet& built, bool exact) {
   std::vector<std::pair<platform::TField*, int>> sizes;
   for (const auto& sized : built.sizedFields) {

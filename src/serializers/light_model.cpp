@@ -23,7 +23,8 @@ using uLightJSON::TLightJSONstring;
 struct TLightReaderModel {
   using Document = std::unique_ptr<TLightJSONbase>;
   using Node = const TLightJSONbase*;
-  static constexpr bool kLastDuplicateWins = false;  // OldGetField finds the first
+  static constexpr bool kLastDuplicateWins = false;   // OldGetField finds the first
+  static constexpr bool kMissingTextIsEmpty = false;  // no value to read
 
   static bool Parse(const std::string& text, Document& document) {
     document.reset(uLightJSON::TLightJSON::ParseText(text));
