@@ -66,27 +66,27 @@ void DropFields(TDataSet& dataset) {
 TSqlParam ParamFromField(const TField& field) {
   TSqlParam p;
   if (field.IsNull()) return p;
-  switch (dbi::KindOf(field.DataType())) {
-    case dbi::ValueKind::kInteger:
+  switch (internal::KindOf(field.DataType())) {
+    case internal::ValueKind::kInteger:
       p.kind = TSqlParam::kInteger;
       p.integer = field.AsLargeInt();
       break;
-    case dbi::ValueKind::kFloat:
+    case internal::ValueKind::kFloat:
       p.kind = TSqlParam::kFloat;
       p.real = field.AsFloat();
       break;
-    case dbi::ValueKind::kBoolean:
+    case internal::ValueKind::kBoolean:
       p.kind = TSqlParam::kBoolean;
       p.integer = field.AsBoolean() ? 1 : 0;
       break;
-    case dbi::ValueKind::kDateTime:
+    case internal::ValueKind::kDateTime:
       p.kind = TSqlParam::kDateTime;
       p.real = field.AsDateTime();
-      p.text = dbbridge::DateTimeParamText(p.real);
+      p.text = internal::DateTimeParamText(p.real);
       if (field.DataType() == ftTime) p.text = p.text.substr(11);
       if (field.DataType() == ftDate) p.text.resize(10);
       break;
-    case dbi::ValueKind::kText:
+    case internal::ValueKind::kText:
       if (field.DataType() == ftBlob) {
         p.kind = TSqlParam::kBlob;
         p.text = field.AsString();
@@ -115,14 +115,14 @@ void FitToColumn(TSqlParam& p, const TSqlColumn& column, int64_t row) {
   if (p.kind == TSqlParam::kNull) return;
   const bool text = p.kind == TSqlParam::kText;
   const bool notNumeric = p.kind == TSqlParam::kDateTime || p.kind == TSqlParam::kBlob;
-  switch (dbi::KindOf(column.type)) {
-    case dbi::ValueKind::kBoolean: {
+  switch (internal::KindOf(column.type)) {
+    case internal::ValueKind::kBoolean: {
       bool value = false;
-      if (notNumeric || (text && !dbi::TryTextToBool(p.text, value))) NotOfColumnKind(p, column, row, "a boolean");
+      if (notNumeric || (text && !internal::TryTextToBool(p.text, value))) NotOfColumnKind(p, column, row, "a boolean");
       if (text) p = TSqlParam{TSqlParam::kBoolean, value ? 1 : 0, 0, {}};
       return;
     }
-    case dbi::ValueKind::kInteger: {
+    case internal::ValueKind::kInteger: {
       // A whole number: an integer text, or a number (or number text) without a fraction.
       int64_t whole = 0;
       if (text && TryStrToInt64(p.text, whole)) {
@@ -136,20 +136,20 @@ void FitToColumn(TSqlParam& p, const TSqlColumn& column, int64_t row) {
       if (text) p = TSqlParam{TSqlParam::kInteger, static_cast<int64_t>(real), 0, {}};
       return;
     }
-    case dbi::ValueKind::kFloat: {
+    case internal::ValueKind::kFloat: {
       double value = 0;
       if (notNumeric || (text && !TryStrToFloat(p.text, value))) NotOfColumnKind(p, column, row, "a number");
       if (text) p = TSqlParam{TSqlParam::kFloat, 0, value, {}};
       return;
     }
-    case dbi::ValueKind::kDateTime: {
+    case internal::ValueKind::kDateTime: {
       double value = 0;
       if (p.kind == TSqlParam::kBlob || (text && !dbbridge::ParseDateTimeText(p.text, value))) {
         NotOfColumnKind(p, column, row, "a date-time");
       }
       return;
     }
-    case dbi::ValueKind::kText: return;
+    case internal::ValueKind::kText: return;
   }
 }
 
@@ -194,7 +194,7 @@ void TDatabase::QueryInto(TClientDataSet& dataset, const std::string& sql, const
       bool widen = false;
       for (int i = 0; i < count; ++i) {
         const TSqlColumn& column = columns[static_cast<size_t>(i)];
-        if (dbi::KindOf(column.type) != dbi::ValueKind::kText || cursor->IsNull(i)) continue;
+        if (internal::KindOf(column.type) != internal::ValueKind::kText || cursor->IsNull(i)) continue;
         texts[static_cast<size_t>(i)] =
             column.type == ftBlob ? std::string(cursor->Text(i)) : FromDatabaseText(cursor->Text(i));
         TField* f = dataset.Fields()[i];
@@ -218,12 +218,12 @@ void TDatabase::QueryInto(TClientDataSet& dataset, const std::string& sql, const
       for (int i = 0; i < count; ++i) {
         TField* f = dataset.Fields()[i];
         if (cursor->IsNull(i)) continue;  // a new row starts null
-        switch (dbi::KindOf(columns[static_cast<size_t>(i)].type)) {
-          case dbi::ValueKind::kInteger: f->SetAsLargeInt(cursor->Integer(i)); break;
-          case dbi::ValueKind::kFloat: f->SetAsFloat(cursor->Float(i)); break;
-          case dbi::ValueKind::kBoolean: f->SetAsBoolean(cursor->Boolean(i)); break;
-          case dbi::ValueKind::kDateTime: f->SetAsDateTime(cursor->DateTime(i)); break;
-          case dbi::ValueKind::kText: f->SetAsString(texts[static_cast<size_t>(i)]); break;
+        switch (internal::KindOf(columns[static_cast<size_t>(i)].type)) {
+          case internal::ValueKind::kInteger: f->SetAsLargeInt(cursor->Integer(i)); break;
+          case internal::ValueKind::kFloat: f->SetAsFloat(cursor->Float(i)); break;
+          case internal::ValueKind::kBoolean: f->SetAsBoolean(cursor->Boolean(i)); break;
+          case internal::ValueKind::kDateTime: f->SetAsDateTime(cursor->DateTime(i)); break;
+          case internal::ValueKind::kText: f->SetAsString(texts[static_cast<size_t>(i)]); break;
         }
       }
       dataset.Post();
@@ -261,7 +261,7 @@ int64_t TDatabase::WriteDataSet(TDataSet& dataset, const std::string& table, TWr
   if (!dataset.Active()) throw EDatabaseError("Cannot write the closed dataset '" + dataset.Name() + "'");
   const std::string quotedTable = QuoteIdentifier(table);
   std::vector<TField*> keys;
-  for (const std::u16string& name : dbi::SplitFieldNames(keyFields)) keys.push_back(dataset.FieldByName(name));
+  for (const std::u16string& name : internal::SplitFieldNames(keyFields)) keys.push_back(dataset.FieldByName(name));
   if (mode != TWriteMode::wmInsert && keys.empty()) {
     throw EDatabaseError("Cannot update the table " + quotedTable + " by key: no key fields given");
   }
@@ -425,7 +425,7 @@ Variant BlobParam(std::string_view bytes) {
 
 // --- Shared helpers of the backends ---------------------------------------------
 
-namespace dbbridge {
+namespace internal {
 
 TSqlParam ParamFromVariant(const Variant& value) {
   TSqlParam p;
@@ -580,5 +580,5 @@ TFieldType KindOfDeclaredType(std::string_view declared, int& size) {
   return ftMemo;
 }
 
-}  // namespace dbbridge
+}  // namespace internal
 }  // namespace platform

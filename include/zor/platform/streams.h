@@ -3,6 +3,8 @@
 // Thread contract: a stream is used by one thread at a time.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,7 +20,7 @@ enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 // error, such as a full disk; part of the bytes may have been transferred).
 // ReadBuffer and WriteBuffer transfer all or raise EReadError / EWriteError,
 // whose messages come from ReadErrorMessage / WriteErrorMessage.
-class TStream {
+class ZOR_EXPORT TStream {
  public:
   virtual ~TStream() = default;
   TStream(const TStream&) = delete;
@@ -57,7 +59,7 @@ class TStream {
 };
 
 // A growable block of memory.
-class TMemoryStream : public TStream {
+class ZOR_EXPORT TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;
   int32_t Read(void* buffer, int32_t count) override;
@@ -103,7 +105,7 @@ enum : uint16_t {
 // reason when the file cannot be created or opened; a folder is refused
 // ("Is a directory"). Read and Write give -1 when the system reports an
 // error, and the error messages name the file and that error.
-class TFileStream : public TStream {
+class ZOR_EXPORT TFileStream : public TStream {
  public:
   TFileStream(const std::string& fileName, uint16_t mode);
   ~TFileStream() override;
@@ -123,6 +125,6 @@ class TFileStream : public TStream {
 };
 
 // The system's file name for an 8-bit name in the system code page.
-std::string OsFileName(const std::string& fileName);
+ZOR_EXPORT std::string OsFileName(const std::string& fileName);
 
 }  // namespace platform
