@@ -166,7 +166,8 @@ class alignas(8) TDocValue {
   // Writes to the stream (8-bit when escaping, else UTF-16LE; no byte-order
   // mark). Returns the stream's size (at most 2^31 - 1: larger sizes
   // saturate), or 0 (and an emptied stream) when any write to the stream
-  // failed. Stream errors propagate.
+  // failed or took fewer bytes than it was given (a full disk). Stream
+  // errors propagate.
   int32_t SaveTo(platform::TStream& stream, bool indent = false, bool escape = true);
   // Creates (or replaces) the file, named in the system code page, and
   // writes to it as above. File errors propagate; the file is always closed.
@@ -257,7 +258,9 @@ class alignas(8) TDocValue {
   static IDocValue ParseStream(platform::TStream& stream, bool strict = false, bool partial = true,
                                const IDocValue& target = nullptr, TDocFindOptions options = {},
                                const IDocValue& payload = nullptr, TDocType leafKind = stNull);
-  // Parses a file named in the system code page; open errors propagate.
+  // Parses a file named in the system code page; open errors propagate (a
+  // folder raises EFOpenError). A failed read, here and in ParseStream,
+  // raises EReadError: it is not taken for the end of the text.
   static IDocValue ParseFile(const std::string& fileName, bool strict = false, bool partial = true,
                              const IDocValue& target = nullptr, TDocFindOptions options = {},
                              const IDocValue& payload = nullptr, TDocType leafKind = stNull);
