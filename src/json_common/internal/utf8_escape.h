@@ -66,40 +66,44 @@ inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool e
     }
     if (i == size) break;
 #endif
-    const char16_t c = data[i++];
-    if (c < 0x80) {
-      const char code = kJsonEscapes.code[c];
-      if (code == 0 || (c == '/' && !escape_slash)) {
-        *out++ = static_cast<char>(c);
-      } else if (code != 'u') {
-        out[0] = '\\';
-        out[1] = code;
-        out += 2;
-      } else {
+    // One unit that needs care, and the rest of a run outside ASCII.
+    for (;;) {
+      const char16_t c = data[i++];
+      if (c < 0x80) {
+        const char code = kJsonEscapes.code[c];
+        if (code == 0 || (c == '/' && !escape_slash)) {
+          *out++ = static_cast<char>(c);
+        } else if (code != 'u') {
+          out[0] = '\\';
+          out[1] = code;
+          out += 2;
+        } else {
+          out = PutUnitEscape<kUpperHex>(out, c);
+        }
+      } else if (ascii_only) {
         out = PutUnitEscape<kUpperHex>(out, c);
-      }
-    } else if (ascii_only) {
-      out = PutUnitEscape<kUpperHex>(out, c);
-    } else if (c < 0x800) {
-      out[0] = static_cast<char>(0xC0 | (c >> 6));
-      out[1] = static_cast<char>(0x80 | (c & 0x3F));
-      out += 2;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      if (c < 0xDC00 && i < size && data[i] >= 0xDC00 && data[i] < 0xE000) {
-        const char32_t code_point = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (data[i++] - 0xDC00);
-        out[0] = static_cast<char>(0xF0 | (code_point >> 18));
-        out[1] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out[2] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out[3] = static_cast<char>(0x80 | (code_point & 0x3F));
-        out += 4;
+      } else if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        out += 2;
+      } else if (c >= 0xD800 && c < 0xE000) {
+        if (c < 0xDC00 && i < size && data[i] >= 0xDC00 && data[i] < 0xE000) {
+          const char32_t code_point = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (data[i++] - 0xDC00);
+          out[0] = static_cast<char>(0xF0 | (code_point >> 18));
+          out[1] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+          out[2] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+          out[3] = static_cast<char>(0x80 | (code_point & 0x3F));
+          out += 4;
+        } else {
+          out = PutUnitEscape<kUpperHex>(out, c);  // a lone surrogate
+        }
       } else {
-        out = PutUnitEscape<kUpperHex>(out, c);  // a lone surrogate
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        out += 3;
       }
-    } else {
-      out[0] = static_cast<char>(0xE0 | (c >> 12));
-      out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out[2] = static_cast<char>(0x80 | (c & 0x3F));
-      out += 3;
+      if (i == size || ascii_only || data[i] < 0x80) break;
     }
   }
   return out;
