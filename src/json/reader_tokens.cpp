@@ -2,11 +2,8 @@
 // the three words, and the lenient grammar's unquoted text.
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "json/event_reader.h"
+#include "json/internal/byte_scan.h"
 #include "json/internal/reader_state.h"
 #include "json/internal/utf8_sequence.h"
 #include "json_common/internal/number_text.h"
@@ -14,31 +11,6 @@
 namespace zor_json {
 
 namespace {
-
-// The first byte at or after q that a string cannot take as it is: the
-// quote, a backslash, a control character or a byte of a multi-byte
-// sequence; `end` when there is none.
-inline const char* SkipPlain(const char* q, const char* end, char quote) {
-#ifdef __SSE2__
-  const __m128i quotes = _mm_set1_epi8(quote);
-  const __m128i backslashes = _mm_set1_epi8('\\');
-  const __m128i controls = _mm_set1_epi8(0x1F);
-  while (end - q >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, quotes), _mm_cmpeq_epi8(v, backslashes));
-    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_min_epu8(v, controls), v));
-    const int mask = _mm_movemask_epi8(hit) | _mm_movemask_epi8(v);
-    if (mask != 0) return q + __builtin_ctz(static_cast<unsigned>(mask));
-    q += 16;
-  }
-#endif
-  while (q < end) {
-    const auto c = static_cast<unsigned char>(*q);
-    if (c == static_cast<unsigned char>(quote) || c == '\\' || c < 0x20 || c >= 0x80) return q;
-    ++q;
-  }
-  return end;
-}
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -240,7 +212,7 @@ EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) 
   bool copied = false;
   pending_quote_ = quote;
   for (;;) {
-    q = SkipPlain(q, end_, quote);
+    q = internal::FindSpecialByte(q, end_, quote, '\\', '\\');
     if (q == end_) {
       if (!final) return CutAt(mark);
       Fail(ErrorCode::kBadString,
