@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "json/event_reader.h"
+#include "json/event_writer.h"
 #include "platform/strings.h"
 
 namespace zor_cli {
@@ -95,136 +96,101 @@ LightTree ReadOrdered(const Input& input) {
 
 namespace {
 
-class OrderedWriter {
- public:
-  explicit OrderedWriter(bool indent) : indent_(indent) {}
-
-  std::string Write(const TLightJSONbase* root) {
-    struct Open {
-      const TLightJSONbase* container;
-      int32_t next;
-    };
-    std::vector<Open> open;
-    const TLightJSONbase* value = root;
-    for (;;) {
-      if (IsContainer(value) && value->GetCount() > 0) {
-        out_ += value->ModelClass() == TLightJSONclass::Object ? '{' : '[';
-        open.push_back({value, 0});
-      } else {
-        Scalar(value);
-      }
-      // Up: close what is done, then go on to the next element.
-      bool next = false;
-      while (!open.empty() && !next) {
-        Open& top = open.back();
-        if (top.next < top.container->GetCount()) {
-          if (top.next > 0) out_ += ',';
-          Break(open.size());
-          value = Element(top.container, top.next++);
-          next = true;
-          continue;
-        }
-        const bool object = top.container->ModelClass() == TLightJSONclass::Object;
-        open.pop_back();
-        Break(open.size());
-        out_ += object ? '}' : ']';
-      }
-      if (!next) break;
-    }
-    out_ += '\n';
-    return std::move(out_);
+// UTF-16 as UTF-8, a lone surrogate in the three-byte form the event writer
+// turns into its \u escape.
+std::string Utf8Of(std::u16string_view text) {
+  std::string out;
+  size_t from = 0;
+  for (size_t lone; (lone = platform::FindUnpairedSurrogate(text, from)) != std::u16string_view::npos;
+       from = lone + 1) {
+    out += platform::ToUtf8(text.substr(from, lone - from));
+    const char16_t unit = text[lone];
+    out += static_cast<char>(0xE0 | (unit >> 12));
+    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
   }
+  out += platform::ToUtf8(text.substr(from));
+  return out;
+}
 
- private:
-  static bool IsContainer(const TLightJSONbase* value) {
-    return value && (value->ModelClass() == TLightJSONclass::Object || value->ModelClass() == TLightJSONclass::List);
-  }
-
-  // The element to write next; a member writes its name first.
-  const TLightJSONbase* Element(const TLightJSONbase* container, int32_t index) {
-    if (container->ModelClass() != TLightJSONclass::Object) return container->GetChild(index);
-    const auto* entry = static_cast<const uLightJSON::TLightJSONobjectmethod*>(container->GetChild(index));
-    String(entry->EntryName);
-    out_ += indent_ ? ": " : ":";
-    return entry->EntryValue;
-  }
-
-  void Break(size_t depth) {
-    if (!indent_) return;
-    out_ += '\n';
-    out_.append(depth * 2, ' ');
-  }
-
-  void Scalar(const TLightJSONbase* value) {
-    switch (value ? value->ModelClass() : TLightJSONclass::Null) {
-      case TLightJSONclass::Number:
-        Number(static_cast<const uLightJSON::TLightJSONnumber*>(value)->NumberValue);
-        return;
-      case TLightJSONclass::String: String(static_cast<const uLightJSON::TLightJSONstring*>(value)->TextValue); return;
-      case TLightJSONclass::Boolean:
-        out_ += static_cast<const uLightJSON::TLightJSONboolean*>(value)->BoolValue ? "true" : "false";
-        return;
-      case TLightJSONclass::Object: out_ += "{}"; return;
-      case TLightJSONclass::List: out_ += "[]"; return;
-      default: out_ += "null"; return;
-    }
-  }
-
-  // Integers below 2^64 as their digits (and -0 with its sign); any other
-  // number in the shortest text that reads back as the same double, beyond
-  // the double range the largest double.
-  void Number(long double value) {
-    char text[64];
-    if (value == std::trunc(value) && std::fabs(value) < 18446744073709551616.0L) {
-      if (std::signbit(value)) out_ += '-';
-      const auto done = std::to_chars(text, text + sizeof text, static_cast<uint64_t>(std::fabs(value)));
-      out_.append(text, done.ptr);
-      return;
-    }
+// Integers below 2^64 as their digits (and -0 with its sign); any other
+// number in the shortest text that reads back as the same double, beyond
+// the double range the largest double.
+std::string NumberText(long double value) {
+  char text[64];
+  char* end = text;
+  if (value == std::trunc(value) && std::fabs(value) < 18446744073709551616.0L) {
+    if (std::signbit(value)) *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, static_cast<uint64_t>(std::fabs(value))).ptr;
+  } else {
     double number = static_cast<double>(value);
     if (std::isinf(number)) number = std::copysign(std::numeric_limits<double>::max(), number);
-    const auto done = std::to_chars(text, text + sizeof text, number);
-    out_.append(text, done.ptr);
+    end = std::to_chars(text, text + sizeof text, number).ptr;
   }
+  return std::string(text, end);
+}
 
-  void String(const std::u16string& text) {
-    out_ += '"';
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-      const char16_t unit = text[i];
-      const bool high = unit >= 0xD800 && unit <= 0xDBFF, low = unit >= 0xDC00 && unit <= 0xDFFF;
-      const bool paired = high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-      if (unit >= 0x20 && unit != u'"' && unit != u'\\' && !(low || (high && !paired))) {
-        if (paired) ++i;
-        continue;
-      }
-      out_ += platform::ToUtf8(std::u16string_view(text).substr(start, i - start));
-      start = i + 1;
-      switch (unit) {
-        case u'"': out_ += "\\\""; break;
-        case u'\\': out_ += "\\\\"; break;
-        case u'\b': out_ += "\\b"; break;
-        case u'\f': out_ += "\\f"; break;
-        case u'\n': out_ += "\\n"; break;
-        case u'\r': out_ += "\\r"; break;
-        case u'\t': out_ += "\\t"; break;
-        default: {
-          static const char kHex[] = "0123456789abcdef";
-          out_ += "\\u";
-          for (int shift = 12; shift >= 0; shift -= 4) out_ += kHex[(unit >> shift) & 0xF];
-        }
-      }
-    }
-    out_ += platform::ToUtf8(std::u16string_view(text).substr(start));
-    out_ += '"';
+void WriteScalar(zor_json::EventWriter& writer, const TLightJSONbase* value) {
+  switch (value ? value->ModelClass() : TLightJSONclass::Null) {
+    case TLightJSONclass::Number:
+      writer.Number(NumberText(static_cast<const uLightJSON::TLightJSONnumber*>(value)->NumberValue));
+      return;
+    case TLightJSONclass::String:
+      writer.String(Utf8Of(static_cast<const uLightJSON::TLightJSONstring*>(value)->TextValue));
+      return;
+    case TLightJSONclass::Boolean:
+      writer.Bool(static_cast<const uLightJSON::TLightJSONboolean*>(value)->BoolValue);
+      return;
+    default: writer.Null(); return;
   }
-
-  bool indent_;
-  std::string out_;
-};
+}
 
 }  // namespace
 
-std::string WriteOrdered(const TLightJSONbase* value, bool indent) { return OrderedWriter(indent).Write(value); }
+std::string WriteOrdered(const TLightJSONbase* root, bool indent) {
+  std::string text;
+  zor_json::StringSink sink(text);
+  zor_json::WriterOptions options;
+  options.pretty = indent;
+  zor_json::EventWriter writer(sink, options);
+  // The open containers and the next element of each: no recursion, any depth.
+  struct Open {
+    const TLightJSONbase* container;
+    int32_t next;
+  };
+  std::vector<Open> open;
+  const TLightJSONbase* value = root;
+  for (;;) {
+    const TLightJSONclass kind = value ? value->ModelClass() : TLightJSONclass::Null;
+    if (kind == TLightJSONclass::Object || kind == TLightJSONclass::List) {
+      kind == TLightJSONclass::Object ? writer.BeginObject() : writer.BeginArray();
+      open.push_back({value, 0});
+    } else {
+      WriteScalar(writer, value);
+    }
+    // Close what is done, then go on with the next element (a member's name first).
+    bool more = false;
+    while (!open.empty() && !more) {
+      Open& top = open.back();
+      const bool object = top.container->ModelClass() == TLightJSONclass::Object;
+      if (top.next < top.container->GetCount()) {
+        value = top.container->GetChild(top.next++);
+        if (object) {
+          const auto* entry = static_cast<const uLightJSON::TLightJSONobjectmethod*>(value);
+          writer.Name(Utf8Of(entry->EntryName));
+          value = entry->EntryValue;
+        }
+        more = true;
+      } else {
+        object ? writer.EndObject() : writer.EndArray();
+        open.pop_back();
+      }
+    }
+    if (!more) break;
+  }
+  writer.Finish();
+  text += '\n';
+  return text;
+}
 
 }  // namespace zor_cli

@@ -1,7 +1,8 @@
 // JSON documents for the patch commands: read through the event reader (RFC
 // 8259) into the light model, which keeps members in input order, and
-// written back with every number exact (an integer as its digits, any other
-// number in the shortest form that reads back as the same double).
+// written back through the event writer with every number exact (an integer
+// below 2^64 as its digits, any other number in the shortest form that reads
+// back as the same double).
 #pragma once
 
 #include <memory>
@@ -18,9 +19,9 @@ using LightTree = std::unique_ptr<uLightJSON::TLightJSONbase>;
 // "NAME:LINE:COLUMN: message".
 LightTree ReadOrdered(const Input& input);
 
-// The value as UTF-8 JSON text: indented (two spaces a level, LF line
-// breaks) or compact; non-ASCII characters as themselves, a lone surrogate
-// as its \u escape. Ends with a line break.
+// The value as UTF-8 JSON text, as the event writer lays it out: indented
+// (two spaces a level, LF line breaks) or compact, minimal escapes, a lone
+// surrogate as its \u escape. Ends with a line break.
 std::string WriteOrdered(const uLightJSON::TLightJSONbase* value, bool indent);
 
 }  // namespace zor_cli
