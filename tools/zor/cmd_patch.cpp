@@ -22,8 +22,10 @@ struct PatchOptions {
   bool compact = false;
 };
 
-template <typename Apply>
-int RunPatch(const std::string& command, const PatchOptions& options, Apply apply) {
+// ApplyPatch or ApplyMergePatch of the light model.
+using ApplyFunction = void (*)(uLightJSON::TLightJSONbase*& document, const uLightJSON::TLightJSONbase* patch);
+
+int RunPatch(const std::string& command, const PatchOptions& options, ApplyFunction apply) {
   RequireStandardInputOnce({options.file, options.patch});
   LightTree document = ReadOrdered(ReadInput(options.file));
   const LightTree patch = ReadOrdered(ReadInput(options.patch));
@@ -39,50 +41,37 @@ int RunPatch(const std::string& command, const PatchOptions& options, Apply appl
   return kExitOk;
 }
 
-CLI::App* AddPatchLike(CLI::App& app, const std::string& name, const std::string& description,
-                       std::shared_ptr<PatchOptions> options) {
+void AddPatchLike(CLI::App& app, CommandList& commands, const std::string& name, const std::string& description,
+                  const std::string& footer, ApplyFunction apply) {
+  auto options = std::make_shared<PatchOptions>();
   auto* command = app.add_subcommand(name, description);
   command->add_flag("--compact", options->compact, "Write the result on one line");
   command->add_option("FILE", options->file, "The document; '-' for standard input")->required();
   command->add_option("PATCH", options->patch, "The patch; '-' for standard input")->required();
-  return command;
+  command->footer(footer);
+  commands.push_back({command, [name, options, apply] { return RunPatch(name, *options, apply); }});
 }
 
 }  // namespace
 
 void AddPatchCommand(CLI::App& app, CommandList& commands) {
-  auto options = std::make_shared<PatchOptions>();
-  auto* patch = AddPatchLike(app, "patch", "Apply a JSON Patch (RFC 6902) to a document", options);
-  patch->footer(
-      "The patch is an array of operations: add, remove, replace, move, copy, test, each with a JSON Pointer\n"
-      "\"path\" (and \"value\" or \"from\"). It applies as a whole or not at all: on the first failing operation\n"
-      "nothing is printed and the error names it (exit 1).\n"
-      "Members keep their order, new ones go last; numbers keep their exact values.\n\n"
-      "Examples:\n"
-      "  zor patch doc.json ops.json\n"
-      "  echo '[{\"op\":\"replace\",\"path\":\"/name\",\"value\":\"Ana\"}]' | zor patch --compact doc.json -\n"
-      "  zor patch doc.json ops.json > new.json || echo 'not applied'");
-  commands.push_back({patch, [options] {
-                        return RunPatch("patch", *options,
-                                        [](uLightJSON::TLightJSONbase*& root, const uLightJSON::TLightJSONbase* ops) {
-                                          uLightJSON::ApplyPatch(root, ops);
-                                        });
-                      }});
-
-  auto mergeOptions = std::make_shared<PatchOptions>();
-  auto* merge = AddPatchLike(app, "merge-patch", "Apply a JSON Merge Patch (RFC 7396) to a document", mergeOptions);
-  merge->footer(
-      "An object in the patch merges member by member: null removes the member, any other value merges into it;\n"
-      "anything else replaces the value. Members keep their order, new ones go last.\n\n"
-      "Examples:\n"
-      "  zor merge-patch config.json changes.json\n"
-      "  echo '{\"debug\":null,\"port\":8080}' | zor merge-patch --compact config.json -");
-  commands.push_back({merge, [mergeOptions] {
-                        return RunPatch("merge-patch", *mergeOptions,
-                                        [](uLightJSON::TLightJSONbase*& root, const uLightJSON::TLightJSONbase* ops) {
-                                          uLightJSON::ApplyMergePatch(root, ops);
-                                        });
-                      }});
+  AddPatchLike(app, commands, "patch", "Apply a JSON Patch (RFC 6902) to a document",
+               "The patch is an array of operations: add, remove, replace, move, copy, test, each with a JSON Pointer\n"
+               "\"path\" (and \"value\" or \"from\"). It applies as a whole or not at all: on the first failing "
+               "operation\nnothing is printed and the error names it (exit 1).\n"
+               "Members keep their order, new ones go last; numbers keep their exact values.\n\n"
+               "Examples:\n"
+               "  zor patch doc.json ops.json\n"
+               "  echo '[{\"op\":\"replace\",\"path\":\"/name\",\"value\":\"Ana\"}]' | zor patch --compact doc.json -\n"
+               "  zor patch doc.json ops.json > new.json || echo 'not applied'",
+               &uLightJSON::ApplyPatch);
+  AddPatchLike(app, commands, "merge-patch", "Apply a JSON Merge Patch (RFC 7396) to a document",
+               "An object in the patch merges member by member: null removes the member, any other value merges into "
+               "it;\nanything else replaces the value. Members keep their order, new ones go last.\n\n"
+               "Examples:\n"
+               "  zor merge-patch config.json changes.json\n"
+               "  echo '{\"debug\":null,\"port\":8080}' | zor merge-patch --compact config.json -",
+               &uLightJSON::ApplyMergePatch);
 }
 
 }  // namespace zor_cli
