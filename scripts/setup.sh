@@ -12,6 +12,8 @@ packages+=(libcli11-dev)
 # consumer of the library needs only the client library above.
 if [ "${ZOR_WITH_TESTS:-1}" = 1 ]; then
   packages+=(postgresql)
+  # The README's zor session makes its sample database with the sqlite3 program.
+  packages+=(sqlite3)
 fi
 if [ "${ZOR_WITH_BENCH:-0}" = 1 ]; then
   packages+=(libbenchmark-dev nlohmann-json3-dev rapidjson-dev libboost-json1.81-dev libjsoncpp-dev libjson-c-dev libsimdjson-dev libicu-dev libutfcpp-dev jq hyperfine python3 python3-jsonschema)

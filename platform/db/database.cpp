@@ -65,27 +65,27 @@ void DropFields(TDataSet& dataset) {
 TSqlParam ParamFromField(const TField& field) {
   TSqlParam p;
   if (field.IsNull()) return p;
-  switch (dbi::KindOf(field.DataType())) {
-    case dbi::ValueKind::kInteger:
+  switch (internal::KindOf(field.DataType())) {
+    case internal::ValueKind::kInteger:
       p.kind = TSqlParam::kInteger;
       p.integer = field.AsLargeInt();
       break;
-    case dbi::ValueKind::kFloat:
+    case internal::ValueKind::kFloat:
       p.kind = TSqlParam::kFloat;
       p.real = field.AsFloat();
       break;
-    case dbi::ValueKind::kBoolean:
+    case internal::ValueKind::kBoolean:
       p.kind = TSqlParam::kBoolean;
       p.integer = field.AsBoolean() ? 1 : 0;
       break;
-    case dbi::ValueKind::kDateTime:
+    case internal::ValueKind::kDateTime:
       p.kind = TSqlParam::kDateTime;
       p.real = field.AsDateTime();
-      p.text = dbbridge::DateTimeParamText(p.real);
+      p.text = internal::DateTimeParamText(p.real);
       if (field.DataType() == ftTime) p.text = p.text.substr(11);
       if (field.DataType() == ftDate) p.text.resize(10);
       break;
-    case dbi::ValueKind::kText:
+    case internal::ValueKind::kText:
       if (field.DataType() == ftBlob) {
         p.kind = TSqlParam::kBlob;
         p.text = field.AsString();
@@ -139,7 +139,7 @@ void TDatabase::QueryInto(TClientDataSet& dataset, const std::string& sql, const
       bool widen = false;
       for (int i = 0; i < count; ++i) {
         const TSqlColumn& column = columns[static_cast<size_t>(i)];
-        if (dbi::KindOf(column.type) != dbi::ValueKind::kText || cursor->IsNull(i)) continue;
+        if (internal::KindOf(column.type) != internal::ValueKind::kText || cursor->IsNull(i)) continue;
         texts[static_cast<size_t>(i)] =
             column.type == ftBlob ? std::string(cursor->Text(i)) : FromDatabaseText(cursor->Text(i));
         TField* f = dataset.Fields()[i];
@@ -163,12 +163,12 @@ void TDatabase::QueryInto(TClientDataSet& dataset, const std::string& sql, const
       for (int i = 0; i < count; ++i) {
         TField* f = dataset.Fields()[i];
         if (cursor->IsNull(i)) continue;  // a new row starts null
-        switch (dbi::KindOf(columns[static_cast<size_t>(i)].type)) {
-          case dbi::ValueKind::kInteger: f->SetAsLargeInt(cursor->Integer(i)); break;
-          case dbi::ValueKind::kFloat: f->SetAsFloat(cursor->Float(i)); break;
-          case dbi::ValueKind::kBoolean: f->SetAsBoolean(cursor->Boolean(i)); break;
-          case dbi::ValueKind::kDateTime: f->SetAsDateTime(cursor->DateTime(i)); break;
-          case dbi::ValueKind::kText: f->SetAsString(texts[static_cast<size_t>(i)]); break;
+        switch (internal::KindOf(columns[static_cast<size_t>(i)].type)) {
+          case internal::ValueKind::kInteger: f->SetAsLargeInt(cursor->Integer(i)); break;
+          case internal::ValueKind::kFloat: f->SetAsFloat(cursor->Float(i)); break;
+          case internal::ValueKind::kBoolean: f->SetAsBoolean(cursor->Boolean(i)); break;
+          case internal::ValueKind::kDateTime: f->SetAsDateTime(cursor->DateTime(i)); break;
+          case internal::ValueKind::kText: f->SetAsString(texts[static_cast<size_t>(i)]); break;
         }
       }
       dataset.Post();
@@ -206,7 +206,7 @@ int64_t TDatabase::WriteDataSet(TDataSet& dataset, const std::string& table, TWr
   if (!dataset.Active()) throw EDatabaseError("Cannot write the closed dataset '" + dataset.Name() + "'");
   const std::string quotedTable = QuoteIdentifier(table);
   std::vector<TField*> keys;
-  for (const std::u16string& name : dbi::SplitFieldNames(keyFields)) keys.push_back(dataset.FieldByName(name));
+  for (const std::u16string& name : internal::SplitFieldNames(keyFields)) keys.push_back(dataset.FieldByName(name));
   if (mode != TWriteMode::wmInsert && keys.empty()) {
     throw EDatabaseError("Cannot update the table " + quotedTable + " by key: no key fields given");
   }
@@ -331,7 +331,7 @@ Variant BlobParam(std::string_view bytes) {
 
 // --- Shared helpers of the backends ---------------------------------------------
 
-namespace dbbridge {
+namespace internal {
 
 TSqlParam ParamFromVariant(const Variant& value) {
   TSqlParam p;
@@ -486,5 +486,5 @@ TFieldType KindOfDeclaredType(std::string_view declared, int& size) {
   return ftMemo;
 }
 
-}  // namespace dbbridge
+}  // namespace internal
 }  // namespace platform

@@ -170,7 +170,7 @@ class TPostgresCursor : public TSqlCursor {
   }
   double DateTime(int c) override {
     double value;
-    if (dbbridge::ParseDateTimeText(Raw(c), value)) return value;
+    if (internal::ParseDateTimeText(Raw(c), value)) return value;
     Unreadable(c, "a date-time");
   }
   std::string_view Text(int c) override {
@@ -280,7 +280,7 @@ class TPostgresDatabase : public TDatabase {
     CheckConnection();
     std::vector<TSqlParam> converted;
     converted.reserve(params.size());
-    for (const Variant& v : params) converted.push_back(dbbridge::ParamFromVariant(v));
+    for (const Variant& v : params) converted.push_back(internal::ParamFromVariant(v));
     Bound bound(converted);
     if (PQsendQueryParams(conn_, sql.c_str(), bound.Count(), nullptr, bound.values.data(), bound.lengths.data(),
                           bound.formats.data(), 0) == 0) {

@@ -157,11 +157,11 @@ class TSQLiteCursor : public TSqlCursor {
   }
   double DateTime(int c) override {
     switch (sqlite3_column_type(handle_.stmt, c)) {
-      case SQLITE_INTEGER: return dbbridge::FromUnixSeconds(static_cast<double>(sqlite3_column_int64(handle_.stmt, c)));
-      case SQLITE_FLOAT: return dbbridge::FromJulianDay(sqlite3_column_double(handle_.stmt, c));
+      case SQLITE_INTEGER: return internal::FromUnixSeconds(static_cast<double>(sqlite3_column_int64(handle_.stmt, c)));
+      case SQLITE_FLOAT: return internal::FromJulianDay(sqlite3_column_double(handle_.stmt, c));
       default: {
         double value;
-        if (dbbridge::ParseDateTimeText(Text(c), value)) return value;
+        if (internal::ParseDateTimeText(Text(c), value)) return value;
         Unreadable(c, "a date-time");
       }
     }
@@ -188,7 +188,7 @@ class TSQLiteCursor : public TSqlCursor {
       column.name = name != nullptr ? name : "";
       const char* declared = sqlite3_column_decltype(handle_.stmt, c);
       if (declared != nullptr) {
-        column.type = dbbridge::KindOfDeclaredType(declared, column.size);
+        column.type = internal::KindOfDeclaredType(declared, column.size);
       } else if (haveRow) {
         switch (sqlite3_column_type(handle_.stmt, c)) {
           case SQLITE_INTEGER: column.type = ftLargeint; break;
@@ -244,7 +244,7 @@ class TSQLiteDatabase : public TDatabase {
     auto cursor = std::make_unique<TSQLiteCursor>(db_, stmt);  // owns stmt from here
     std::vector<TSqlParam> bound;
     bound.reserve(params.size());
-    for (const Variant& v : params) bound.push_back(dbbridge::ParamFromVariant(v));
+    for (const Variant& v : params) bound.push_back(internal::ParamFromVariant(v));
     Bind(db_, stmt, bound);
     return cursor;
   }

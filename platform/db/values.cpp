@@ -8,7 +8,7 @@
 #include "platform/exceptions.h"
 #include "platform/strings.h"
 
-namespace platform::dbi {
+namespace platform::internal {
 namespace {
 
 // The platform's date range: 0001-01-01 to 9999-12-31.
@@ -372,4 +372,4 @@ std::vector<std::u16string> SplitFieldNames(std::u16string_view names) {
 
 std::string NameForMessage(std::u16string_view name) { return ToAnsi(name); }
 
-}  // namespace platform::dbi
+}  // namespace platform::internal

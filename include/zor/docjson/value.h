@@ -2,6 +2,8 @@
 // inline members of IDocValue.
 #pragma once
 
+#include "zor_export.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -232,7 +234,10 @@ class alignas(8) TDocValue {
   // ---- Class-level parse operations ----
   // Feeds `length` UTF-16 units (-1: up to and including the terminating
   // NUL) to the tokenizer. Returns the value when complete, else none; the
-  // tokenizer's error code says why (teContinue: feed more).
+  // tokenizer's error code says why (teContinue: feed more). A text whose
+  // NUL lies 2^31 - 1 units or more away cannot be counted in 32 bits: with
+  // -1 its first 2^31 - 1 units are fed as a piece, and the host goes on at
+  // text + Consumed (ParseString and DV do that themselves).
   static IDocValue ParseEx(TDocTokenizer& tok, const char16_t* text, int32_t length, bool strict,
                            const IDocValue& target, TDocFindOptions options, const IDocValue& payload,
                            TDocType leafKind);
@@ -267,9 +272,15 @@ class alignas(8) TDocValue {
   }
   // The last reference went: destroys and frees the value.
   void Free() noexcept;
-  // The walk behind Write, over a sink adapter (direct calls for the string buffer).
+  // The walks over a document, each in its own file: writing (over a sink
+  // adapter, direct calls for the string buffer), cloning, merging,
+  // clearing and packing.
   template <typename Sink>
-  int32_t WriteWith(Sink& sink, bool indent, bool escape, int32_t level);
+  class WriteWalk;
+  class CloneWalk;
+  class MergeWalk;
+  class ClearWalk;
+  class PackWalk;
   // The most units PutScalar can add for this value, or 0 when the value
   // is written on its own (a container, a long text).
   int32_t FusedTextMost() const noexcept;
@@ -367,7 +378,7 @@ class alignas(8) TDocValue {
 // Raised by a path put that would store at an index an array cannot hold
 // (2^29 or more), or grow an array by more new slots than the path growth
 // limit allows. Nothing is stored then.
-class EDocPathError : public platform::Exception {
+class ZOR_EXPORT EDocPathError : public platform::Exception {
  public:
   using platform::Exception::Exception;
 };
@@ -376,16 +387,16 @@ class EDocPathError : public platform::Exception {
 // ForcePath creating on the way) may add to an array: 2^24 (16,777,216) at
 // the start. Setting returns the previous limit; a negative limit raises
 // EDocPathError. Process-wide; reading and setting it are thread-safe.
-int32_t SetPathGrowthLimit(int32_t slots);
-int32_t GetPathGrowthLimit() noexcept;
+ZOR_EXPORT int32_t SetPathGrowthLimit(int32_t slots);
+ZOR_EXPORT int32_t GetPathGrowthLimit() noexcept;
 
 // True when the reference is one of the error markers -1 .. -3999 stored in
 // a reference; the package itself never produces them.
-bool ObjectIsError(const TDocValue* value) noexcept;
+ZOR_EXPORT bool ObjectIsError(const TDocValue* value) noexcept;
 // For none: true exactly for stNull; otherwise the value's kind equals `kind`.
-bool ObjectIsType(const IDocValue& value, TDocType kind) noexcept;
+ZOR_EXPORT bool ObjectIsType(const IDocValue& value, TDocType kind) noexcept;
 // stNull for none, otherwise the value's kind.
-TDocType ObjectGetType(const IDocValue& value) noexcept;
+ZOR_EXPORT TDocType ObjectGetType(const IDocValue& value) noexcept;
 
 // ---- IDocValue, inline: references change hands on every hot path ----
 

@@ -3,6 +3,8 @@
 // Thread contract: a stream is used by one thread at a time.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,7 +17,7 @@ enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 // A positioned sequence of bytes. Read and Write move the position by what
 // they transfer and return that count (possibly short); ReadBuffer and
 // WriteBuffer transfer all or raise EReadError / EWriteError.
-class TStream {
+class ZOR_EXPORT TStream {
  public:
   virtual ~TStream() = default;
   TStream(const TStream&) = delete;
@@ -48,7 +50,7 @@ class TStream {
 };
 
 // A growable block of memory.
-class TMemoryStream : public TStream {
+class ZOR_EXPORT TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;
   int32_t Read(void* buffer, int32_t count) override;
@@ -92,7 +94,7 @@ enum : uint16_t {
 // that take no locks are not kept out.
 // Raises EFCreateError / EFOpenError with the file name and the system's
 // reason when the file cannot be created or opened.
-class TFileStream : public TStream {
+class ZOR_EXPORT TFileStream : public TStream {
  public:
   TFileStream(const std::string& fileName, uint16_t mode);
   ~TFileStream() override;
@@ -109,6 +111,6 @@ class TFileStream : public TStream {
 };
 
 // The system's file name for an 8-bit name in the system code page.
-std::string OsFileName(const std::string& fileName);
+ZOR_EXPORT std::string OsFileName(const std::string& fileName);
 
 }  // namespace platform

@@ -13,7 +13,7 @@
 #include "platform/db/fields.h"
 #include "platform/variant.h"
 
-namespace platform::dbi {
+namespace platform::internal {
 
 // A stored value: null, or the one kind its field's type holds (integers as
 // int64_t, floats and date-times as double, booleans, 8-bit text).
@@ -85,4 +85,4 @@ std::vector<std::u16string> SplitFieldNames(std::u16string_view names);
 // A UTF-16 name as 8-bit text for messages.
 std::string NameForMessage(std::u16string_view name);
 
-}  // namespace platform::dbi
+}  // namespace platform::internal

@@ -25,13 +25,15 @@
 // Ownership: the master data source is not owned. Thread contract: as TDataSet.
 #pragma once
 
+#include "zor_export.h"
+
 #include <string>
 
 #include "platform/db/dataset.h"
 
 namespace platform {
 
-class TClientDataSet : public TDataSet {
+class ZOR_EXPORT TClientDataSet : public TDataSet {
  public:
   explicit TClientDataSet(TComponent* owner = nullptr);
   ~TClientDataSet() override;

@@ -47,6 +47,8 @@
 // thread at a time per TDatabase; separate TDatabase objects are independent.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,7 +65,7 @@ namespace platform {
 // A database statement failed. Code() is the backend's code as text,
 // NativeCode() its number where it has one (SQLite's extended result code;
 // 0 for PostgreSQL).
-class ESqlError : public EDatabaseError {
+class ZOR_EXPORT ESqlError : public EDatabaseError {
  public:
   ESqlError(const std::string& message, std::string code, int nativeCode = 0)
       : EDatabaseError(message), code_(std::move(code)), native_code_(nativeCode) {}
@@ -76,7 +78,7 @@ class ESqlError : public EDatabaseError {
 };
 
 // The connection could not be made, or it was lost on the way.
-class ESqlConnectionError : public ESqlError {
+class ZOR_EXPORT ESqlConnectionError : public ESqlError {
  public:
   using ESqlError::ESqlError;
 };
@@ -85,11 +87,11 @@ class TSqlCursor;
 class TSqlStatement;
 
 // A parameter that binds `bytes` as a blob (a variant array of varByte items).
-Variant BlobParam(std::string_view bytes);
+ZOR_EXPORT Variant BlobParam(std::string_view bytes);
 
 enum class TDatabaseBackend { dbSQLite, dbPostgreSQL };
 
-struct TConnectOptions {
+struct ZOR_EXPORT TConnectOptions {
   // PostgreSQL: the server cancels a statement that runs longer (0: none).
   int statementTimeoutMs = 60000;
   // SQLite: how long a statement waits for a lock held by another connection.
@@ -103,7 +105,7 @@ enum class TWriteMode {
   wmInsertOrUpdate,  // UPDATE by key, INSERT when no row has the key
 };
 
-class TDatabase {
+class ZOR_EXPORT TDatabase {
  public:
   // Opens a connection (see the connection strings above). Raises
   // ESqlConnectionError when it cannot; ESqlError for a string of no known
