@@ -2,7 +2,10 @@
 
 #include <cfloat>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -250,6 +253,24 @@ bool TryStrToInt64(std::string_view text, int64_t& value) {
   return true;
 }
 
+namespace {
+
+// `text` (a well-formed unsigned decimal number that from_chars found out of
+// range) read by the C library in the "C" locale, which rounds an underflow
+// to the nearest subnormal or zero where from_chars gives no value. False
+// when the text overflows.
+bool ReadUnderflow(std::string_view text, long double& value) {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+  if (c_locale == nullptr) return false;
+  const std::string terminated(text);
+  const long double parsed = strtold_l(terminated.c_str(), nullptr, c_locale);
+  if (std::isinf(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+}  // namespace
+
 bool TryStrToFloat(std::string_view text, long double& value) {
   text = Trim(text);
   bool negative = false;
@@ -272,12 +293,9 @@ bool TryStrToFloat(std::string_view text, long double& value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
   if (end != text.data() + text.size()) return false;
   if (ec == std::errc::result_out_of_range) {
-    // Overflow is an error; underflow reads as zero.
-    bool hasNegativeExponent = false;
-    for (size_t i = 0; i + 1 < text.size(); ++i)
-      if ((text[i] == 'e' || text[i] == 'E') && text[i + 1] == '-') hasNegativeExponent = true;
-    if (!hasNegativeExponent) return false;
-    parsed = 0;
+    // Overflow is an error; underflow reads as the nearest value, a
+    // subnormal or zero, however it is written (0.000…1 as well as 1e-5000).
+    if (!ReadUnderflow(text, parsed)) return false;
   } else if (ec != std::errc()) {
     return false;
   }

@@ -31,6 +31,7 @@
 
 #include "platform/streams.h"
 #include "platform/variant.h"
+#include "zor_export.h"
 
 namespace uLightJSON {
 
@@ -501,6 +502,25 @@ ZOR_EXPORT std::string GenerateReadableText(const TLightJSONbase* value, int32_t
 // skipped, each malformed sequence becomes U+FFFD, the grammar is as lenient.
 // A new tree the caller owns, or nullptr.
 ZOR_EXPORT TLightJSONbase* ParseUtf8Text(std::string_view text);
+
+// The grammar ParseUtf8Text reads.
+enum class TLightUtf8Grammar : uint8_t {
+  Light,    // ParseText's lenient grammar (its own nesting bound)
+  Rfc8259,  // RFC 8259 JSON and nothing more, malformed UTF-8 refused
+};
+struct TLightUtf8Options {
+  TLightUtf8Grammar Grammar = TLightUtf8Grammar::Rfc8259;
+  // Rfc8259: the most containers open at once (0: no limit); deeper text
+  // gives nullptr. Memory grows with the depth, the call stack does not.
+  uint64_t MaxDepth = 10000;
+};
+// ParseUtf8Text in the grammar the options choose. Rfc8259 reads through the
+// event reader (zor_json::EventReader): numbers as ParseText converts them
+// (an 80-bit value; a magnitude beyond that range refuses the text, as in
+// ParseText), strings decoded to UTF-16, a name given twice gives two
+// members, a lone surrogate escape ("\ud800") refuses the text. A new tree
+// the caller owns, or nullptr for text that is not such JSON.
+ZOR_EXPORT TLightJSONbase* ParseUtf8Text(std::string_view text, const TLightUtf8Options& options);
 // GenerateText with string contents as UTF-8. A lone surrogate, which UTF-8
 // cannot carry, is written as its \u escape (the reader turns it back into
 // the unit), so ParseUtf8Text gives back the same strings.

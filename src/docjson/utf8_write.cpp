@@ -6,6 +6,7 @@
 
 #include "docjson.h"
 #include "docjson/utf8.h"
+#include "json_common/internal/text_tables.h"
 #include "platform/streams.h"
 #include "platform/strings.h"
 
@@ -17,14 +18,14 @@ namespace {
 // surrogate can only stand inside a string or a name, where its \u escape
 // reads back as the same unit.
 std::string TextAsUtf8(std::u16string_view text) {
-  static constexpr char kHexDigits[] = "0123456789abcdef";
   std::string out;
   size_t run = 0;  // the start of the units not yet converted
   for (size_t lone = platform::FindUnpairedSurrogate(text); lone != std::u16string_view::npos;
        lone = platform::FindUnpairedSurrogate(text, run)) {
     out += platform::ToUtf8(text.substr(run, lone - run));
     out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(text[lone] >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4)
+      out += platform::internal::kHexDigitsLower[(text[lone] >> shift) & 0xF];
     run = lone + 1;
   }
   out += platform::ToUtf8(text.substr(run));

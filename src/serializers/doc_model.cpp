@@ -119,6 +119,9 @@ struct TDocReaderModel {
     return object->AsObject()->GetI(name);
   }
   static std::optional<bool> IsFieldEntry(Node object) { return object->AsObject()->GetS(u"Type") == u"string"; }
+  static bool HasMember(Node object, std::u16string_view name) {
+    return static_cast<bool>(object->AsObject()->GetO(name));
+  }
 };
 
 }  // namespace

@@ -158,6 +158,8 @@ struct TLightReaderModel {
     }
   }
 
+  static bool HasMember(Node object, std::u16string_view name) { return Member(object, name) != nullptr; }
+
  private:
   static Node Member(Node object, std::u16string_view name) {
     return static_cast<const TLightJSONobject*>(object)->OldGetField(name);

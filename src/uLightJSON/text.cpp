@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "json_common/internal/text_tables.h"
 #include "platform/strings.h"
 #include "uLightJSON/internal/text.h"
 
@@ -136,10 +137,7 @@ int64_t RoundToInteger(long double value) {
   return result;
 }
 
-const char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+const char* const kDigitPairs = platform::internal::kDigitPairs.text;
 
 size_t WriteWholeNumber(int64_t value, char* out) {
   char text[24];

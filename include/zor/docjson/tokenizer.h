@@ -42,7 +42,8 @@ namespace docjson {
 //   // when it is below that call's length, the rest is data after the value.
 //   tok.Reset();  // before parsing another text with the same tokenizer
 //
-// With length -1 ParseEx reads up to and including the terminating NUL.
+// With length -1 ParseEx reads up to and including the terminating NUL
+// (a text of 2^31 - 1 units or more in pieces of that size; see ParseEx).
 // With a target value ParseEx evaluates a path expression against it
 // instead ("Items[2].Name"); the path accessors of TDocValue do that.
 

@@ -234,7 +234,10 @@ class alignas(8) TDocValue {
   // ---- Class-level parse operations ----
   // Feeds `length` UTF-16 units (-1: up to and including the terminating
   // NUL) to the tokenizer. Returns the value when complete, else none; the
-  // tokenizer's error code says why (teContinue: feed more).
+  // tokenizer's error code says why (teContinue: feed more). A text whose
+  // NUL lies 2^31 - 1 units or more away cannot be counted in 32 bits: with
+  // -1 its first 2^31 - 1 units are fed as a piece, and the host goes on at
+  // text + Consumed (ParseString and DV do that themselves).
   static IDocValue ParseEx(TDocTokenizer& tok, const char16_t* text, int32_t length, bool strict,
                            const IDocValue& target, TDocFindOptions options, const IDocValue& payload,
                            TDocType leafKind);
@@ -269,9 +272,15 @@ class alignas(8) TDocValue {
   }
   // The last reference went: destroys and frees the value.
   void Free() noexcept;
-  // The walk behind Write, over a sink adapter (direct calls for the string buffer).
+  // The walks over a document, each in its own file: writing (over a sink
+  // adapter, direct calls for the string buffer), cloning, merging,
+  // clearing and packing.
   template <typename Sink>
-  int32_t WriteWith(Sink& sink, bool indent, bool escape, int32_t level);
+  class WriteWalk;
+  class CloneWalk;
+  class MergeWalk;
+  class ClearWalk;
+  class PackWalk;
   // The most units PutScalar can add for this value, or 0 when the value
   // is written on its own (a container, a long text).
   int32_t FusedTextMost() const noexcept;

@@ -56,7 +56,8 @@ ZOR_EXPORT std::u16string Widen(std::string_view bytes);
 // decimal digits (integers also take "$" or "0x" followed by hex digits);
 // floats take a fraction and an exponent and "INF"/"NAN" in any case;
 // optional trailing blanks. A text that does not match as a whole fails:
-// there is no partial reading.
+// there is no partial reading. A float beyond the range fails; one below it
+// reads as the nearest subnormal or zero.
 ZOR_EXPORT bool TryStrToInt64(std::string_view text, int64_t& value);
 ZOR_EXPORT bool TryStrToFloat(std::string_view text, long double& value);
 ZOR_EXPORT bool TryStrToFloat(std::string_view text, double& value);

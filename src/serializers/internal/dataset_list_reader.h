@@ -16,6 +16,7 @@
 //     static std::optional<std::u16string> FindText(Node object, std::u16string_view name);
 //     static std::optional<int64_t> FindInteger(Node object, std::u16string_view name);
 //     static std::optional<bool> IsFieldEntry(Node object);  // "Type" is exactly "string"
+//     static bool HasMember(Node object, std::u16string_view name);
 //     // Which of two members of the same name an object keeps.
 //     static constexpr bool kLastDuplicateWins = ...;
 //   };
