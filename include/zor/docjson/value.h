@@ -293,7 +293,7 @@ class alignas(8) TDocValue {
   class Utf16Text;
   class Utf8Text;
   // The UTF-8 door's text of this value (docjson/utf8.h).
-  std::string WriteUtf8(const internal::Utf8Layout& layout);
+  ZOR_NO_EXPORT std::string WriteUtf8(const internal::Utf8Layout& layout);
   friend std::string AsJSonUtf8(const IDocValue& value, bool indent, bool escape);
   friend std::string AsJSonUtf8(const IDocValue& value, const TDocUtf8WriteOptions& options);
 
