@@ -291,7 +291,8 @@ EventReader::Scan EventReader::ScanNumber(const char* p, Event& out) {
     return Scan::kDone;
   }
   json_common::NumberValue value;
-  const json_common::NumberScan scan = json_common::ScanJsonNumber(p, end_, final, q, value, false);
+  json_common::DecimalParts later;
+  const json_common::NumberScan scan = json_common::ScanJsonNumber(p, end_, final, q, value, &later);
   if (scan == json_common::NumberScan::kMore) return Scan::kCut;
   if (scan != json_common::NumberScan::kOk) {
     const char* what = scan == json_common::NumberScan::kNoDigitAfterMinus ? "expected a digit after '-'"
@@ -308,7 +309,8 @@ EventReader::Scan EventReader::ScanNumber(const char* p, Event& out) {
     return Scan::kFail;
   }
   text_ = std::string_view(p, static_cast<size_t>(q - p));
-  number_ = {value.is_integer, value.has_int64, value.finite, value.int_value, value.double_value};
+  number_ = {value.is_integer, value.has_int64, value.finite,   value.int_value, value.double_value,
+             later.w,          later.q,         later.negative, later.exact};
   number_standard_ = true;
   double_ready_ = value.has_int64;
   p_ = q;
@@ -392,7 +394,8 @@ EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out
 }
 
 double EventReader::ConvertDouble() const noexcept {
-  number_.double_value = json_common::ConvertJsonNumber(text_).double_value;
+  number_.double_value =
+      json_common::DecimalPartsToDouble({number_.w, number_.q, number_.negative, number_.exact}, text_);
   double_ready_ = true;
   return number_.double_value;
 }

@@ -166,6 +166,11 @@ class ZOR_EXPORT EventReader {
     bool finite = true;
     int64_t int_value = 0;
     double double_value = 0;
+    // Until the double is asked for: the literal as w * 10^q.
+    uint64_t w = 0;
+    int64_t q = 0;
+    bool negative = false;
+    bool exact = true;
   };
   enum State : uint8_t;
   enum Pending : uint8_t;
