@@ -51,7 +51,6 @@ enum TDocUtf8Fault : uint8_t {
   ufNone = 0,          // Error holds the tokenizer's outcome
   ufInvalidUtf8 = 1,   // refused: the text is not UTF-8; nothing was parsed
   ufTrailingData = 2,  // partial off: more than whitespace and comments follows the value
-  ufSyntax = 3,        // grRfc8259: the text is not RFC 8259 JSON (Message says what was expected)
 };
 
 // The grammar a UTF-8 parse reads.
@@ -63,8 +62,13 @@ enum TDocGrammar : uint8_t {
 
 // The outcome of a UTF-8 parse: the value, or why and where it failed.
 struct TDocParseResult {
-  IDocValue Value;                       // none when the text did not parse
-  TDocTokenizerError Error = teSuccess;  // the tokenizer's code (teSuccess also for the faults)
+  IDocValue Value;  // none when the text did not parse
+  // The tokenizer's code (teSuccess also for the faults). grRfc8259 gives
+  // teParseUnexpected for a character (or an end of the text) its grammar
+  // does not allow there, teParseNumber for a malformed number, teParseString
+  // for a bad escape, a control character or an unterminated string, and
+  // teDepth past MaxDepth; Message says what was expected and what was found.
+  TDocTokenizerError Error = teSuccess;
   TDocUtf8Fault Fault = ufNone;
   // Where parsing stopped. The widened and strict grammars count as the
   // tokenizer counts: line 1 first, the column in UTF-16 units including the
