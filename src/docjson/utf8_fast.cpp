@@ -20,10 +20,17 @@ constexpr size_t kLongestNumber = 64;
 
 struct DocBuilder {
   using Value = IDocValue;
+  struct Target {
+    TDocArray* array = nullptr;
+    TDocTableString* table = nullptr;
+  };
   static Value Container(bool array) { return IDocValue(TDocValue::Make(array ? stArray : stObject)); }
-  static void Add(Value& array, Value&& element) { array->AsArray()->Add(std::move(element)); }
-  static void Put(Value& object, std::u16string_view name, Value&& value) {
-    object->AsObject()->PutO(name, std::move(value));
+  static Target Bind(Value& container, bool array) {
+    return array ? Target{container->AsArray(), nullptr} : Target{nullptr, container->AsObject()};
+  }
+  static void Add(Target target, Value&& element) { target.array->Add(std::move(element)); }
+  static void Put(Target target, std::u16string_view name, Value&& value) {
+    target.table->PutO(name, std::move(value));
   }
   static Value String(std::u16string_view units) { return IDocValue(TDocValue::Make(units)); }
   static Value Boolean(bool value) { return IDocValue(TDocValue::Make(value)); }

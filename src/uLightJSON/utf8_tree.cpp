@@ -21,17 +21,19 @@ namespace {
 // Light values for either path.
 struct LightBuilder {
   using Value = std::unique_ptr<TLightJSONbase>;
+  using Target = TLightJSONcustomlist*;
   static Value Container(bool array) {
     if (array) return std::make_unique<TLightJSONlist>();
     return std::make_unique<TLightJSONobject>(true);
   }
-  static void Add(Value& list, Value&& element) {
-    ElementsAccess::Of(static_cast<TLightJSONcustomlist&>(*list)).push_back(element.get());
+  static Target Bind(Value& container, bool) { return static_cast<TLightJSONcustomlist*>(container.get()); }
+  static void Add(Target list, Value&& element) {
+    ElementsAccess::Of(*list).push_back(element.get());
     element.release();
   }
   // Appends a member; its name is indexed unless it is there already (the
   // index keeps the position of a name's first member).
-  static void Put(Value& object, std::u16string_view name, Value&& value) {
+  static void Put(Target object, std::u16string_view name, Value&& value) {
     auto& owner = static_cast<TLightJSONobject&>(*object);
     std::vector<TLightJSONbase*>& slots = ElementsAccess::Of(owner);
     auto entry = std::make_unique<TLightJSONobjectmethod>();
@@ -99,9 +101,9 @@ TLightJSONbase* ParseUtf8ThroughReader(std::string_view text, uint64_t maxDepth)
     if (depth == 0) {
       root = std::move(value);
     } else if (OpenContainer& into = open[depth - 1]; into.array) {
-      LightBuilder::Add(into.container, std::move(value));
+      LightBuilder::Add(LightBuilder::Bind(into.container, true), std::move(value));
     } else {
-      LightBuilder::Put(into.container, into.name, std::move(value));
+      LightBuilder::Put(LightBuilder::Bind(into.container, false), into.name, std::move(value));
     }
   };
   for (;;) {

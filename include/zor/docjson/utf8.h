@@ -109,14 +109,17 @@ struct TDocUtf8Options {
 };
 
 // Parses UTF-8 text as the options say. grRfc8259 reads the UTF-8 straight
-// into the tree through the event reader (zor_json::EventReader), converting
-// only string contents to UTF-16; numbers take the model's kinds as the
-// parser gives them (integer, currency for 1 to 4 fraction digits without
-// exponent, else double). Member names are kept whole (a "\u0000" in a name
-// too); a name given twice keeps its last value. A lone
-// surrogate escape ("\ud800") is invalid UTF-8 (U+FFFD with ucReplace).
-// The widened and strict grammars are ParseUtf8(text, strict, partial, check).
-// Never raises for bad text.
+// into the tree in one pass, converting only string contents to UTF-16
+// (anything unusual, and every fault, goes through the event reader,
+// zor_json::EventReader, whose answer and message stand); numbers take the
+// model's kinds as the parser gives them (integer, currency for 1 to 4
+// fraction digits without exponent, else double; an integer or currency
+// beyond its range, and a magnitude beyond the double range, as the parser
+// reads them). Member names are kept whole (a "\u0000" in a name too); a
+// name given twice keeps its last value. A lone surrogate escape
+// ("\ud800") is invalid UTF-8 (U+FFFD with ucReplace). The widened and
+// strict grammars are ParseUtf8(text, strict, partial, check). Never raises
+// for bad text.
 ZOR_EXPORT TDocParseResult ParseUtf8(std::string_view text, const TDocUtf8Options& options);
 
 // Reads the whole file (named in the system code page) and parses it with

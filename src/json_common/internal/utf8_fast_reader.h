@@ -7,9 +7,11 @@
 //
 // The tree is the model's: a Builder makes its values.
 //   using Value = …;                          // movable; empty when default-made
+//   using Target = …;                         // where a container's elements go
 //   Value Container(bool array);               // a new empty list or object
-//   void Add(Value& array, Value&& element);
-//   void Put(Value& object, std::u16string_view name, Value&& value);
+//   Target Bind(Value& container, bool array);  // kept while the container is open
+//   void Add(Target array, Value&& element);
+//   void Put(Target object, std::u16string_view name, Value&& value);
 //   Value String(std::u16string_view units);
 //   bool Number(const NumberLiteral& literal, Value& out);  // false: give up
 //   Value Boolean(bool); Value Null();
@@ -70,6 +72,7 @@ class FastUtf8Reader {
           const bool array = *p_++ == '[';
           level.array = array;
           level.node = builder_.Container(array);
+          level.target = builder_.Bind(level.node, array);
           SkipSpace();
           if (p_ == end_) return false;
           if (*p_ == (array ? ']' : '}')) {
@@ -118,9 +121,9 @@ class FastUtf8Reader {
         }
         Open& into = open_[depth - 1];
         if (into.array) {
-          builder_.Add(into.node, std::move(value));
+          builder_.Add(into.target, std::move(value));
         } else {
-          builder_.Put(into.node, std::u16string_view(into.name.data(), into.nameLength), std::move(value));
+          builder_.Put(into.target, std::u16string_view(into.name.data(), into.nameLength), std::move(value));
         }
         SkipSpace();
         if (p_ == end_) return false;
@@ -142,6 +145,7 @@ class FastUtf8Reader {
  private:
   struct Open {
     Value node;
+    typename Builder::Target target{};
     bool array = false;
     std::u16string name;  // its first nameLength units are the waiting name
     size_t nameLength = 0;
