@@ -514,8 +514,9 @@ struct TLightUtf8Options {
   // gives nullptr. Memory grows with the depth, the call stack does not.
   uint64_t MaxDepth = 10000;
 };
-// ParseUtf8Text in the grammar the options choose. Rfc8259 reads through the
-// event reader (zor_json::EventReader): numbers as ParseText converts them
+// ParseUtf8Text in the grammar the options choose. Rfc8259 reads the UTF-8
+// straight into the tree in one pass (the event reader, zor_json::EventReader,
+// where that pass is not sure, faults included): numbers as ParseText converts them
 // (an 80-bit value; a magnitude beyond that range refuses the text, as in
 // ParseText), strings decoded to UTF-16, a name given twice gives two
 // members, a lone surrogate escape ("\ud800") refuses the text. A new tree
