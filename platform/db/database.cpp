@@ -144,7 +144,7 @@ void FitToColumn(TSqlParam& p, const TSqlColumn& column, int64_t row) {
     }
     case internal::ValueKind::kDateTime: {
       double value = 0;
-      if (p.kind == TSqlParam::kBlob || (text && !dbbridge::ParseDateTimeText(p.text, value))) {
+      if (p.kind == TSqlParam::kBlob || (text && !internal::ParseDateTimeText(p.text, value))) {
         NotOfColumnKind(p, column, row, "a date-time");
       }
       return;
