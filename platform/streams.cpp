@@ -155,7 +155,7 @@ bool WritingDenied(int fd) {
 }  // namespace
 
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : file_name_(fileName) {
-  const std::string os_name = OsFileName(fileName);
+  const std::string osName = OsFileName(fileName);
   const bool create = mode == fmCreate || (mode & 0xFF00) == fmCreate;
   int flags = O_CLOEXEC;
   uint16_t access = create ? fmOpenReadWrite : (mode & 0x3);
@@ -168,7 +168,7 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : file_name
     flags |= O_RDWR;
   else
     flags |= O_RDONLY;
-  fd_ = ::open(os_name.c_str(), flags, 0644);
+  fd_ = ::open(osName.c_str(), flags, 0644);
   struct stat st;
   if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
     // A folder opens for reading, then fails every read: refuse it here.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs on Debian (root or sudo), skipping what is there.
 # Set ZOR_WITH_BENCH=1 to add the peer JSON libraries the benchmarks compare with,
-# ZOR_WITH_FORMAT=1 to add clang-format; CXX=clang++ adds clang.
+# ZOR_WITH_FORMAT=1 to add clang-format, ZOR_WITH_TIDY=1 clang-tidy; CXX=clang++ adds clang.
 set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libcurl4-openssl-dev libsqlite3-dev libpq-dev libfast-float-dev)
 # JSON Schema's regular expressions.
@@ -21,6 +21,10 @@ fi
 case "$(basename "${CXX:-g++}")" in clang++*) packages+=(clang) ;; esac
 if [ "${ZOR_WITH_FORMAT:-0}" = 1 ]; then
   packages+=(clang-format)
+fi
+# scripts/tidy.sh: the name checks.
+if [ "${ZOR_WITH_TIDY:-0}" = 1 ]; then
+  packages+=(clang-tidy)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -22,6 +22,11 @@
 
 namespace docjson {
 
+struct TDocUtf8WriteOptions;
+namespace internal {
+struct Utf8Layout;
+}  // namespace internal
+
 // ---------------------------------------------------------------------------
 // TDocValue: one JSON value of any kind.
 //
@@ -275,20 +280,22 @@ class alignas(8) TDocValue {
   }
   // The last reference went: destroys and frees the value.
   void Free() noexcept;
-  // The walks over a document, each in its own file: writing (over a sink
-  // adapter, direct calls for the string buffer), cloning, merging,
-  // clearing and packing.
-  template <typename Sink>
+  // The walks over a document, each in its own file: writing (a form of
+  // text over a sink adapter), cloning, merging, clearing and packing.
+  template <typename Text, typename Sink>
   class WriteWalk;
   class CloneWalk;
   class MergeWalk;
   class ClearWalk;
   class PackWalk;
-  // The most units PutScalar can add for this value, or 0 when the value
-  // is written on its own (a container, a long text).
-  int32_t FusedTextMost() const noexcept;
-  // Adds the text of a scalar at `out` and returns its end.
-  char16_t* PutScalar(char16_t* out, bool escape) const;
+  // The forms of text the write walk writes: the model's own UTF-16 text
+  // and the UTF-8 door's.
+  class Utf16Text;
+  class Utf8Text;
+  // The UTF-8 door's text of this value (docjson/utf8.h).
+  ZOR_NO_EXPORT std::string WriteUtf8(const internal::Utf8Layout& layout);
+  friend std::string AsJSonUtf8(const IDocValue& value, bool indent, bool escape);
+  friend std::string AsJSonUtf8(const IDocValue& value, const TDocUtf8WriteOptions& options);
 
   // The data pointer in the side table (see SetDataPtr).
   void* LookUpDataPtr() const noexcept;
