@@ -4,6 +4,8 @@
 // these classes use: include that header (or docjson.h).
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -29,7 +31,7 @@ namespace docjson {
 // so a member costs one allocation whatever the length of its name: 32 bytes
 // plus 2 per unit of the name, rounded up to 8 (one pool block). Names are
 // at most 2^30 - 1 units long.
-class TDocAvlEntry final {
+class ZOR_EXPORT TDocAvlEntry final {
  public:
   // A new entry with a copy of the name, holding the reference given.
   static std::unique_ptr<TDocAvlEntry> Create(std::u16string_view name, IDocValue value);
@@ -75,7 +77,7 @@ class TDocAvlEntry final {
 };
 
 // The AVL tree under the name table. Owns its entries.
-class TDocAvlTree {
+class ZOR_EXPORT TDocAvlTree {
  public:
   TDocAvlTree() = default;
   // Frees every entry (values lose one reference each, no recursive clear).
@@ -121,7 +123,7 @@ class TDocAvlTree {
 // The member table of an object value. Every name here is a plain member
 // name (no path syntax). Typed getters give false, 0, 0.0, 0, the empty text
 // or null when the member is missing or has no value.
-class TDocTableString : public TDocAvlTree {
+class ZOR_EXPORT TDocTableString : public TDocAvlTree {
  public:
   TDocTableString() = default;
   ~TDocTableString() override;
@@ -163,7 +165,7 @@ class TDocTableString : public TDocAvlTree {
 // The path reaches the 31 levels nearest the root: an entry deeper than that,
 // which only a tree of 9,227,464 members or more can have, is passed over
 // (GetNames, GetValues, TDocEnumerator and the writers walk every member).
-class TDocAvlIterator {
+class ZOR_EXPORT TDocAvlIterator {
  public:
   explicit TDocAvlIterator(const TDocAvlTree& tree) noexcept : tree_(&tree) {}
   virtual ~TDocAvlIterator() = default;
@@ -194,7 +196,7 @@ class TDocAvlIterator {
 // an array. For any other value (and for none) MoveNext is false at once, so
 // nothing is yielded; GetCurrent then gives the value itself. Keeps the value
 // alive while it exists.
-class TDocEnumerator {
+class ZOR_EXPORT TDocEnumerator {
  public:
   explicit TDocEnumerator(const IDocValue& value);
   virtual ~TDocEnumerator();
@@ -216,7 +218,7 @@ class TDocEnumerator {
 // The cursor is a TDocAvlIterator: in a table of 9,227,464 members or more
 // the find functions may pass over members (see there); TDocEnumerator
 // reaches them all.
-struct TDocValueIter {
+struct ZOR_EXPORT TDocValueIter {
   std::u16string Name;
   IDocValue Value;
   std::unique_ptr<TDocAvlIterator> Cursor;
@@ -225,10 +227,10 @@ struct TDocValueIter {
 // False (record untouched) unless `value` is an object; otherwise creates the
 // cursor and loads the first member, returning false for an empty object.
 // Call ObjectFindClose after every ObjectFindFirst on an object.
-bool ObjectFindFirst(const IDocValue& value, TDocValueIter& record);
+ZOR_EXPORT bool ObjectFindFirst(const IDocValue& value, TDocValueIter& record);
 // Loads the next member; false at the end.
-bool ObjectFindNext(TDocValueIter& record);
+ZOR_EXPORT bool ObjectFindNext(TDocValueIter& record);
 // Frees the cursor and drops the value reference.
-void ObjectFindClose(TDocValueIter& record);
+ZOR_EXPORT void ObjectFindClose(TDocValueIter& record);
 
 }  // namespace docjson

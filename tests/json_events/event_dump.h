@@ -1,0 +1,65 @@
+// The events of a text as one line, for comparing reads: "{ n:a 1 [ s:x ] }"
+// (n: name, s: string, numbers as their literal then '=' and the value
+// kind, t/f/z for true, false, null), or "error: message @line:column#offset".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/event_reader.h"
+
+namespace zortest {
+
+inline void DumpEvent(zor_json::EventReader& reader, zor_json::Event event, std::string& out) {
+  using zor_json::Event;
+  switch (event) {
+    case Event::kBeginObject: out += "{ "; break;
+    case Event::kEndObject: out += "} "; break;
+    case Event::kBeginArray: out += "[ "; break;
+    case Event::kEndArray: out += "] "; break;
+    case Event::kName: out += "n:" + std::string(reader.Text()) + " "; break;
+    case Event::kString: out += "s:" + std::string(reader.Text()) + " "; break;
+    case Event::kNumber:
+      out += std::string(reader.Text()) + (reader.HasInt64() ? "=i " : reader.IsInteger() ? "=I " : "=d ");
+      break;
+    case Event::kTrue: out += "t "; break;
+    case Event::kFalse: out += "f "; break;
+    case Event::kNull: out += "z "; break;
+    case Event::kError: {
+      const zor_json::ReadError& e = reader.Error();
+      out += "error: " + e.message + " @" + std::to_string(e.line) + ":" + std::to_string(e.column) + "#" +
+             std::to_string(e.offset);
+      break;
+    }
+    case Event::kNeedInput:
+    case Event::kEndOfText: break;
+  }
+}
+
+// Reads the text fed in the given pieces (Finish after the last) and dumps
+// every event.
+inline std::string DumpPieces(const std::vector<std::string_view>& pieces, zor_json::ReaderOptions options = {}) {
+  zor_json::EventReader reader(options);
+  std::string out;
+  for (size_t i = 0; i <= pieces.size(); ++i) {
+    if (i < pieces.size()) {
+      reader.Feed(pieces[i]);
+    } else {
+      reader.Finish();
+    }
+    for (;;) {
+      const zor_json::Event event = reader.Next();
+      if (event == zor_json::Event::kNeedInput) break;
+      DumpEvent(reader, event, out);
+      if (event == zor_json::Event::kEndOfText || event == zor_json::Event::kError) return out;
+    }
+  }
+  return out + "(no end)";
+}
+
+inline std::string Dump(std::string_view text, zor_json::ReaderOptions options = {}) {
+  return DumpPieces({text}, options);
+}
+
+}  // namespace zortest
