@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "platform/variant.h"
 #include "zor_export.h"
@@ -481,6 +482,16 @@ class ZOR_EXPORT TLightJSONstreamed : public TLightJSON {
   // Creates or truncates the file; with no value nothing is touched.
   static void SaveToFile(const TLightJSONbase* value, const std::string& fileName);
 };
+
+// Raised by every writer of the model when its text would pass
+// kMaxTextBytes (2^31 - 1 bytes); nothing is returned then. Indented text
+// grows with the square of the depth: a tree ten million levels deep
+// reaches the limit long before memory runs out.
+class ZOR_EXPORT ELightCapacityError : public platform::Exception {
+ public:
+  using platform::Exception::Exception;
+};
+inline constexpr size_t kMaxTextBytes = 2147483647;
 
 // Indented text: members and elements one per line (CR LF), two spaces per
 // level, no line break after the last bracket; scalars as GenerateText.
