@@ -167,3 +167,37 @@ TYPED_TEST(JsonDiff, OneChangeInTwitterIsOneOperation) {
 
 }  // namespace
 }  // namespace json_patch_test
+
+namespace json_patch_test {
+namespace {
+
+// A document-model value that contains itself is refused with a named error
+// by the walks that would follow it for ever (equality, diff, test).
+TEST(JsonDiffDoc, ADocumentThatContainsItselfIsRefusedNotFollowed) {
+  docjson::IDocValue loop = DocSide::Parse(R"({"a": 1})");
+  loop->AsObject()->PutO(u"self", loop);
+  docjson::IDocValue other = DocSide::Parse(R"({"a": 1})");
+  other->AsObject()->PutO(u"self", other);
+  const std::string deep =
+      "values are nested more than " + std::to_string(zor_json::kPatchMostNesting) + " levels deep";
+  try {
+    docjson::Diff(loop, other);
+    ADD_FAILURE() << "diffed";
+  } catch (const zor_json::EJsonPatchError& e) {
+    EXPECT_EQ(e.what(), deep);
+  }
+  EXPECT_THROW(docjson::JsonEqual(loop, other), zor_json::EJsonPatchError);
+  docjson::IDocValue patch = DocSide::Parse(R"([{"op": "test", "path": "", "value": 0}])");
+  patch->AsArray()->GetO(0)->AsObject()->PutO(u"value", other);
+  try {
+    docjson::ApplyPatch(loop, patch);
+    ADD_FAILURE() << "applied";
+  } catch (const zor_json::EJsonPatchError& e) {
+    EXPECT_EQ(e.what(), "operation 0 (test): " + deep);
+  }
+  loop->Clear(true);
+  other->Clear(true);
+}
+
+}  // namespace
+}  // namespace json_patch_test
