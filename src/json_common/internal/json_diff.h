@@ -58,6 +58,7 @@ class Differ {
   }
 
   void Walk(Node from, Node to, size_t depth) {
+    if (from == to) return;  // one value: nothing changed
     const JsonKind kind = M::KindOf(from);
     if (kind == M::KindOf(to) && (kind == JsonKind::kObject || kind == JsonKind::kArray)) {
       if (depth >= kPatchMostNesting) ThrowTooDeep();

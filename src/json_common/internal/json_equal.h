@@ -19,6 +19,7 @@ inline void ThrowTooDeep() {
 
 template <JsonModel M>
 bool JsonEqual(typename M::Node a, typename M::Node b, size_t depth = 0) {
+  if (a == b) return true;  // one value (or both absent)
   const JsonKind kind = M::KindOf(a);
   if (kind != M::KindOf(b)) return false;
   switch (kind) {
