@@ -77,6 +77,10 @@ bool TJsonPointer::IsProperPrefixOf(const TJsonPointer& other) const noexcept {
 }
 
 void TJsonPointer::AppendEscaped(std::u16string_view token, std::u16string& out) {
+  if (token.find_first_of(u"~/") == std::u16string_view::npos) {
+    out += token;
+    return;
+  }
   for (char16_t unit : token) {
     if (unit == u'~')
       out += u"~0";

@@ -101,8 +101,8 @@ class Differ {
     std::vector<std::pair<size_t, size_t>> matches;
     if (la > 0 && lb > 0) {
       std::vector<uint64_t> ha(la), hb(lb);
-      for (size_t i = 0; i < la; ++i) ha[i] = JsonHash<M>(M::ElementAt(from, head + i), depth + 1);
-      for (size_t j = 0; j < lb; ++j) hb[j] = JsonHash<M>(M::ElementAt(to, head + j), depth + 1);
+      for (size_t i = 0; i < la; ++i) ha[i] = JsonHash<M>(M::ElementAt(from, head + i), kHashLevels);
+      for (size_t j = 0; j < lb; ++j) hb[j] = JsonHash<M>(M::ElementAt(to, head + j), kHashLevels);
       auto equal = [&](size_t i, size_t j) {
         return ha[i] == hb[j] && JsonEqual<M>(M::ElementAt(from, head + i), M::ElementAt(to, head + j), depth + 1);
       };
@@ -125,6 +125,9 @@ class Differ {
       j = mj + 1;
     }
   }
+
+  // How deep the alignment's hashes look into an element.
+  static constexpr size_t kHashLevels = 3;
 
   Owned patch_;
   std::u16string path_;

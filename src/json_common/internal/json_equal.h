@@ -66,11 +66,14 @@ inline uint64_t HashUnits(std::u16string_view text) {
 }
 
 // Equal values (JsonEqual) have equal hashes. Members are combined by
-// addition, so their order does not count.
+// addition, so their order does not count. Only `levels` levels are looked
+// into; deeper containers count by their size alone (the hash sorts values
+// out cheaply, JsonEqual decides).
 template <JsonModel M>
-uint64_t JsonHash(typename M::Node value, size_t depth = 0) {
+uint64_t JsonHash(typename M::Node value, size_t levels) {
   const JsonKind kind = M::KindOf(value);
   uint64_t h = static_cast<uint64_t>(kind) + 1;
+  if ((kind == JsonKind::kArray || kind == JsonKind::kObject) && levels == 0) return MixHash(h, M::Size(value));
   switch (kind) {
     case JsonKind::kNull:
     case JsonKind::kOther: return h;
@@ -81,16 +84,14 @@ uint64_t JsonHash(typename M::Node value, size_t depth = 0) {
     }
     case JsonKind::kString: return MixHash(h, HashUnits(M::TextOf(value)));
     case JsonKind::kArray: {
-      if (depth >= kPatchMostNesting) ThrowTooDeep();
       const size_t n = M::Size(value);
-      for (size_t i = 0; i < n; ++i) h = MixHash(h, JsonHash<M>(M::ElementAt(value, i), depth + 1));
+      for (size_t i = 0; i < n; ++i) h = MixHash(h, JsonHash<M>(M::ElementAt(value, i), levels - 1));
       return h;
     }
     case JsonKind::kObject: {
-      if (depth >= kPatchMostNesting) ThrowTooDeep();
       uint64_t sum = 0;
       M::ForEachMember(value, [&](std::u16string_view name, typename M::Node member) {
-        sum += MixHash(HashUnits(name), JsonHash<M>(member, depth + 1));
+        sum += MixHash(HashUnits(name), JsonHash<M>(member, levels - 1));
       });
       return MixHash(h, sum);
     }
