@@ -201,3 +201,33 @@ TEST(JsonDiffDoc, ADocumentThatContainsItselfIsRefusedNotFollowed) {
 
 }  // namespace
 }  // namespace json_patch_test
+
+namespace json_patch_test {
+namespace {
+
+// Found by fuzzing: with a name repeated in a light object, the diff paired
+// the second member with the first one of the other side and its patch gave
+// another document; and {"a":1,"a":1} equalled {"a":1,"b":1}.
+TEST(JsonDiffLight, RepeatedNamesCompareInOrderAndAreReplacedWhole) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {R"({"a": 1, "a": 1})", R"({"a": 1, "b": 1})", false},
+      {R"({"": 5, "": 50})", R"({"": 5, "": 50})", true},
+      {R"({"": 5, "": 50})", R"({"": 50, "": 5})", false},
+      {R"({"k": {"": 5, "": 50}})", R"({"k": {"": 5, "": 51}})", false},
+  };
+  for (const Case& c : cases) {
+    LightDoc a(uLightJSON::ParseUtf8Text(c.a)), b(uLightJSON::ParseUtf8Text(c.b));
+    EXPECT_EQ(uLightJSON::JsonEqual(a.Get(), b.Get()), c.equal) << c.a << " " << c.b;
+    LightDoc patch(uLightJSON::Diff(a.Get(), b.Get()));
+    uLightJSON::ApplyPatch(a.Root(), patch.Get());
+    EXPECT_EQ(uLightJSON::GenerateUtf8Text(a.Get()), uLightJSON::GenerateUtf8Text(b.Get())) << c.a << " " << c.b;
+  }
+}
+
+}  // namespace
+}  // namespace json_patch_test

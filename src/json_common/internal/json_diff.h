@@ -71,7 +71,15 @@ class Differ {
     }
   }
 
+  // An object with a repeated name is replaced whole when it changed: a
+  // pointer reaches only the first member of a name.
   void WalkObjects(Node from, Node to, size_t depth) {
+    if constexpr (M::kKeepsRepeatedNames) {
+      if (M::HasRepeatedNames(from) || M::HasRepeatedNames(to)) {
+        if (!JsonEqual<M>(from, to, depth)) Emit(u"replace", &to);
+        return;
+      }
+    }
     M::ForEachMember(from, [&](std::u16string_view name, Node value) {
       Node other{};
       if (M::FindMember(to, name, other))

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "json/patch.h"
 #include "json_common/internal/json_model.h"
@@ -18,7 +20,26 @@ inline void ThrowTooDeep() {
 }
 
 template <JsonModel M>
-bool JsonEqual(typename M::Node a, typename M::Node b, size_t depth = 0) {
+bool JsonEqual(typename M::Node a, typename M::Node b, size_t depth = 0);
+
+// Objects with a repeated name compare member by member, in order: a name
+// alone does not tell which of its members is meant.
+template <JsonModel M>
+bool SameMembersInOrder(typename M::Node a, typename M::Node b, size_t depth) {
+  std::vector<std::pair<std::u16string_view, typename M::Node>> members;
+  M::ForEachMember(a, [&](std::u16string_view name, typename M::Node value) { members.emplace_back(name, value); });
+  size_t i = 0;
+  bool equal = true;
+  M::ForEachMember(b, [&](std::u16string_view name, typename M::Node value) {
+    equal =
+        equal && i < members.size() && members[i].first == name && JsonEqual<M>(members[i].second, value, depth + 1);
+    ++i;
+  });
+  return equal && i == members.size();
+}
+
+template <JsonModel M>
+bool JsonEqual(typename M::Node a, typename M::Node b, size_t depth) {
   if (a == b) return true;  // one value (or both absent)
   const JsonKind kind = M::KindOf(a);
   if (kind != M::KindOf(b)) return false;
@@ -39,6 +60,9 @@ bool JsonEqual(typename M::Node a, typename M::Node b, size_t depth = 0) {
     case JsonKind::kObject: {
       if (M::Size(a) != M::Size(b)) return false;
       if (depth >= kPatchMostNesting) ThrowTooDeep();
+      if constexpr (M::kKeepsRepeatedNames) {
+        if (M::HasRepeatedNames(a) || M::HasRepeatedNames(b)) return SameMembersInOrder<M>(a, b, depth);
+      }
       bool equal = true;
       M::ForEachMember(a, [&](std::u16string_view name, typename M::Node value) {
         typename M::Node other{};
