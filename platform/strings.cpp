@@ -2,7 +2,10 @@
 
 #include <cfloat>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -250,6 +253,24 @@ bool TryStrToInt64(std::string_view text, int64_t& value) {
   return true;
 }
 
+namespace {
+
+// `text` (a well-formed unsigned decimal number that from_chars found out of
+// range) read by the C library in the "C" locale, which rounds an underflow
+// to the nearest subnormal or zero where from_chars gives no value. False
+// when the text overflows.
+bool ReadUnderflow(std::string_view text, long double& value) {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+  if (c_locale == nullptr) return false;
+  const std::string terminated(text);
+  const long double parsed = strtold_l(terminated.c_str(), nullptr, c_locale);
+  if (std::isinf(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+}  // namespace
+
 bool TryStrToFloat(std::string_view text, long double& value) {
   text = Trim(text);
   bool negative = false;
@@ -272,12 +293,9 @@ bool TryStrToFloat(std::string_view text, long double& value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
   if (end != text.data() + text.size()) return false;
   if (ec == std::errc::result_out_of_range) {
-    // Overflow is an error; underflow reads as zero.
-    bool has_negative_exponent = false;
-    for (size_t i = 0; i + 1 < text.size(); ++i)
-      if ((text[i] == 'e' || text[i] == 'E') && text[i + 1] == '-') has_negative_exponent = true;
-    if (!has_negative_exponent) return false;
-    parsed = 0;
+    // Overflow is an error; underflow reads as the nearest value, a
+    // subnormal or zero, however it is written (0.000…1 as well as 1e-5000).
+    if (!ReadUnderflow(text, parsed)) return false;
   } else if (ec != std::errc()) {
     return false;
   }
@@ -352,15 +370,15 @@ std::string FloatToStrGeneral(long double value, int precision) {
   std::string_view sci(buffer, end - buffer);
   bool negative = sci.front() == '-';
   if (negative) sci.remove_prefix(1);
-  size_t e_pos = sci.find('e');
+  size_t ePos = sci.find('e');
   std::string digits;
-  for (char c : sci.substr(0, e_pos))
+  for (char c : sci.substr(0, ePos))
     if (c != '.') digits.push_back(c);
   int exponent = 0;
-  std::string_view exp_text = sci.substr(e_pos + 1);
-  bool exp_negative = exp_text.front() == '-';
-  std::from_chars(exp_text.data() + 1, exp_text.data() + exp_text.size(), exponent);
-  if (exp_negative) exponent = -exponent;
+  std::string_view expText = sci.substr(ePos + 1);
+  bool expNegative = expText.front() == '-';
+  std::from_chars(expText.data() + 1, expText.data() + expText.size(), exponent);
+  if (expNegative) exponent = -exponent;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   std::string out = negative ? "-" : "";

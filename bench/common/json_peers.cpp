@@ -86,8 +86,18 @@ class ZorDVUtf8 : public Library {
   std::string Write(Style style) override { return docjson::AsJSonUtf8(doc_, style == Style::kIndented, false); }
   void Release() override { doc_.Reset(); }
 
- private:
+ protected:
   docjson::IDocValue doc_;
+};
+
+// ---- zor: ParseUtf8 in the RFC 8259 grammar (through the event reader) ----
+class ZorParseUtf8 : public ZorDVUtf8 {
+ public:
+  const char* Name() const override { return "zor ParseUtf8"; }
+  bool Parse(const Input& input) override {
+    doc_ = docjson::ParseUtf8(input.utf8, docjson::TDocUtf8Options{}).Value;
+    return static_cast<bool>(doc_);
+  }
 };
 
 // ---- zor: ParseStream over the bytes in a memory stream ----
@@ -130,8 +140,18 @@ class ZorLight : public Library {
   }
   void Release() override { root_.reset(); }
 
- private:
+ protected:
   std::unique_ptr<uLightJSON::TLightJSONbase> root_;
+};
+
+// ---- zor: the light model's ParseUtf8Text in the RFC 8259 grammar ----
+class ZorLightUtf8 : public ZorLight {
+ public:
+  const char* Name() const override { return "zor light RFC"; }
+  bool Parse(const Input& input) override {
+    root_.reset(uLightJSON::ParseUtf8Text(input.utf8, uLightJSON::TLightUtf8Options{}));
+    return root_ != nullptr;
+  }
 };
 
 // ---- RapidJSON, UTF-16 DOM ----
@@ -355,6 +375,8 @@ std::vector<std::unique_ptr<Library>> MakeLibraries(unsigned which) {
   add(kZorStream, [] { return std::make_unique<ZorStream>(); });
   add(kZorLight, [] { return std::make_unique<ZorLight>(); });
   add(kZorUtf8, [] { return std::make_unique<ZorDVUtf8>(); });
+  add(kZorParseUtf8, [] { return std::make_unique<ZorParseUtf8>(); });
+  add(kZorLightUtf8, [] { return std::make_unique<ZorLightUtf8>(); });
   add(kRapidUtf16, [] { return std::make_unique<RapidUtf16>(); });
   add(kRapidUtf8, [] { return std::make_unique<RapidUtf8>(); });
   add(kBoost, [] { return std::make_unique<BoostJson>(); });

@@ -57,7 +57,8 @@ class Library {
   virtual bool ReleasesAll() const { return true; }
 };
 
-// Which adapters MakeLibraries gives, in table order (ours first).
+// Which adapters MakeLibraries gives, in table order (ours first, the RFC
+// 8259 doors after DVUtf8).
 enum Which : unsigned {
   kZorDV = 1u << 0,
   kZorStream = 1u << 1,
@@ -71,7 +72,9 @@ enum Which : unsigned {
   kJsonC = 1u << 9,
   kJsonCChunked = 1u << 10,
   kSimdjson = 1u << 11,
-  kAll = (1u << 12) - 1,
+  kZorParseUtf8 = 1u << 12,  // ParseUtf8 in the RFC 8259 grammar, through the event reader
+  kZorLightUtf8 = 1u << 13,  // the light model's ParseUtf8Text in the RFC 8259 grammar
+  kAll = (1u << 14) - 1,
 };
 // The light model reads and writes the system code page: callers set it to
 // UTF-8 so that it takes the same bytes as the peers.

@@ -31,29 +31,25 @@
 // result. Thread contract: no state; each call uses only what it is given.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 
 #include "platform/classes.h"
 #include "platform/streams.h"
 #include "zorSerializerCore.h"
+#include "zorSerializerModuleList.h"
 
 namespace zorSerializerCore {
 constexpr int32_t kDefaultStreamPieceSize = 64 * 1024;
 }
 
 // The same two entry points in each module's namespace.
-#define ZOR_SERIALIZER_STREAM_ENTRY_POINTS(Module)                                                  \
-  namespace Module {                                                                                \
-  int64_t SerializeTDataSourceListToStream(platform::TObjectList* list, platform::TStream& stream); \
-  platform::TObjectList* DeSerializeTDataSourceListFromStream(                                      \
-      platform::TStream& stream, int32_t pieceSize = zorSerializerCore::kDefaultStreamPieceSize);   \
+#define ZOR_SERIALIZER_STREAM_ENTRY_POINTS(Module, Model, Factory)                                             \
+  namespace Module {                                                                                           \
+  ZOR_EXPORT int64_t SerializeTDataSourceListToStream(platform::TObjectList* list, platform::TStream& stream); \
+  ZOR_EXPORT platform::TObjectList* DeSerializeTDataSourceListFromStream(                                      \
+      platform::TStream& stream, int32_t pieceSize = zorSerializerCore::kDefaultStreamPieceSize);              \
   }
-
-ZOR_SERIALIZER_STREAM_ENTRY_POINTS(zorSerializer)
-ZOR_SERIALIZER_STREAM_ENTRY_POINTS(zorSerializer2)
-ZOR_SERIALIZER_STREAM_ENTRY_POINTS(zorSerializer3)
-ZOR_SERIALIZER_STREAM_ENTRY_POINTS(zorSerializer4)
-ZOR_SERIALIZER_STREAM_ENTRY_POINTS(zorSerializer5)
-ZOR_SERIALIZER_STREAM_ENTRY_POINTS(zorSerializer6)
-
+ZOR_SERIALIZER_MODULES(ZOR_SERIALIZER_STREAM_ENTRY_POINTS)
 #undef ZOR_SERIALIZER_STREAM_ENTRY_POINTS

@@ -47,11 +47,12 @@ double GeneralTextToDouble(std::u16string_view text) {
   auto [end, ec] = std::from_chars(narrow.begin(), narrow.end(), value);
   if (ec == std::errc() && end == narrow.end()) return value;
   if (ec == std::errc::result_out_of_range && end == narrow.end()) {
-    // Beyond the double range: underflow reads as 0, overflow saturates, so
-    // that the writer's 15-digit text of the largest doubles reads back.
+    // Beyond the double range: an underflow reads as the nearest subnormal
+    // or a zero of its sign; an overflow saturates, so that the writer's
+    // 15-digit text of the largest doubles reads back.
     long double wide = 0;
     const bool fits = platform::TryStrToFloat(narrow.view(), wide);
-    if (fits && std::fabs(wide) < 1) return 0.0;
+    if (fits && std::fabs(wide) < 1) return static_cast<double>(wide);
     const bool negative = fits ? wide < 0 : text[0] == '-';
     return negative ? -DBL_MAX : DBL_MAX;
   }
@@ -130,25 +131,27 @@ bool PlainDecimalToDouble(std::u16string_view text, double& out) noexcept {
 
 }  // namespace
 
-int64_t DecimalToInt64(std::u16string_view text) noexcept {
+bool TryDecimalToInt64(std::u16string_view text, int64_t& value) noexcept {
   size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) i = 1;
-  if (i == text.size()) return 0;
+  value = 0;
+  if (i == text.size()) return true;
   if (text.size() - i <= 18) {  // cannot overflow: no checks per digit
-    uint64_t value = 0;
+    uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
       const unsigned digit = static_cast<unsigned>(text[i]) - '0';
-      if (digit > 9) return 0;
-      value = value * 10 + digit;
+      if (digit > 9) return true;
+      magnitude = magnitude * 10 + digit;
     }
-    return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+    value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    return true;
   }
   uint64_t magnitude = 0;
   bool overflow = false;
   for (; i < text.size(); ++i) {
     const char16_t c = text[i];
-    if (!IsDigitUnit(c)) return 0;
+    if (!IsDigitUnit(c)) return true;
     const uint64_t digit = c - '0';
     if (magnitude > (UINT64_MAX - digit) / 10) {
       overflow = true;
@@ -157,11 +160,18 @@ int64_t DecimalToInt64(std::u16string_view text) noexcept {
     }
   }
   const uint64_t limit = negative ? uint64_t{1} << 63 : static_cast<uint64_t>(INT64_MAX);
-  if (overflow || magnitude > limit) return negative ? INT64_MIN : INT64_MAX;
-  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  if (overflow || magnitude > limit) return false;
+  value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  return true;
 }
 
-int64_t TokenToCurrencyTicks(std::u16string_view token, int32_t fraction) {
+int64_t DecimalToInt64(std::u16string_view text) noexcept {
+  int64_t value = 0;
+  if (TryDecimalToInt64(text, value)) return value;
+  return !text.empty() && text[0] == '-' ? INT64_MIN : INT64_MAX;
+}
+
+bool TryTokenToCurrencyTicks(std::u16string_view token, int32_t fraction, int64_t& ticks) {
   // The digits with the first '.' taken out, on the stack for usual lengths.
   const size_t point = token.find(u'.');
   const std::u16string_view whole = token.substr(0, point);
@@ -177,10 +187,9 @@ int64_t TokenToCurrencyTicks(std::u16string_view token, int32_t fraction) {
   std::char_traits<char16_t>::copy(digits, whole.data(), whole.size());
   std::char_traits<char16_t>::copy(digits + whole.size(), part.data(), part.size());
   static constexpr int64_t kScale[5] = {10000, 1000, 100, 10, 1};
-  const int64_t units = DecimalToInt64({digits, n});
-  int64_t ticks = 0;
-  if (__builtin_mul_overflow(units, kScale[fraction], &ticks)) ticks = units < 0 ? INT64_MIN : INT64_MAX;
-  return ticks;
+  int64_t units = 0;
+  if (!TryDecimalToInt64({digits, n}, units)) return false;
+  return !__builtin_mul_overflow(units, kScale[fraction], &ticks);
 }
 
 double DecimalPartsToDouble(bool negative, uint64_t w, int64_t q, std::u16string_view token) {

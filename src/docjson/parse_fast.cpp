@@ -12,6 +12,7 @@
 #include "docjson/internal/number_token.h"
 #include "docjson/internal/parse_machine.h"
 #include "docjson/internal/text_scan.h"
+#include "json_common/internal/text_tables.h"
 
 namespace docjson::internal {
 
@@ -26,7 +27,8 @@ struct Place {
   uint32_t tabs;         // tabs since `from`, 3 more columns each
 
   int32_t ColumnAt(const char16_t* p) const noexcept {
-    return static_cast<int32_t>(column + static_cast<uint32_t>(p - from) + 3u * tabs);
+    return static_cast<int32_t>(column + static_cast<uint32_t>(p - from) +
+                                (platform::internal::TextPosition::kTabColumns - 1u) * tabs);
   }
   void LineFeedAt(const char16_t* p) noexcept {
     ++line;
@@ -600,25 +602,18 @@ bool FastParser::Number() {
     p = NumberRun(start, end_, decimal, fraction);
     if (p == end_) return false;
     value = NumberTokenValue(std::u16string_view(start, static_cast<size_t>(p - start)), decimal, fraction);
-  } else if (decimal == 0) {
-    const int64_t integer = wholeDigits >= 1 && wholeDigits <= 18
-                                ? (negative ? -static_cast<int64_t>(w) : static_cast<int64_t>(w))
-                                : DecimalToInt64(text);
-    value = IDocValue(TDocValue::Make(integer));
-  } else if (fraction >= 0) {
-    int64_t ticks = 0;
-    if (digits <= 18) {
-      const int64_t units = negative ? -static_cast<int64_t>(w) : static_cast<int64_t>(w);
-      if (__builtin_mul_overflow(units, kCurrencyScale[fraction], &ticks)) ticks = units < 0 ? INT64_MIN : INT64_MAX;
-    } else {
-      ticks = TokenToCurrencyTicks(text, fraction);
-    }
+  } else if (decimal == 0 && wholeDigits >= 1 && wholeDigits <= 18) {
+    value = IDocValue(TDocValue::Make(negative ? -static_cast<int64_t>(w) : static_cast<int64_t>(w)));
+  } else if (int64_t ticks = 0; fraction >= 0 && digits <= 18 &&
+                                !__builtin_mul_overflow(negative ? -static_cast<int64_t>(w) : static_cast<int64_t>(w),
+                                                        kCurrencyScale[fraction], &ticks)) {
     value = IDocValue(TDocValue::Make(platform::Currency::FromTicks(ticks)));
-  } else if (wholeDigits >= 1 && fractionDigits != 0 && plainExponent && digits <= 19) {
+  } else if (decimal == 1 && fraction < 0 && wholeDigits >= 1 && fractionDigits != 0 && plainExponent && digits <= 19) {
     const int64_t q = e - (fractionDigits > 0 ? fractionDigits : 0);
     value = IDocValue(TDocValue::Make(DecimalPartsToDouble(negative, w, q, text)));
   } else {
-    value = IDocValue(TDocValue::Make(TokenToDouble(text)));
+    // Long digit runs, values beyond an integer's or a currency's range.
+    value = NumberTokenValue(text, decimal, fraction);
   }
   tok_.DecimalSeen = decimal;
   tok_.FractionDigits = fraction;

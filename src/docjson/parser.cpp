@@ -59,7 +59,12 @@ std::u16string_view ParseMachine::TokenToNul() const noexcept {
   SyncLevel();
   // A NUL-terminated text is measured first (its NUL included): the NUL
   // still ends it as the grammar says, and every run below knows its end.
-  if (length < 0) length = static_cast<int32_t>(std::char_traits<char16_t>::length(text)) + 1;
+  // A text too long to count in 32 bits goes as a first piece of the
+  // longest length there is; the host feeds the rest from Consumed.
+  if (length < 0) {
+    const size_t measured = std::char_traits<char16_t>::length(text) + 1;
+    length = static_cast<int32_t>(std::min<size_t>(measured, INT32_MAX));
+  }
   cur_ = text;
   end_ = text + length;
   for (;;) {
@@ -558,9 +563,15 @@ const char16_t* NumberRun(const char16_t* q, const char16_t* end, int32_t& decim
 }
 
 IDocValue NumberTokenValue(std::u16string_view token, int32_t decimal, int32_t fraction) {
-  if (decimal == 0) return IDocValue(TDocValue::Make(DecimalToInt64(token)));
-  if (fraction >= 0 && fraction <= 4) {
-    return IDocValue(TDocValue::Make(platform::Currency::FromTicks(TokenToCurrencyTicks(token, fraction))));
+  // An integer or a currency that its kind cannot hold is read as the
+  // nearest double, never clamped to the kind's limit.
+  if (decimal == 0) {
+    int64_t integer = 0;
+    if (TryDecimalToInt64(token, integer)) return IDocValue(TDocValue::Make(integer));
+  } else if (fraction >= 0 && fraction <= 4) {
+    int64_t ticks = 0;
+    if (TryTokenToCurrencyTicks(token, fraction, ticks))
+      return IDocValue(TDocValue::Make(platform::Currency::FromTicks(ticks)));
   }
   return IDocValue(TDocValue::Make(TokenToDouble(token)));
 }

@@ -1,9 +1,12 @@
 // The tokenizer, the result-code messages and the parse entry points that
 // work on text in memory (ParseEx, ParseString, DV).
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "docjson.h"
 #include "docjson/internal/parse_machine.h"
+#include "docjson/internal/parse_view.h"
 
 namespace docjson {
 
@@ -67,8 +70,12 @@ IDocValue TDocValue::ParseString(const char16_t* text, bool strict, bool partial
                                  TDocFindOptions options, const IDocValue& payload, TDocType leafKind) {
   static constexpr char16_t kEmpty[1] = {0};
   if (!text) text = kEmpty;
+  const size_t length = std::char_traits<char16_t>::length(text);
+  // Too long to count in one call: fed in pieces.
+  if (length >= INT32_MAX)
+    return internal::ParseView({text, length}, strict, partial, target, options, payload, leafKind);
   TDocTokenizer tok;
-  IDocValue value = ParseEx(tok, text, -1, strict, target, options, payload, leafKind);
+  IDocValue value = ParseEx(tok, text, static_cast<int32_t>(length) + 1, strict, target, options, payload, leafKind);
   if (tok.Error != teSuccess) return nullptr;
   if (partial) return value;
   // Only whitespace and comments may follow: parsing stopped at the NUL, or
@@ -80,6 +87,7 @@ IDocValue TDocValue::ParseString(const char16_t* text, bool strict, bool partial
 IDocValue DV(const std::u16string& text) {
   // ParseString with strict off and partial on; the length is known, so the
   // text (with its NUL) is not measured again.
+  if (text.size() >= INT32_MAX) return internal::ParseView(text, false, true, nullptr, {}, nullptr, stNull);
   TDocTokenizer tok;
   IDocValue value =
       TDocValue::ParseEx(tok, text.c_str(), static_cast<int32_t>(text.size()) + 1, false, nullptr, {}, nullptr, stNull);

@@ -6,9 +6,10 @@
 
 #include "docjson.h"
 #include "docjson/internal/parse_view.h"
+#include "docjson/internal/utf8_tree.h"
 #include "docjson/utf8.h"
+#include "json_common/internal/text_tables.h"
 #include "platform/exceptions.h"
-#include "platform/files.h"
 #include "platform/streams.h"
 #include "platform/strings.h"
 
@@ -46,19 +47,11 @@ size_t FirstMalformedUnit(std::string_view bytes, std::u16string_view units) {
 
 // The tokenizer's place of the unit at `index`, counted as it counts.
 void PlaceOfUnit(std::u16string_view units, size_t index, int32_t& line, int32_t& column) {
-  line = 1;
-  column = 0;
-  for (size_t i = 0; i <= index && i < units.size(); ++i) {
-    if (units[i] == u'\t') {
-      column += 4;
-    } else if (units[i] == u'\n') {
-      ++line;
-      column = 0;
-    } else {
-      ++column;
-    }
-  }
-  if (index >= units.size()) ++column;  // the end of the text
+  platform::internal::TextPosition place;
+  for (size_t i = 0; i <= index && i < units.size(); ++i) place.Count(units[i]);
+  if (index >= units.size()) ++place.column;  // the end of the text
+  line = place.line;
+  column = place.column;
 }
 
 TDocParseResult Failed(TDocParseResult result, std::string what) {
@@ -104,15 +97,17 @@ TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial, TDoc
   return result;
 }
 
+TDocParseResult ParseUtf8(std::string_view text, const TDocUtf8Options& options) {
+  if (options.Grammar == grRfc8259) return internal::ParseUtf8Standard(text, options);
+  return ParseUtf8(text, options.Grammar == grStrict, options.Partial, options.Check);
+}
+
 TDocParseResult ParseUtf8File(const std::string& fileName, bool strict, bool partial) {
-  // A folder opens, then reads as nothing: refuse it rather than parse "".
-  if (platform::DirectoryExists(fileName))
-    throw platform::EFOpenError("Cannot open file \"" + fileName + "\". Is a directory");
   platform::TFileStream file(fileName, platform::fmOpenRead | platform::fmShareDenyWrite);
   const int64_t size = file.GetSize();
   const std::string bytes = file.ReadRemaining();
   // A short read is a failure to report, not a shorter text to parse.
-  if (static_cast<int64_t>(bytes.size()) != size) throw platform::EReadError("Stream read error");
+  if (static_cast<int64_t>(bytes.size()) != size) throw platform::EReadError(file.ReadErrorMessage());
   return ParseUtf8(bytes, strict, partial);
 }
 

@@ -10,6 +10,8 @@
 #endif
 
 #include "json_common/internal/json_escapes.h"
+#include "json_common/internal/text_tables.h"
+#include "json_common/internal/utf8_escape.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
@@ -97,27 +99,41 @@ class Output {
   size_t nextSize_ = kFirstBlock / 2;
 };
 
-// The walks that write a tree into an Output. Both keep their open
-// containers on an explicit stack, so any depth the heap can hold is written
-// without recursion, in one pass.
+// The walk that writes a tree into an Output, compact or readable. It keeps
+// its open containers on an explicit stack, so any depth the heap can hold
+// is written without recursion, in one pass.
 class TextWriter {
  public:
-  explicit TextWriter(internal::TextForm form) : form_(form) {}
+  explicit TextWriter(const internal::TextLayout& layout)
+      : form_(layout.form),
+        readable_(layout.readable),
+        escapeSlash_(layout.escape_slash),
+        asciiOnly_(layout.ascii_only),
+        exactNumbers_(layout.exact_numbers),
+        width_(std::clamp(layout.width, 0, 32)),
+        lineEnd_(layout.crlf ? "\r\n" : "\n") {
+    lineStarts_ = "," + lineEnd_ + std::string(kShortCopy, ' ');
+  }
 
   std::string Finish() const { return output_.Join(); }
 
-  // Compact text of a value and everything under it. The class decides,
-  // tested as number, string, boolean, null, list, member entry, object;
-  // anything else writes nothing.
-  void WriteCompact(const TLightJSONbase* value) {
-    struct Open {
-      const std::vector<TLightJSONbase*>* elements;
-      size_t next;
-      char close;
-    };
-    std::vector<Open> open;
+  // The text of a value written at `level` and everything under it. The
+  // class decides, tested as number, string, boolean, null, list, member
+  // entry, object; anything else writes nothing. A member entry writes its
+  // name, a colon and its value (at the entry's own level).
+  //
+  // Compact: no whitespace; an empty slot writes nothing between its commas.
+  // Readable: each element of a list or object on its own line (CR LF)
+  // after two spaces per level (none at levels below 1). A container's
+  // elements are read through GetCount (once) and GetChild, unless it is
+  // one of the model's own list and object classes, whose slots are read
+  // directly (the compact text reads every list and object's slots). The
+  // separator before an element is written when anything was written for
+  // the container's elements so far (which differs from "not the first
+  // element" only for an empty element at a level below 1).
+  void Write(const TLightJSONbase* value, int64_t level) {
     for (;;) {
-      // Down: a member entry goes on to its value, a container to its first element.
+      // Down: a member entry goes on to its value, a container is opened.
       while (value != nullptr) {
         const TLightJSONclass modelClass = value->ModelClass();
         if (modelClass == TLightJSONclass::Entry) {
@@ -126,110 +142,80 @@ class TextWriter {
           Put(':');
           value = entry->EntryValue;
         } else if (modelClass == TLightJSONclass::List || modelClass == TLightJSONclass::Object) {
-          const auto& elements = internal::ElementsAccess::Of(*static_cast<const TLightJSONcustomlist*>(value));
-          const char close = modelClass == TLightJSONclass::List ? ']' : '}';
-          Put(close == ']' ? '[' : '{');
-          if (elements.empty()) {
-            Put(close);
-            value = nullptr;
-          } else {
-            open.push_back({&elements, 1, close});
-            value = Fetch(elements, 0);
-          }
+          OpenContainer(value, modelClass == TLightJSONclass::List, level);
+          value = nullptr;
         } else {
           WriteScalar(value);
           value = nullptr;
         }
       }
       // Up: the next element of the innermost open container, closing those
-      // that are done. An empty slot writes nothing between its commas.
+      // that are done.
       for (;;) {
-        if (open.empty()) return;
-        Open& top = open.back();
-        if (top.next < top.elements->size()) {
-          Put(',');
-          value = Fetch(*top.elements, top.next++);
-          break;
-        }
-        Put(top.close);
-        open.pop_back();
-      }
-    }
-  }
-
-  // Indented text of a value written at `level`: each element of a list or
-  // object on its own line (CR LF) after two spaces per level, a member
-  // entry's value at the entry's own level, scalars as the compact writer
-  // writes them. A container's elements are read through GetCount (once)
-  // and GetChild, unless it is one of the model's own list and object
-  // classes, whose slots are read directly. The separator before an element
-  // is written when anything was written for the container's elements so far
-  // (which differs from "not the first element" only for an empty element
-  // at a level below 1).
-  void WriteReadable(const TLightJSONbase* value, int64_t level) {
-    struct Open {
-      const TLightJSONbase* container;
-      const std::vector<TLightJSONbase*>* elements;  // or null: through GetChild
-      int32_t count;
-      int32_t next;
-      int64_t level;     // the level its elements are written at
-      size_t itemsFrom;  // where the text of its elements starts
-      char close;
-    };
-    std::vector<Open> open;
-    for (;;) {
-      while (value != nullptr) {
-        const TLightJSONclass modelClass = value->ModelClass();
-        if (modelClass == TLightJSONclass::Entry) {
-          const auto* entry = static_cast<const TLightJSONobjectmethod*>(value);
-          WriteString(entry->EntryName);
-          Put(':');
-          value = entry->EntryValue;
-        } else if (modelClass == TLightJSONclass::List || modelClass == TLightJSONclass::Object) {
-          const bool list = modelClass == TLightJSONclass::List;
-          // (Each class is matched against its own type only: type_info
-          // compares its names when the types differ.)
-          const std::vector<TLightJSONbase*>* elements = nullptr;
-          int32_t count;
-          if (typeid(*value) == (list ? typeid(TLightJSONlist) : typeid(TLightJSONobject))) {
-            elements = &internal::ElementsAccess::Of(*static_cast<const TLightJSONcustomlist*>(value));
-            count = static_cast<int32_t>(elements->size());
-          } else {
-            count = value->GetCount();
-          }
-          // The line break after the bracket is taken back if the elements write nothing.
-          Put(list ? "[\r\n" : "{\r\n", 3);
-          open.push_back({value, elements, count, 0, level + 1, output_.Position(), list ? ']' : '}'});
-          PrepareLineStarts(level + 1);
-          value = nullptr;
-        } else {
-          WriteScalar(value);
-          value = nullptr;
-        }
-      }
-      for (;;) {
-        if (open.empty()) return;
-        Open& top = open.back();
+        if (open_.empty()) return;
+        Open& top = open_.back();
         if (top.next < top.count) {
-          WriteLineStart(output_.Position() != top.itemsFrom, top.level);
+          if (readable_) {
+            WriteLineStart(output_.Position() != top.itemsFrom, top.level);
+          } else if (top.next > 0) {
+            Put(',');
+          }
           level = top.level;
           const int32_t index = top.next++;
           value = top.elements ? Fetch(*top.elements, static_cast<size_t>(index)) : top.container->GetChild(index);
           break;
         }
-        if (output_.Position() == top.itemsFrom) {
-          output_.TakeBack(2);
-        } else {
-          Put("\r\n", 2);
-          WriteLineStart(false, top.level - 1);
-        }
-        Put(top.close);
-        open.pop_back();
+        CloseContainer(top);
+        open_.pop_back();
       }
     }
   }
 
  private:
+  struct Open {
+    const TLightJSONbase* container;
+    const std::vector<TLightJSONbase*>* elements;  // or null: through GetChild
+    int32_t count;
+    int32_t next;
+    int64_t level;     // the level its elements are written at
+    size_t itemsFrom;  // where the text of its elements starts
+    char close;
+  };
+
+  void OpenContainer(const TLightJSONbase* value, bool list, int64_t level) {
+    const std::vector<TLightJSONbase*>* elements = nullptr;
+    int32_t count;
+    // (Each class is matched against its own type only: type_info compares
+    // its names when the types differ.)
+    if (!readable_ || typeid(*value) == (list ? typeid(TLightJSONlist) : typeid(TLightJSONobject))) {
+      elements = &internal::ElementsAccess::Of(*static_cast<const TLightJSONcustomlist*>(value));
+      count = static_cast<int32_t>(elements->size());
+    } else {
+      count = value->GetCount();
+    }
+    if (readable_) {
+      // The line break after the bracket is taken back if the elements write nothing.
+      Put(list ? '[' : '{');
+      Put(lineEnd_.data(), lineEnd_.size());
+      PrepareLineStarts(level + 1);
+    } else {
+      Put(list ? '[' : '{');
+    }
+    open_.push_back({value, elements, count, 0, level + 1, output_.Position(), list ? ']' : '}'});
+  }
+
+  void CloseContainer(const Open& top) {
+    if (readable_) {
+      if (output_.Position() == top.itemsFrom) {
+        output_.TakeBack(lineEnd_.size());
+      } else {
+        Put(lineEnd_.data(), lineEnd_.size());
+        WriteLineStart(false, top.level - 1);
+      }
+    }
+    Put(top.close);
+  }
+
   // The element at `index`, with the one after it already on its way into
   // the cache (elements live apart in memory).
   static const TLightJSONbase* Fetch(const std::vector<TLightJSONbase*>& elements, size_t index) {
@@ -255,6 +241,12 @@ class TextWriter {
     output_.Reserve(text.size() * 6 + 2);
     char* out = output_.Cursor();
     *out++ = '"';
+    if (form_ == internal::TextForm::Utf8) {
+      out = platform::internal::PutUtf8Escaped<true>(out, text.data(), text.size(), escapeSlash_, asciiOnly_);
+      *out++ = '"';
+      output_.MoveTo(out);
+      return;
+    }
     const char16_t* unit = text.data();
     const char16_t* end = unit + text.size();
 #if defined(__SSE2__)
@@ -275,17 +267,15 @@ class TextWriter {
     }
 #endif
     for (; unit < end; ++unit) {
-      if (*unit >= 0x80) return WriteConvertedString(text);
+      if (!platform::internal::IsAscii(*unit)) return WriteConvertedString(text);
       out = PutContentByte(static_cast<unsigned char>(*unit), out);
     }
     *out++ = '"';
     output_.MoveTo(out);
   }
 
-  // A text with characters from 80 hex up goes through the code page, or
-  // is written as UTF-8.
+  // A text with characters from 80 hex up goes through the code page.
   void WriteConvertedString(const std::u16string& text) {
-    if (form_ == internal::TextForm::Utf8) return WriteUtf8String(text);
     const std::string bytes = platform::ToAnsi(text);
     output_.Reserve(bytes.size() * 6 + 2);
     char* out = output_.Cursor();
@@ -293,29 +283,6 @@ class TextWriter {
     for (char byte : bytes) out = PutContentByte(static_cast<unsigned char>(byte), out);
     *out++ = '"';
     output_.MoveTo(out);
-  }
-
-  // UTF-8 cannot carry a lone surrogate: it is written as its \u escape,
-  // which the reader turns back into the unit.
-  void WriteUtf8String(const std::u16string& text) {
-    Put('"');
-    size_t run = 0;
-    for (;;) {
-      const size_t lone = platform::FindUnpairedSurrogate(text, run);
-      const std::string bytes = platform::ToUtf8(std::u16string_view(text).substr(run, lone - run));
-      output_.Reserve(bytes.size() * 6 + 6);
-      char* out = output_.Cursor();
-      for (char byte : bytes) out = PutContentByte(static_cast<unsigned char>(byte), out);
-      output_.MoveTo(out);
-      if (lone == std::u16string::npos) break;
-      static const char kHex[] = "0123456789ABCDEF";
-      const char16_t unit = text[lone];
-      const char escape[6] = {
-          '\\', 'u', kHex[unit >> 12], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF], kHex[unit & 0xF]};
-      Put(escape, sizeof escape);
-      run = lone + 1;
-    }
-    Put('"');
   }
 
   void Put(char c) {
@@ -330,21 +297,20 @@ class TextWriter {
     std::memcpy(out, bytes, count);
     output_.MoveTo(out + count);
   }
-  // The text before an element of a readable container: ",\r\n" when
-  // `separated`, then two spaces per level (none at levels below 1). It is
-  // copied from lineStarts_, which holds ",\r\n" and the spaces of the
-  // deepest level prepared so far, and room for an overlong copy.
+  // The text before an element of a readable container: a comma and the
+  // line end when `separated`, then width_ spaces per level (none at levels
+  // below 1). It is copied from lineStarts_, which holds the comma, the line
+  // end and the spaces of the deepest level prepared so far, and room for an
+  // overlong copy.
   static constexpr size_t kShortCopy = 32;
   void PrepareLineStarts(int64_t level) {
-    const size_t needed = 3 + static_cast<size_t>(std::max<int64_t>(level, 0)) * 2 + kShortCopy;
-    if (lineStarts_.size() < needed) {
-      lineStarts_.resize(std::max(needed, lineStarts_.size() * 2), ' ');
-      std::memcpy(lineStarts_.data(), ",\r\n", 3);
-    }
+    const size_t needed = 1 + lineEnd_.size() + Spaces(level) + kShortCopy;
+    if (lineStarts_.size() < needed) lineStarts_.resize(std::max(needed, lineStarts_.size() * 2), ' ');
   }
   void WriteLineStart(bool separated, int64_t level) {
-    const size_t count = (separated ? 3 : 0) + static_cast<size_t>(std::max<int64_t>(level, 0)) * 2;
-    const char* from = lineStarts_.data() + (separated ? 0 : 3);
+    const size_t head = 1 + lineEnd_.size();
+    const size_t count = (separated ? head : 0) + Spaces(level);
+    const char* from = lineStarts_.data() + (separated ? 0 : head);
     output_.Reserve(kShortCopy + count);
     char* out = output_.Cursor();
     if (count <= kShortCopy)
@@ -363,7 +329,7 @@ class TextWriter {
       *out++ = '\\';
       *out++ = code;
     } else {
-      static const char kHex[] = "0123456789ABCDEF";
+      const char* const kHex = platform::internal::kHexDigitsUpper;
       std::memcpy(out, "\\u00", 4);
       out[4] = kHex[byte >> 4];
       out[5] = kHex[byte & 0x0F];
@@ -378,28 +344,45 @@ class TextWriter {
     if (!internal::IsFiniteNumber(value)) return Put("null", 4);
     output_.Reserve(internal::kNumberTextRoom);
     char* out = output_.Cursor();
-    output_.MoveTo(out + internal::FormatNumber(value, out));
+    output_.MoveTo(out +
+                   (exactNumbers_ ? internal::FormatNumberExact(value, out) : internal::FormatNumber(value, out)));
   }
 
+  size_t Spaces(int64_t level) const { return static_cast<size_t>(std::max<int64_t>(level, 0)) * width_; }
+
   const internal::TextForm form_;
+  const bool readable_;
+  const bool escapeSlash_;
+  const bool asciiOnly_;
+  const bool exactNumbers_;
+  const size_t width_;
+  const std::string lineEnd_;
+  std::vector<Open> open_;
   Output output_;
-  std::string lineStarts_ = ",\r\n" + std::string(kShortCopy, ' ');
+  std::string lineStarts_;
 };
 
 }  // namespace
 
 namespace internal {
 
-std::string GenerateCompact(const TLightJSONbase* value, TextForm form) {
-  TextWriter writer(form);
-  writer.WriteCompact(value);
+std::string Generate(const TLightJSONbase* value, int64_t level, const TextLayout& layout) {
+  TextWriter writer(layout);
+  writer.Write(value, level);
   return writer.Finish();
 }
 
+std::string GenerateCompact(const TLightJSONbase* value, TextForm form) {
+  TextLayout layout;
+  layout.form = form;
+  return Generate(value, 0, layout);
+}
+
 std::string GenerateReadable(const TLightJSONbase* value, int32_t level, TextForm form) {
-  TextWriter writer(form);
-  writer.WriteReadable(value, level);
-  return writer.Finish();
+  TextLayout layout;
+  layout.form = form;
+  layout.readable = true;
+  return Generate(value, level, layout);
 }
 
 }  // namespace internal

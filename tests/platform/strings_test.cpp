@@ -140,6 +140,23 @@ TEST(NumberText, FloatsUseADotWhateverTheLocale) {
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
+TEST(NumberText, UnderflowWithoutExponentReadsAsSubnormalOrZeroNotRefused) {
+  long double wide = 1;
+  EXPECT_TRUE(TryStrToFloat("0." + std::string(4931, '0') + "1", wide));
+  EXPECT_EQ(wide, 1e-4932L);
+  EXPECT_TRUE(TryStrToFloat("-0." + std::string(6000, '0') + "1", wide));
+  EXPECT_EQ(wide, 0.0L);
+  EXPECT_TRUE(std::signbit(wide));
+  EXPECT_TRUE(TryStrToFloat(std::string_view("1e-99999"), wide));
+  EXPECT_EQ(wide, 0.0L);
+  double narrow = 1;
+  EXPECT_TRUE(TryStrToFloat("0." + std::string(330, '0') + "1", narrow));
+  EXPECT_EQ(narrow, 0.0);
+  // Overflow is still refused, written either way.
+  EXPECT_FALSE(TryStrToFloat("1" + std::string(5000, '0'), wide));
+  EXPECT_FALSE(TryStrToFloat(std::string_view("1e99999"), wide));
+}
+
 TEST(NumberText, GeneralFormatFollowsTheFixedAndScientificRules) {
   struct Case {
     long double value;

@@ -3,6 +3,10 @@
 // (the sanitizer build checks that nothing leaks).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -187,6 +191,83 @@ TEST_P(MalformedTest, ClosedDatasetsRaiseThePlatformError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModules, MalformedTest, testing::ValuesIn(AllModules()), ModuleName);
+
+// Plain client datasets whose first CreateDataSet raises `raise()`.
+class FailingOnceFactory : public zorSerializerCore::TDataSetFactory {
+ public:
+  explicit FailingOnceFactory(std::function<void()> raise) : raise_(std::move(raise)) {}
+  std::unique_ptr<zorSerializerCore::TDataSetBuilder> NewBuilder() const override {
+    return std::make_unique<Builder>(*this, zorSerializerCore::ClientDataSetFactory().NewBuilder());
+  }
+
+ private:
+  class Builder : public zorSerializerCore::TDataSetBuilder {
+   public:
+    Builder(const FailingOnceFactory& factory, std::unique_ptr<zorSerializerCore::TDataSetBuilder> inner)
+        : factory_(factory), inner_(std::move(inner)) {}
+    platform::TClientDataSet* DataSet() override { return inner_->DataSet(); }
+    void SetName(const std::string& name) override { inner_->SetName(name); }
+    void LinkToMaster(platform::TDataSource* master, const std::u16string& indexFieldNames,
+                      const std::u16string& masterFields) override {
+      inner_->LinkToMaster(master, indexFieldNames, masterFields);
+    }
+    void CreateDataSet() override {
+      if (!factory_.raised_) {
+        factory_.raised_ = true;
+        factory_.raise_();
+      }
+      inner_->CreateDataSet();
+    }
+
+   private:
+    const FailingOnceFactory& factory_;
+    std::unique_ptr<zorSerializerCore::TDataSetBuilder> inner_;
+  };
+
+  std::function<void()> raise_;
+  mutable bool raised_ = false;
+};
+
+// Reading a text by records fell back on the whole-tree reading after any
+// exception at all, so an out-of-memory or a logic error was swallowed and
+// the text read a second time as if nothing had happened.
+TEST(ReadTextByRecords, ForeignErrorsWereSwallowedAndTheTextReadAgain) {
+  const std::string text = "[" + Entry("a", "[" + F("A") + "],[" + F("A", "w") + "]") + "]";
+  const std::function<void()> raises[] = {
+      [] { throw std::bad_alloc(); },
+      [] { throw std::logic_error("a broken invariant"); },
+      [] { throw platform::EAssertionFailed("a failed check"); },
+  };
+  for (const auto& raise : raises) {
+    for (const bool light : {false, true}) {
+      SCOPED_TRACE(light ? "light model" : "document model");
+      const FailingOnceFactory factory(raise);
+      try {
+        Result result(light ? zorSerializerCore::DeSerializeWithLightModel(text, factory)
+                            : zorSerializerCore::DeSerializeWithDocModel(text, factory));
+        ADD_FAILURE() << "the error was swallowed";
+      } catch (const std::bad_alloc&) {
+      } catch (const std::logic_error&) {
+      } catch (const platform::EAssertionFailed&) {
+      }
+    }
+  }
+  // The document's own errors still come from the whole-tree reading: the
+  // syntax error at the end, not the unknown field of the second record.
+  const std::string bad = "[" + Entry("a", "[" + F("A") + "],[" + F("Z") + "]") + ",{";
+  for (const Module& module : AllModules()) {
+    const auto outcome = [&](platform::TObjectList* (*read)(const std::string&)) -> std::string {
+      try {
+        Result result(read(bad));
+        return "read";
+      } catch (const platform::Exception& e) {
+        return e.Message();
+      }
+    };
+    EXPECT_EQ(outcome(module.DeSerialize), outcome(module.ReadTree)) << module.name;
+    EXPECT_NE(outcome(module.ReadTree), "read") << module.name;
+  }
+}
 
 }  // namespace
 }  // namespace zorserialtest

@@ -3,20 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/classes.h"
 #include "serializers/internal/core.h"
-#include "serializers/internal/dataset_factory.h"
-#include "zorSerializer.h"
-#include "zorSerializer2.h"
-#include "zorSerializer3.h"
-#include "zorSerializer4.h"
-#include "zorSerializer5.h"
-#include "zorSerializer6.h"
+#include "zorSerializerModules.h"
 
 namespace zorserialtest {
+
+// The class of the datasets each module's reading creates, in module order.
+#define ZOR_TEST_DATASET_CLASS(Module, Model, Factory) \
+  std::string_view(#Factory) == "ZorDataSet2Factory" ? "TzorDataSet" : "TClientDataSet",
+inline constexpr const char* kDataSetClasses[] = {ZOR_SERIALIZER_MODULES(ZOR_TEST_DATASET_CLASS)};
+#undef ZOR_TEST_DATASET_CLASS
 
 struct Module {
   const char* name;
@@ -30,38 +33,15 @@ struct Module {
 };
 
 inline const std::vector<Module>& AllModules() {
-  static const std::vector<Module> modules = {
-      {"zorSerializer", &zorSerializer::SerializeTDataSourceList, &zorSerializer::DeSerializeTDataSourceList, true,
-       "TClientDataSet",
-       [](const std::string& text) {
-         return zorSerializerCore::ReadTreeWithLightModel(text, zorSerializerCore::ClientDataSetFactory());
-       }},
-      {"zorSerializer2", &zorSerializer2::SerializeTDataSourceList, &zorSerializer2::DeSerializeTDataSourceList, false,
-       "TClientDataSet",
-       [](const std::string& text) {
-         return zorSerializerCore::ReadTreeWithDocModel(text, zorSerializerCore::ClientDataSetFactory());
-       }},
-      {"zorSerializer3", &zorSerializer3::SerializeTDataSourceList, &zorSerializer3::DeSerializeTDataSourceList, false,
-       "TClientDataSet",
-       [](const std::string& text) {
-         return zorSerializerCore::ReadTreeWithDocModel(text, zorSerializerCore::ZorDataSetComponentFactory());
-       }},
-      {"zorSerializer4", &zorSerializer4::SerializeTDataSourceList, &zorSerializer4::DeSerializeTDataSourceList, false,
-       "TClientDataSet",
-       [](const std::string& text) {
-         return zorSerializerCore::ReadTreeWithDocModel(text, zorSerializerCore::ZorDataSetComponentFactory());
-       }},
-      {"zorSerializer5", &zorSerializer5::SerializeTDataSourceList, &zorSerializer5::DeSerializeTDataSourceList, false,
-       "TzorDataSet",
-       [](const std::string& text) {
-         return zorSerializerCore::ReadTreeWithDocModel(text, zorSerializerCore::ZorDataSet2Factory());
-       }},
-      {"zorSerializer6", &zorSerializer6::SerializeTDataSourceList, &zorSerializer6::DeSerializeTDataSourceList, false,
-       "TzorDataSet",
-       [](const std::string& text) {
-         return zorSerializerCore::ReadTreeWithDocModel(text, zorSerializerCore::ZorDataSet2Factory());
-       }},
-  };
+  static const std::vector<Module> modules = [] {
+    std::vector<Module> all;
+    for (std::size_t i = 0; i < std::size(zorSerializerCore::kSerializerModules); ++i) {
+      const zorSerializerCore::TSerializerModule& m = zorSerializerCore::kSerializerModules[i];
+      all.push_back({m.name, m.SerializeTDataSourceList, m.DeSerializeTDataSourceList, m.lightModel, kDataSetClasses[i],
+                     zorSerializerCore::kTreeReaders[i]});
+    }
+    return all;
+  }();
   return modules;
 }
 

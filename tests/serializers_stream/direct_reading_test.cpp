@@ -18,7 +18,7 @@
 #include "platform/streams.h"
 #include "serializers/fixtures.h"
 #include "serializers/modules.h"
-#include "zorSerializerStream.h"
+#include "zorSerializerModules.h"
 
 namespace zorserialtest {
 namespace {
@@ -31,13 +31,11 @@ struct Pair {
 };
 
 std::vector<Pair> Pairs() {
-  const std::vector<Module>& m = AllModules();
-  return {{m[0], &zorSerializer::DeSerializeTDataSourceListFromStream},
-          {m[1], &zorSerializer2::DeSerializeTDataSourceListFromStream},
-          {m[2], &zorSerializer3::DeSerializeTDataSourceListFromStream},
-          {m[3], &zorSerializer4::DeSerializeTDataSourceListFromStream},
-          {m[4], &zorSerializer5::DeSerializeTDataSourceListFromStream},
-          {m[5], &zorSerializer6::DeSerializeTDataSourceListFromStream}};
+  std::vector<Pair> all;
+  for (std::size_t i = 0; i < AllModules().size(); ++i) {
+    all.push_back({AllModules()[i], zorSerializerCore::kSerializerModules[i].DeSerializeTDataSourceListFromStream});
+  }
+  return all;
 }
 
 // What a reading gives: the datasets described, or the error.

@@ -1,5 +1,6 @@
-// The stream writer gives the bytes of SerializeTDataSourceList, and the
-// stream reader the datasets of DeSerializeTDataSourceList, in every module.
+// The stream writer and SerializeTDataSourceList give the bytes of the tree
+// writer (the document built as a tree, then written), and the stream
+// reader the datasets of DeSerializeTDataSourceList, in every module.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,8 +13,9 @@
 #include "platform/strings.h"
 #include "serializers/fixtures.h"
 #include "serializers/modules.h"
+#include "serializers/tree_writer.h"
 #include "support/temp_dir.h"
-#include "zorSerializerStream.h"
+#include "zorSerializerModules.h"
 
 namespace zorserialtest {
 namespace {
@@ -25,21 +27,12 @@ struct StreamModule {
 };
 
 std::vector<StreamModule> AllStreamModules() {
-  const std::vector<Module>& modules = AllModules();
-  return {
-      {modules[0], &zorSerializer::SerializeTDataSourceListToStream,
-       &zorSerializer::DeSerializeTDataSourceListFromStream},
-      {modules[1], &zorSerializer2::SerializeTDataSourceListToStream,
-       &zorSerializer2::DeSerializeTDataSourceListFromStream},
-      {modules[2], &zorSerializer3::SerializeTDataSourceListToStream,
-       &zorSerializer3::DeSerializeTDataSourceListFromStream},
-      {modules[3], &zorSerializer4::SerializeTDataSourceListToStream,
-       &zorSerializer4::DeSerializeTDataSourceListFromStream},
-      {modules[4], &zorSerializer5::SerializeTDataSourceListToStream,
-       &zorSerializer5::DeSerializeTDataSourceListFromStream},
-      {modules[5], &zorSerializer6::SerializeTDataSourceListToStream,
-       &zorSerializer6::DeSerializeTDataSourceListFromStream},
-  };
+  std::vector<StreamModule> all;
+  for (std::size_t i = 0; i < AllModules().size(); ++i) {
+    const zorSerializerCore::TSerializerModule& m = zorSerializerCore::kSerializerModules[i];
+    all.push_back({AllModules()[i], m.SerializeTDataSourceListToStream, m.DeSerializeTDataSourceListFromStream});
+  }
+  return all;
 }
 
 std::string StreamName(const testing::TestParamInfo<StreamModule>& info) { return info.param.text.name; }
@@ -119,7 +112,8 @@ TEST_P(StreamTest, StreamedTextIsTheTextByteForByte) {
       SCOPED_TRACE(std::string(c.what) + " under " + codePage);
       DataSetPool pool;
       std::unique_ptr<platform::TObjectList> list = c.make(pool);
-      const std::string expected = m.text.Serialize(list.get());
+      const std::string expected = TreeText(list.get(), m.text.light);
+      EXPECT_EQ(m.text.Serialize(list.get()), expected);
       platform::TMemoryStream stream;
       EXPECT_EQ(m.Write(list.get(), stream), static_cast<int64_t>(expected.size()));
       EXPECT_EQ(Contents(stream), expected);
@@ -138,7 +132,8 @@ TEST_P(StreamTest, LargeListStreamsTheSameBytes) {
   auto* master = pool.NewDataSet("big", {{u"ID", platform::ftInteger}, {u"NAME"}});
   for (int i = 0; i < 100000; ++i) DataSetPool::AddRow(master, {std::to_string(i), "name " + std::to_string(i % 977)});
   std::unique_ptr<platform::TObjectList> list = pool.ListOf({master});
-  const std::string expected = m.text.Serialize(list.get());
+  const std::string expected = TreeText(list.get(), m.text.light);
+  EXPECT_TRUE(m.text.Serialize(list.get()) == expected) << "the text differs from the tree writer's";
   platform::TMemoryStream stream;
   EXPECT_EQ(m.Write(list.get(), stream), static_cast<int64_t>(expected.size()));
   const std::string streamed = Contents(stream);
@@ -209,6 +204,10 @@ TEST_P(StreamTest, MalformedInputGivesTheTextReadersError) {
       R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}],[7]]}])",
       R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}]]},[]])",
       R"([{"Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}]]}])",
+      // No "Name" (an error first of all for the light model) and a bad
+      // later record: the stream reader once gave the record's error.
+      R"([{"Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}],[7]],"Nam":"a"}])",
+      R"([{"Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}],"x"]}])",
       R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":-1,"Type":"string"}]]}])",
       R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}],[{"Name":"A",)",
       R"([{"Name":"a","Items":[[{"Name":"A","Value":"v","Size":5,"Type":"string"}]]}] trailing)",
@@ -292,6 +291,48 @@ TEST_P(StreamTest, EntryMembersGivenTwiceReadAsTheModelReadsThem) {
     } catch (const zorSerializerCore::EzorSerializerError& e) {
       EXPECT_EQ(e.Message(),
                 "Invalid dataset list at entry 0: a second member \"Items\", which the stream reader does not read");
+    }
+  }
+}
+
+// A member name written with an escape is the member it spells, for the
+// stream reader as for the models: "It\u0065ms" once read as some other
+// member, so the stream reader took rows the text reader does not.
+TEST_P(StreamTest, EscapedMemberNamesWereTakenForOtherMembers) {
+  const StreamModule& m = GetParam();
+  const auto record = [](const char* value) {
+    return std::string(R"([{"Name":"A","Value":")") + value + R"(","Size":5,"Type":"string"}])";
+  };
+  const std::string b = record("B1") + "," + record("B2");
+  const std::string c = record("C1");
+  struct Case {
+    std::string text;
+    bool itemsTwice;  // the document model's reader refuses it (it would read the last)
+  };
+  const Case cases[] = {
+      {R"([{"Name":"t","Items":[)" + b + R"(],"It\u0065ms":[)" + c + "]}]", true},
+      {R"([{"Name":"t","It\u0065ms":[)" + c + R"(],"Items":[)" + b + "]}]", true},
+      {R"([{"N\u0061me":"t","It\u0065ms":[)" + b + R"(],"\u004eame":"u"}])", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string expected =
+        "Invalid dataset list at entry 0: a second member \"Items\", which the stream reader does not read";
+    if (m.text.light || !c.itemsTwice) {
+      Result fromText(m.text.ReadTree(c.text));
+      expected = Describe(fromText.get());
+    }
+    for (int32_t piece : {3, 1024}) {
+      platform::TMemoryStream stream;
+      Load(stream, c.text);
+      std::string got;
+      try {
+        Result result(m.Read(stream, piece));
+        got = Describe(result.get());
+      } catch (const zorSerializerCore::EzorSerializerError& e) {
+        got = e.Message();
+      }
+      EXPECT_EQ(got, expected) << "pieces of " << piece;
     }
   }
 }

@@ -122,4 +122,29 @@ TEST(LightNumberText, GeneratedTextsReadAsThePlatformReadsThem) {
   }
 }
 
+TEST(LightNumberText, TinyNumberWithoutExponentReadsAsSubnormalOrZeroNotRefused) {
+  struct Case {
+    std::string text;
+    long double expected;
+  };
+  const Case cases[] = {
+      {"[0." + std::string(4931, '0') + "1]", 1e-4932L},  // a subnormal of the 80-bit format
+      {"[-0." + std::string(4931, '0') + "1]", -1e-4932L}, {"[0." + std::string(6000, '0') + "1]", 0.0L},
+      {"[-0." + std::string(6000, '0') + "1]", -0.0L},     {"[1e-20000]", 0.0L},
+      {"[18446744073709551615]", 18446744073709551615.0L},  // past 64-bit integers: exact in 80 bits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    for (bool utf8 : {false, true}) {
+      std::unique_ptr<TLightJSONbase> value(utf8 ? ParseUtf8Text(c.text) : TLightJSON::ParseText(c.text));
+      ASSERT_NE(value, nullptr);
+      ASSERT_EQ(value->SelfType(), jsList);
+      std::string name;
+      const TLightJSONbase* element = static_cast<TLightJSONlist*>(value.get())->ForEachElement(0, name);
+      ASSERT_EQ(element->SelfType(), jsNumber);
+      EXPECT_TRUE(SameBits(static_cast<const TLightJSONnumber*>(element)->NumberValue, c.expected));
+    }
+  }
+}
+
 }  // namespace

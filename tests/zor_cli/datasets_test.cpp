@@ -3,10 +3,12 @@
 // status of each kind of failure.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "db_bridge/pg_server.h"
+#include "docjson/utf8.h"
 #include "platform/db/database.h"
 #include "platform/strings.h"
 #include "support/files.h"
@@ -16,6 +18,10 @@
 namespace {
 
 using zortest::RunZor;
+
+// The text in the document model's member order, so that documents whose
+// members come in another order compare equal.
+std::string InMemberOrder(const std::string& text) { return docjson::AsJSonUtf8(docjson::DVUtf8(text)); }
 
 const char* const kMasterSql = "SELECT id, customer FROM orders ORDER BY id";
 const char* const kDetailSql = "SELECT order_id, product, qty FROM lines ORDER BY order_id, product";
@@ -66,15 +72,15 @@ TEST_F(ZorDatasets, ExportImportExportGivesTheSameDocument) {
   EXPECT_EQ(zortest::ReadFile(Path("second.json")), document);
 
   // Every module writes the same document; the light model (module 1) puts
-  // the members in another order, so the texts are compared after fmt.
-  const std::string normal = RunZor({"fmt", "--compact"}, document).out;
+  // the members in another order, so the texts are compared in member order.
+  const std::string normal = InMemberOrder(document);
   for (const char* module : {"1", "3", "4", "5", "6"}) {
     const zortest::ZorRun other =
         RunZor({"datasets", "export", "--db", "shop.db", "--master", kMasterSql, "--detail", kDetailSql,
                 "--master-fields", "id", "--index-fields", "order_id", "--module", module},
                "", dir_.path().string());
     EXPECT_EQ(other.status, 0) << other.err;
-    EXPECT_EQ(RunZor({"fmt", "--compact"}, other.out).out, normal) << "module " << module;
+    EXPECT_EQ(InMemberOrder(other.out), normal) << "module " << module;
   }
   // The document read back through another module imports the same rows.
   const zortest::ZorRun viaLight = RunZor({"datasets", "import", "first.json", "--db", "light.db", "--table", "orders",
@@ -195,7 +201,9 @@ struct Failure {
   std::vector<std::string> args;
   std::string input;
   int status;
-  std::string err;  // the start of the one line on standard error
+  std::string err;                    // the start of the one line on standard error
+  std::string errEnd = "\n";          // its end
+  const char* absentAfter = nullptr;  // a file the run must not leave behind
 };
 
 void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
@@ -208,11 +216,25 @@ TEST_P(ZorDatasetsFailure, ExitStatusAndMessage) {
                      R"([{"Items":[[{"Value":"1","Type":"string","Size":0,"Name":"id"}]],"Name":"t"}])");
   zortest::WriteFile(Path("broken.json"), "[{\"Items\" []}]");
   zortest::WriteFile(Path("other.json"), "{\"a\": 1}");
+  // Documents the rebuild refuses: a field the first record does not
+  // define; a value longer than its "Size".
+  zortest::WriteFile(Path("unknown_field.json"),
+                     R"([{"Items":[[{"Value":"1","Type":"string","Size":3,"Name":"id"}],)"
+                     R"([{"Value":"2","Type":"string","Size":3,"Name":"other"}]],"Name":"t"}])");
+  zortest::WriteFile(Path("too_long.json"),
+                     R"([{"Items":[[{"Value":"1","Type":"string","Size":3,"Name":"id"}],)"
+                     R"([{"Value":"1234567","Type":"string","Size":3,"Name":"id"}]],"Name":"t"}])");
   const zortest::ZorRun run = RunZor(f.args, f.input, dir_.path().string());
   EXPECT_EQ(run.status, f.status);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err.rfind(f.err, 0), 0u) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  EXPECT_TRUE(run.err.size() >= f.errEnd.size() &&
+              run.err.compare(run.err.size() - f.errEnd.size(), f.errEnd.size(), f.errEnd) == 0)
+      << run.err;
+  if (f.absentAfter != nullptr) {
+    EXPECT_FALSE(std::filesystem::exists(Path(f.absentAfter))) << f.absentAfter;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,11 +288,37 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 3,
                 "zor: cannot open absent.json: No such file or directory"},
-        Failure{"import_missing_table",
+        // Once reported without the way out.
+        Failure{"import_missing_table_did_not_say_use_create",
                 {"datasets", "import", "doc.json", "--db", "x.db", "--table", "t"},
                 "",
                 3,
-                "zor: database: "}),
+                "zor: database: ",
+                "no such table: t (use --create to make it)\n"},
+        // Documents the rebuild refuses were reported as database errors
+        // (exit 3) before any database was opened.
+        Failure{"import_unknown_field_was_a_database_error",
+                {"datasets", "import", "unknown_field.json", "--db", "x.db", "--table", "t"},
+                "",
+                1,
+                "zor: unknown_field.json: Field 'other' not found",
+                "\n",
+                "x.db"},
+        Failure{"import_value_too_long_was_a_database_error",
+                {"datasets", "import", "too_long.json", "--db", "x.db", "--table", "t"},
+                "",
+                1,
+                "zor: too_long.json: ",
+                "\n",
+                "x.db"},
+        // Opening a missing SQLite file created it, empty.
+        Failure{"export_from_missing_database_created_it",
+                {"datasets", "export", "--db", "missing.db", "--master", "SELECT 1"},
+                "",
+                3,
+                "zor: database: cannot open missing.db: No such file or directory",
+                "\n",
+                "missing.db"}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,7 +3,10 @@
 // connection string). SQL takes parameters only as bound values ($1, $2, …);
 // table and column names are checked and quoted as identifiers.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <memory>
+#include <string_view>
+#include <system_error>
 
 #include "cli.h"
 #include "datasets.h"
@@ -84,8 +87,48 @@ std::string CreateTableSql(const platform::TDataSet& dataset, const std::string&
   return sql + ")";
 }
 
+// The SQLite file a connection string names (see platform/db/database.h);
+// empty for an in-memory database and for PostgreSQL.
+std::string SqliteFile(std::string_view connection) {
+  if (connection.empty() || connection == ":memory:" || connection == "sqlite::memory:") return {};
+  for (std::string_view postgres : {"postgresql:", "postgres:"}) {
+    if (connection.substr(0, postgres.size()) == postgres) return {};
+  }
+  constexpr std::string_view kSqlite = "sqlite:";
+  if (connection.substr(0, kSqlite.size()) == kSqlite) connection.remove_prefix(kSqlite.size());
+  return std::string(connection);
+}
+
+// Opening a SQLite file creates it when it is missing; a database to read
+// from must be there already.
+void RequireExistingDatabase(const std::string& connection) {
+  const std::string file = SqliteFile(connection);
+  std::error_code error;
+  if (file.empty() || std::filesystem::exists(file, error)) return;
+  throw CommandError(kExitIo, "database: cannot open " + OneLine(file) + ": No such file or directory");
+}
+
+// A table that is not there, named in the database's error: the import says
+// how to make it. Asked before the transaction starts (a failed statement
+// ends a PostgreSQL transaction).
+void RequireTables(platform::TDatabase& db, const std::vector<std::string>& tables) {
+  for (const std::string& table : tables) {
+    try {
+      db.Execute("SELECT * FROM " + platform::TDatabase::QuoteIdentifier(table) + " WHERE 1 = 0");
+    } catch (const platform::ESqlConnectionError&) {
+      throw;
+    } catch (const platform::ESqlError& e) {
+      const std::string what = e.what();
+      const bool missing = what.find("no such table") != std::string::npos || e.Code() == "42P01";
+      if (!missing) throw;
+      throw CommandError(kExitIo, "database: " + what + " (use --create to make it)");
+    }
+  }
+}
+
 int RunExport(const ExportOptions& options) {
   Progress progress("export: query");
+  RequireExistingDatabase(options.db);
   std::unique_ptr<platform::TDatabase> db = platform::TDatabase::Open(options.db);
   // The data sources go before the datasets: freeing the master's source
   // unlinks the detail.
@@ -113,24 +156,60 @@ int RunExport(const ExportOptions& options) {
   progress.SetWhat("export");
   Output output(options.output);
   OutputStream stream(output, [&] { progress.Update(master.Eof() ? master.RecordCount() : master.RecNo()); });
-  ModuleByNumber(options.module).serialize(&list, stream);
+  ModuleByNumber(options.module).SerializeTDataSourceListToStream(&list, stream);
   output.Write("\n");
   output.Commit();
   return kExitOk;
 }
 
 // Reads the document; a text that is not JSON is reported with its position
-// when the file can be read again to find it.
+// when the file can be read again to find it. Whatever the rebuild refuses
+// (a field no first record defines, a value longer than its "Size", ...) is
+// the document's fault: CommandError(kExitInput).
 RebuiltList ReadDocument(const ImportOptions& options, Progress& progress) {
   InputStream stream(options.file, [&](int64_t bytes) { progress.Update(bytes); });
   progress.SetWhat("import: read", "bytes");
   try {
-    return RebuiltList(ModuleByNumber(options.module).deserialize(stream, zorSerializerCore::kDefaultStreamPieceSize));
-  } catch (const zorSerializerCore::EzorSerializerError&) {
+    return RebuiltList(ModuleByNumber(options.module)
+                           .DeSerializeTDataSourceListFromStream(stream, zorSerializerCore::kDefaultStreamPieceSize));
+  } catch (const zorSerializerCore::EzorSerializerError& e) {
     if (stream.Rereadable()) {
       const Input input = ReadInput(options.file);
       const ParsedText parsed = ParseUtf8(input.bytes, false);
       if (!parsed.Ok()) throw CommandError(kExitInput, FailureLine(input.name, parsed));
+    }
+    throw CommandError(kExitInput, std::string("not a dataset-list document: ") + e.what());
+  } catch (const CommandError&) {
+    throw;
+  } catch (const platform::Exception& e) {
+    throw CommandError(kExitInput, OneLine(stream.Name()) + ": " + e.what());
+  }
+}
+
+// Inserts the rows of each dataset into its table, in one transaction.
+void WriteDocument(const ImportOptions& options, const std::vector<platform::TClientDataSet*>& datasets,
+                   Progress& progress) {
+  std::unique_ptr<platform::TDatabase> db = platform::TDatabase::Open(options.db);
+  if (!options.create) RequireTables(*db, options.tables);
+  const int count = static_cast<int>(datasets.size());
+  int64_t rows = 0;
+  db->StartTransaction();
+  try {
+    for (int i = 0; i < count; ++i) {
+      const std::string& table = options.tables[static_cast<size_t>(i)];
+      if (options.create) db->Execute(CreateTableSql(*datasets[i], table));
+      progress.SetWhat("import " + table);
+      rows += db->WriteDataSet(*datasets[i], table);
+      progress.Update(rows);
+    }
+    db->Commit();
+  } catch (...) {
+    // The first error is the one reported: a rollback that fails after it
+    // (the backend may have ended the transaction itself) must not replace
+    // it, and closing the connection drops what was not committed.
+    try {
+      if (db->InTransaction()) db->Rollback();
+    } catch (const platform::Exception&) {
     }
     throw;
   }
@@ -166,21 +245,13 @@ int RunImport(const ImportOptions& options) {
     if (!options.keepEmptyRows) DropEmptyRows(*dataset);
   }
 
-  std::unique_ptr<platform::TDatabase> db = platform::TDatabase::Open(options.db);
-  int64_t rows = 0;
-  db->StartTransaction();
+  // From here on every failure is the database's (exit 3), whatever its class.
   try {
-    for (int i = 0; i < count; ++i) {
-      const std::string& table = options.tables[static_cast<size_t>(i)];
-      if (options.create) db->Execute(CreateTableSql(*datasets[i], table));
-      progress.SetWhat("import " + table);
-      rows += db->WriteDataSet(*datasets[i], table);
-      progress.Update(rows);
-    }
-    db->Commit();
-  } catch (...) {
-    if (db->InTransaction()) db->Rollback();
+    WriteDocument(options, datasets, progress);
+  } catch (const CommandError&) {
     throw;
+  } catch (const platform::Exception& e) {
+    throw CommandError(kExitIo, std::string("database: ") + e.what());
   }
   return kExitOk;
 }
@@ -213,8 +284,8 @@ void AddDatasetsCommands(CLI::App& app, CommandList& commands) {
   indexFields->needs(detail);
   exportCmd->add_option("--name", ex->name, "The master dataset's name in the document")->capture_default_str();
   exportCmd->add_option("--detail-name", ex->detailName, "The detail dataset's name")->capture_default_str();
-  exportCmd->add_option("--module", ex->module, "The serializer module, 1 to 6")
-      ->check(CLI::Range(1, 6))
+  exportCmd->add_option("--module", ex->module, ModuleOptionHelp())
+      ->check(CLI::Range(1, kModuleCount))
       ->capture_default_str();
   exportCmd->add_option("-o,--output", ex->output, "The document file; '-' or none for standard output");
   commands.push_back({exportCmd, [ex] { return RunDatasetCommand([ex] { return RunExport(*ex); }); }});
@@ -229,8 +300,8 @@ void AddDatasetsCommands(CLI::App& app, CommandList& commands) {
   importCmd->add_flag("--create", im->create, "Create missing tables, one TEXT column per field");
   importCmd->add_flag("--keep-empty-rows", im->keepEmptyRows,
                       "Insert records whose values are all empty (the document's mark for no rows) as rows");
-  importCmd->add_option("--module", im->module, "The serializer module, 1 to 6")
-      ->check(CLI::Range(1, 6))
+  importCmd->add_option("--module", im->module, ModuleOptionHelp())
+      ->check(CLI::Range(1, kModuleCount))
       ->capture_default_str();
   importCmd->footer(
       "All rows go in one transaction: on any error nothing is written. Datasets come in document order: each "

@@ -4,27 +4,15 @@
 #include "cli.h"
 #include "platform/db/database.h"
 #include "platform/strings.h"
-#include "zorSerializer.h"
-#include "zorSerializer2.h"
-#include "zorSerializer3.h"
-#include "zorSerializer4.h"
-#include "zorSerializer5.h"
-#include "zorSerializer6.h"
-#include "zorSerializerStream.h"
+#include "zorSerializerCore.h"
 
 namespace zor_cli {
 
-const SerializerModule& ModuleByNumber(int number) {
-  static const SerializerModule kModules[] = {
-      {zorSerializer::SerializeTDataSourceListToStream, zorSerializer::DeSerializeTDataSourceListFromStream},
-      {zorSerializer2::SerializeTDataSourceListToStream, zorSerializer2::DeSerializeTDataSourceListFromStream},
-      {zorSerializer3::SerializeTDataSourceListToStream, zorSerializer3::DeSerializeTDataSourceListFromStream},
-      {zorSerializer4::SerializeTDataSourceListToStream, zorSerializer4::DeSerializeTDataSourceListFromStream},
-      {zorSerializer5::SerializeTDataSourceListToStream, zorSerializer5::DeSerializeTDataSourceListFromStream},
-      {zorSerializer6::SerializeTDataSourceListToStream, zorSerializer6::DeSerializeTDataSourceListFromStream},
-  };
-  return kModules[number - 1];
+const zorSerializerCore::TSerializerModule& ModuleByNumber(int number) {
+  return zorSerializerCore::kSerializerModules[number - 1];
 }
+
+std::string ModuleOptionHelp() { return "The serializer module, 1 to " + std::to_string(kModuleCount); }
 
 int RunDatasetCommand(const std::function<int()>& run) {
   // Databases and files hold UTF-8; with it as the code page no character is

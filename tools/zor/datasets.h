@@ -3,22 +3,21 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
 #include <string>
 
-#include "platform/classes.h"
-#include "platform/streams.h"
+#include "zorSerializerModules.h"
 
 namespace zor_cli {
 
-// One serializer module: zorSerializer (1, the light model) to zorSerializer6.
-// Both directions go through streams, so no document is held whole in memory.
-struct SerializerModule {
-  int64_t (*serialize)(platform::TObjectList* list, platform::TStream& stream);
-  platform::TObjectList* (*deserialize)(platform::TStream& stream, int32_t pieceSize);
-};
-
-// REQUIRES: 1 <= number <= 6.
-const SerializerModule& ModuleByNumber(int number);
+// A serializer module by its number: 1 (zorSerializer, the light model) to 6
+// (zorSerializer6). The commands use its stream entry points, so no document
+// is held whole in memory.
+// REQUIRES: 1 <= number <= kModuleCount.
+const zorSerializerCore::TSerializerModule& ModuleByNumber(int number);
+inline constexpr int kModuleCount = static_cast<int>(std::size(zorSerializerCore::kSerializerModules));
+// The --module option's help: "The serializer module, 1 to 6".
+std::string ModuleOptionHelp();
 
 // Runs a dataset command: texts pass the platform as UTF-8, and a
 // dataset-list error becomes CommandError(kExitInput) and a database error

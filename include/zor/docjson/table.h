@@ -4,6 +4,8 @@
 // these classes use: include that header (or docjson.h).
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -28,7 +30,7 @@ namespace docjson {
 // so a member costs one allocation whatever the length of its name: 32 bytes
 // plus 2 per unit of the name, rounded up to 8 (one pool block). Names are
 // at most 2^30 - 1 units long.
-class TDocAvlEntry final {
+class ZOR_EXPORT TDocAvlEntry final {
  public:
   // A new entry with a copy of the name, holding the reference given.
   static std::unique_ptr<TDocAvlEntry> Create(std::u16string_view name, IDocValue value);
@@ -74,7 +76,7 @@ class TDocAvlEntry final {
 };
 
 // The AVL tree under the name table. Owns its entries.
-class TDocAvlTree {
+class ZOR_EXPORT TDocAvlTree {
  public:
   TDocAvlTree() = default;
   // Frees every entry (values lose one reference each, no recursive clear).
@@ -120,7 +122,7 @@ class TDocAvlTree {
 // The member table of an object value. Every name here is a plain member
 // name (no path syntax). Typed getters give false, 0, 0.0, 0, the empty text
 // or null when the member is missing or has no value.
-class TDocTableString : public TDocAvlTree {
+class ZOR_EXPORT TDocTableString : public TDocAvlTree {
  public:
   TDocTableString() = default;
   ~TDocTableString() override;
@@ -159,7 +161,7 @@ class TDocTableString : public TDocAvlTree {
 
 // A cursor over one tree: a fixed 31-slot path, no allocation while walking.
 // It holds plain entry pointers and is valid only while its tree is unchanged.
-class TDocAvlIterator {
+class ZOR_EXPORT TDocAvlIterator {
  public:
   explicit TDocAvlIterator(const TDocAvlTree& tree) noexcept : tree_(&tree) {}
   virtual ~TDocAvlIterator() = default;
@@ -190,7 +192,7 @@ class TDocAvlIterator {
 // an array. For any other value (and for none) MoveNext is false at once, so
 // nothing is yielded; GetCurrent then gives the value itself. Keeps the value
 // alive while it exists.
-class TDocEnumerator {
+class ZOR_EXPORT TDocEnumerator {
  public:
   explicit TDocEnumerator(const IDocValue& value);
   virtual ~TDocEnumerator();
@@ -208,7 +210,7 @@ class TDocEnumerator {
 
 // The find record: the current member's name and value, and the cursor
 // (created by ObjectFindFirst, freed by ObjectFindClose or with the record).
-struct TDocValueIter {
+struct ZOR_EXPORT TDocValueIter {
   std::u16string Name;
   IDocValue Value;
   std::unique_ptr<TDocAvlIterator> Cursor;
@@ -217,10 +219,10 @@ struct TDocValueIter {
 // False (record untouched) unless `value` is an object; otherwise creates the
 // cursor and loads the first member, returning false for an empty object.
 // Call ObjectFindClose after every ObjectFindFirst on an object.
-bool ObjectFindFirst(const IDocValue& value, TDocValueIter& record);
+ZOR_EXPORT bool ObjectFindFirst(const IDocValue& value, TDocValueIter& record);
 // Loads the next member; false at the end.
-bool ObjectFindNext(TDocValueIter& record);
+ZOR_EXPORT bool ObjectFindNext(TDocValueIter& record);
 // Frees the cursor and drops the value reference.
-void ObjectFindClose(TDocValueIter& record);
+ZOR_EXPORT void ObjectFindClose(TDocValueIter& record);
 
 }  // namespace docjson

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "json_common/internal/text_tables.h"
+
 namespace docjson::internal {
 
 // Room for the longest text either function writes.
@@ -58,17 +60,7 @@ struct Digits {
   int exponent = 0;
 };
 
-// "00" to "99".
-struct DigitPairs {
-  char chars[200];
-  constexpr DigitPairs() : chars{} {
-    for (int i = 0; i < 100; ++i) {
-      chars[2 * i] = static_cast<char>('0' + i / 10);
-      chars[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-  }
-};
-inline constexpr DigitPairs kDigitPairs;
+using platform::internal::kDigitPairs;
 
 // x / 100 for every 32-bit x, by multiplication (a divide instruction in the
 // digit loop costs more than the rest of the conversion).
@@ -81,7 +73,7 @@ inline void WriteDigits(uint32_t x, char* out, int count) noexcept {
   int i = count;
   for (; i >= 2; i -= 2) {
     const uint32_t q = DivideBy100(x);
-    std::memcpy(out + i - 2, &kDigitPairs.chars[2 * (x - q * 100)], 2);
+    std::memcpy(out + i - 2, &kDigitPairs.text[2 * (x - q * 100)], 2);
     x = q;
   }
   if (i == 1) out[0] = static_cast<char>('0' + x);

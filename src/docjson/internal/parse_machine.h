@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "docjson.h"
+#include "json_common/internal/text_tables.h"
 
 namespace docjson::internal {
 
@@ -104,16 +105,10 @@ class ParseMachine {
   }
   // Counts one more character of the current run for Line and Column.
   void CountPosition(char16_t c) noexcept {
-    if (c > 0x0A) [[likely]] {
-      ++tok_.Column;
-    } else if (c == 0x09) {
-      tok_.Column += 4;
-    } else if (c == 0x0A) {
-      ++tok_.Line;
-      tok_.Column = 0;
-    } else {
-      ++tok_.Column;
-    }
+    platform::internal::TextPosition place{tok_.Line, tok_.Column};
+    place.Count(c);
+    tok_.Line = place.line;
+    tok_.Column = place.column;
   }
   // The token up to its first NUL (names and unquoted text end there).
   std::u16string_view TokenToNul() const noexcept;

@@ -1,5 +1,5 @@
 // The document model allocates its small blocks from the library's slab
-// pools (platform/internal/slab_pool.h: layout, thread rules, memory bound).
+// pools (json_common/internal/slab_pool.h: layout, thread rules, memory bound).
 #pragma once
 
 #include "json_common/internal/slab_pool.h"

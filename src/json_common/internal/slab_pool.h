@@ -10,10 +10,8 @@
 //
 // Chosen over a general allocator: Debian's mimalloc comes only as a shared
 // library that takes over malloc and operator new for the whole process,
-// which a library must not impose on its host. Measured parsing canada.json
-// (one thread, a shared machine): the general heap 22.4 ms, mimalloc for
-// the whole process 16.3 ms, these slabs 19.0 ms; and the writer no longer
-// stalls in the heap's merging of freed blocks after a release.
+// which a library must not impose on its host; and with slabs a writer
+// after a release does not stall in the heap's merging of freed blocks.
 //
 // Layout: a slab is 16 KiB, aligned to its size, one size class (8-byte
 // steps up to kPoolBlockMost bytes); its header holds the class, the owning

@@ -9,6 +9,7 @@
 #include "platform/streams.h"
 #include "serializers/internal/dataset_factory.h"
 #include "zorSerializerCore.h"
+#include "zorSerializerModuleList.h"
 
 namespace zorSerializerCore {
 
@@ -47,5 +48,14 @@ platform::TObjectList* ReadStreamWithDocModel(platform::TStream& stream, const T
                                               int32_t pieceSize);
 platform::TObjectList* ReadStreamWithLightModel(platform::TStream& stream, const TDataSetFactory& factory,
                                                 int32_t pieceSize);
+
+// Each module's whole-tree reading (ReadTreeWith*Model over its factory),
+// in the order of ZOR_SERIALIZER_MODULES: the reference that its
+// DeSerializeTDataSourceList, which reads a record at a time, must agree with.
+using TTreeReader = platform::TObjectList* (*)(const std::string& text);
+#define ZOR_SERIALIZER_TREE_READER(Module, Model, Factory) \
+  [](const std::string& text) { return ReadTreeWith##Model(text, Factory()); },
+inline constexpr TTreeReader kTreeReaders[] = {ZOR_SERIALIZER_MODULES(ZOR_SERIALIZER_TREE_READER)};
+#undef ZOR_SERIALIZER_TREE_READER
 
 }  // namespace zorSerializerCore

@@ -8,10 +8,10 @@
 //   - the first record of a root entry is parsed by the JSON model and builds
 //     the datasets, as the text reader builds them from the first record;
 //   - every later record is parsed into a flat tape (TRecordTape) and its
-//     rows appended from there (TRecordFiller), without a tree; a record
-//     outside the tape's plain subset of JSON, or one the rebuild rejects,
-//     is parsed by the model and read by TDataSetListReader instead, which
-//     gives its rows or raises its error;
+//     rows appended from there, without a tree, by the same filling
+//     (TDataSetListReader over TTapeModel), which gives the rows or the
+//     error the model would; a record outside the tape's plain subset of
+//     JSON is parsed by the model instead;
 //   - a field whose "Size" is 0 starts at the longest value of the first
 //     record, grows (closing and opening its dataset) ahead of a record with
 //     a longer value, and ends at the longest value of the document;
@@ -28,15 +28,17 @@
 // JSON" like the text reader; everything built so far is freed.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "serializers/internal/dataset_list_reader.h"
 #include "serializers/internal/json_scanner.h"
-#include "serializers/internal/record_filler.h"
 #include "serializers/internal/record_tape.h"
+#include "serializers/internal/tape_model.h"
 
 namespace zorSerializerCore {
 
@@ -44,6 +46,7 @@ template <class Model>
 class TDataSetListStreamReader {
   using Node = typename Model::Node;
   using Reader = TDataSetListReader<Model>;
+  using Tape = TTapeModel<Model>;
 
  public:
   TDataSetListStreamReader(const TDataSetFactory& factory, platform::TStream& stream, int32_t pieceSize)
@@ -84,14 +87,39 @@ class TDataSetListStreamReader {
     return result.release();
   }
 
+  // Over text in memory: the list, or null where the tree reader is to read
+  // the text instead. That is the answer for every error the document can
+  // cause (this reader's own and the datasets'), since the tree reader may
+  // find another one first. Anything else (std::bad_alloc, a logic error, a
+  // failed internal check) passes to the caller.
+  platform::TObjectList* ReadOrDefer() {
+    try {
+      return Read();
+    } catch (const platform::EAssertionFailed&) {
+      throw;
+    } catch (const platform::Exception&) {
+      return nullptr;  // what was built is freed already
+    }
+  }
+
  private:
   [[noreturn]] static void NotJson() { TDocumentPosition().Fail("the text is not JSON"); }
 
-  static bool IsMember(std::string_view raw, std::string_view name) {
-    if (raw.size() == name.size() + 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front()) {
-      raw = raw.substr(1, raw.size() - 2);
+  // Whether the member name read as `raw` is `name` (ASCII). A name with an
+  // escape is decoded by the model, as in the whole text: "It\u0065ms" is
+  // "Items".
+  bool IsMember(const std::string& raw, std::string_view name) {
+    if (raw.find('\\') != std::string::npos) {
+      TParsed parsed;
+      Parse("{" + raw + ":0}", parsed);
+      return Model::HasMember(parsed.node, std::u16string(name.begin(), name.end()));
     }
-    return raw == name;
+    std::string_view text = raw;
+    if (text.size() == name.size() + 2 && (text.front() == '"' || text.front() == '\'') &&
+        text.back() == text.front()) {
+      text = text.substr(1, text.size() - 2);
+    }
+    return text == name;
   }
 
   // A parsed element: the JSON text `[text]` and its one child.
@@ -172,7 +200,7 @@ class TDataSetListStreamReader {
       return WholeEntry(
           "{" + others + (others.empty() || !streamed ? "" : ",") + (streamed ? "\"Items\":[]" : "") + "}", arena);
     }
-    if (!nameBeforeItems || nameAfterItems || scanner_.Plain()) {
+    if (!nameBeforeItems || nameAfterItems || scanner_.Plain() || first_error_) {
       // The name the model reads from the members, now that all are known;
       // over text in memory the members after "Items" are parsed too, so
       // that nothing is passed over unchecked.
@@ -180,7 +208,24 @@ class TDataSetListStreamReader {
       Parse("{" + others + "}", parsed);
       const std::optional<std::u16string> name = Model::FindText(parsed.node, u"Name");
       if (!name) reader_.Position().Fail("no text member \"Name\"");
+      if (first_error_) std::rethrow_exception(std::exchange(first_error_, nullptr));
       first_->dataset->SetName(platform::ToAnsi(*name));
+    }
+  }
+
+  // Runs `read` over a record. Until the entry's "Name" has been seen, an
+  // error the record causes waits (first_error_) for the entry's members to
+  // be known, since the text reader would first refuse a missing name; the
+  // entry's other records are then passed over.
+  template <class Read>
+  void ReadRecord(bool nameSeen, Read read) {
+    if (nameSeen) return read();
+    try {
+      read();
+    } catch (const platform::EAssertionFailed&) {
+      throw;
+    } catch (const platform::Exception&) {
+      first_error_ = std::current_exception();
     }
   }
 
@@ -194,40 +239,52 @@ class TDataSetListStreamReader {
     for (;;) {
       // A later record that lies whole in the piece at hand is read from
       // there, without copying it out first.
-      bool rejected = false;  // the tape took it but the rebuild would not
-      if (records > 0 && scanner_.SkipSpace() == '[') {
+      bool filled = false;
+      if (records > 0 && !first_error_ && scanner_.SkipSpace() == '[') {
         std::size_t length = 0;
         if (tape_.ParseFirst(scanner_.Buffered(), length)) {
-          if (filler_.Fill(tape_, *first_)) {
-            scanner_.Skip(length);
-            ++records;
-            if (!NextRecord()) return records;
-            continue;
-          }
-          rejected = true;
+          ReadRecord(nameSeen, [&] { FillFromTape(records); });
+          scanner_.Skip(length);
+          filled = true;
         }
       }
-      record_.clear();
-      if (!scanner_.CaptureValue(record_)) NotJson();
+      if (!filled) {
+        record_.clear();
+        if (!scanner_.CaptureValue(record_)) NotJson();
+      }
       if (records == 0) {
         // The first record builds the datasets, with the members read so far.
         TParsed parsed;
         Parse("{" + others + (others.empty() ? "" : ",") + (nameSeen ? "" : "\"Name\":\"\",") + "\"Items\":[" +
                   record_ + "]}",
               parsed);
-        first_ = &reader_.BuildEntry(parsed.node, arena);
-        reader_.FillRecords(parsed.node, *first_, 0);
-      } else if (rejected || !tape_.Parse(record_) || !filler_.Fill(tape_, *first_)) {
-        // Outside what the tape takes, or a record the model reading
-        // rejects: the model reads it and gives the rows or the error.
-        TParsed parsed;
-        Parse("{\"Items\":[" + record_ + "]}", parsed);
-        reader_.Widen(parsed.node, *first_);
-        reader_.FillRecords(parsed.node, *first_, records);
+        ReadRecord(nameSeen, [&] {
+          first_ = &reader_.BuildEntry(parsed.node, arena);
+          reader_.FillRecords(parsed.node, *first_, 0);
+        });
+      } else if (!filled && !first_error_) {
+        if (tape_.Parse(record_)) {
+          ReadRecord(nameSeen, [&] { FillFromTape(records); });
+        } else {
+          // Outside what the tape takes: the model parses it.
+          TParsed parsed;
+          Parse("{\"Items\":[" + record_ + "]}", parsed);
+          ReadRecord(nameSeen, [&] {
+            reader_.Widen(parsed.node, *first_);
+            reader_.FillRecords(parsed.node, *first_, records);
+          });
+        }
       }
       ++records;
       if (!NextRecord()) return records;
     }
+  }
+
+  // The rows of the record on the tape (numbered `record` in messages).
+  void FillFromTape(int64_t record) {
+    const typename Tape::Node entry = Tape::Root(tape_);
+    reader_.template Widen<Tape>(entry, *first_);
+    reader_.template FillRecords<Tape>(entry, *first_, record);
   }
 
   // Takes the ',' after a record (true) or the ']' after the last (false).
@@ -242,10 +299,10 @@ class TDataSetListStreamReader {
   Reader reader_;
   TJsonScanner scanner_;
   TRecordTape tape_;
-  TRecordFiller filler_;
   std::string record_;
   std::string wrapped_;
   const typename Reader::TBuiltEntry* first_ = nullptr;  // the datasets of the entry being read
+  std::exception_ptr first_error_;                       // a record's error, waiting for the entry's name
 };
 
 // The text reader's result, reached a record at a time where it can be: the
@@ -258,10 +315,7 @@ class TDataSetListStreamReader {
 // earlier record the rebuild rejects, for one).
 template <class Model>
 platform::TObjectList* ReadTextByRecords(const std::string& text, const TDataSetFactory& factory) {
-  try {
-    return TDataSetListStreamReader<Model>(factory, text).Read();
-  } catch (...) {
-  }
+  if (platform::TObjectList* list = TDataSetListStreamReader<Model>(factory, text).ReadOrDefer()) return list;
   return TDataSetListReader<Model>(factory).Read(text);
 }
 

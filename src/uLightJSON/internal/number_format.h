@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "json_common/internal/text_tables.h"
 #include "uLightJSON/internal/text.h"
 
 namespace uLightJSON::internal {
@@ -33,20 +34,10 @@ constexpr uint64_t kAbove15 = 1000000000000000ull;  // 10^15
 constexpr uint64_t kZeros = 0x3030303030303030ull;  // eight '0' bytes
 constexpr int kExponentBias = 16383;
 
+// 10^0 .. 10^19 and "00" .. "99".
 struct Tables {
-  uint64_t power[20] = {};  // 10^0 .. 10^19
-  char pair[200] = {};      // "00" .. "99"
-  constexpr Tables() {
-    uint64_t p = 1;
-    for (uint64_t& v : power) {
-      v = p;
-      p *= 10;
-    }
-    for (int i = 0; i < 100; ++i) {
-      pair[2 * i] = static_cast<char>('0' + i / 10);
-      pair[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-  }
+  const uint64_t (&power)[20] = platform::internal::kPowersOfTen.value;
+  const char (&pair)[200] = platform::internal::kDigitPairs.text;
 };
 inline constexpr Tables kTables;
 

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -28,16 +29,19 @@ constexpr int kGenerated = 2000000;
 
 // ---- The reference: the conversion as it was before the fast path ----
 
-int64_t ReferenceDecimal(std::u16string_view text) {
+// An integer's value, or false when its digits are beyond 64 bits (the
+// token is then a double).
+bool ReferenceDecimal(std::u16string_view text, int64_t& value) {
   size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) i = 1;
-  if (i == text.size()) return 0;
+  value = 0;
+  if (i == text.size()) return true;
   uint64_t magnitude = 0;
   bool overflow = false;
   for (; i < text.size(); ++i) {
     const char16_t c = text[i];
-    if (c < '0' || c > '9') return 0;
+    if (c < '0' || c > '9') return true;
     const uint64_t digit = c - '0';
     if (magnitude > (UINT64_MAX - digit) / 10) {
       overflow = true;
@@ -46,8 +50,9 @@ int64_t ReferenceDecimal(std::u16string_view text) {
     }
   }
   const uint64_t limit = negative ? uint64_t{1} << 63 : static_cast<uint64_t>(INT64_MAX);
-  if (overflow || magnitude > limit) return negative ? INT64_MIN : INT64_MAX;
-  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  if (overflow || magnitude > limit) return false;
+  value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  return true;
 }
 
 double ReferenceDouble(std::u16string_view text) {
@@ -57,25 +62,23 @@ double ReferenceDouble(std::u16string_view text) {
   auto [end, ec] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
   if (ec == std::errc() && end == narrow.data() + narrow.size()) return value;
   if (ec == std::errc::result_out_of_range && end == narrow.data() + narrow.size()) {
-    long double wide = 0;
-    const bool fits = platform::TryStrToFloat(narrow, wide);
-    if (fits && std::fabs(wide) < 1) return 0.0;
-    const bool negative = fits ? wide < 0 : text[0] == '-';
-    return negative ? -DBL_MAX : DBL_MAX;
+    // The C library's reading: an underflow is the nearest subnormal or a
+    // signed zero; an overflow saturates.
+    const double read = std::strtod(narrow.c_str(), nullptr);
+    if (std::isinf(read)) return read < 0 ? -DBL_MAX : DBL_MAX;
+    return read;
   }
   double platformValue = 0;
   return platform::TryStrToFloat(narrow, platformValue) ? platformValue : 0.0;
 }
 
-int64_t ReferenceTicks(std::u16string_view token, int32_t fraction) {
+bool ReferenceTicks(std::u16string_view token, int32_t fraction, int64_t& ticks) {
   const size_t point = token.find(u'.');
   std::u16string digits(token.substr(0, point));
   digits.append(token.substr(point + 1, static_cast<size_t>(fraction)));
   static constexpr int64_t kScale[5] = {10000, 1000, 100, 10, 1};
-  const int64_t units = ReferenceDecimal(digits);
-  int64_t ticks = 0;
-  if (__builtin_mul_overflow(units, kScale[fraction], &ticks)) ticks = units < 0 ? INT64_MIN : INT64_MAX;
-  return ticks;
+  int64_t units = 0;
+  return ReferenceDecimal(digits, units) && !__builtin_mul_overflow(units, kScale[fraction], &ticks);
 }
 
 // The parser's flags for a whole token read character by character.
@@ -202,15 +205,22 @@ TEST(NumberToken, ConversionMatchesTheGeneralOneOnGeneratedTexts) {
   for (int i = 0; i < kGenerated; ++i) {
     const std::u16string token = texts.Next();
     const Flags f = FlagsOf(token);
-    if (f.decimal == 0) {
+    int64_t expected = 0, got = 0;
+    if (f.decimal == 0 && ReferenceDecimal(token, expected)) {
       ++integers;
-      ASSERT_EQ(internal::DecimalToInt64(token), ReferenceDecimal(token)) << platform::ToUtf8(token);
-    } else if (f.fraction >= 0) {
+      ASSERT_TRUE(internal::TryDecimalToInt64(token, got)) << platform::ToUtf8(token);
+      ASSERT_EQ(got, expected) << platform::ToUtf8(token);
+    } else if (f.decimal == 1 && f.fraction >= 0 && ReferenceTicks(token, f.fraction, expected)) {
       ++currencies;
-      ASSERT_EQ(internal::TokenToCurrencyTicks(token, f.fraction), ReferenceTicks(token, f.fraction))
-          << platform::ToUtf8(token);
+      ASSERT_TRUE(internal::TryTokenToCurrencyTicks(token, f.fraction, got)) << platform::ToUtf8(token);
+      ASSERT_EQ(got, expected) << platform::ToUtf8(token);
     } else {
       ++doubles;
+      if (f.decimal == 0) {
+        ASSERT_FALSE(internal::TryDecimalToInt64(token, got)) << platform::ToUtf8(token);
+      } else if (f.fraction >= 0) {
+        ASSERT_FALSE(internal::TryTokenToCurrencyTicks(token, f.fraction, got)) << platform::ToUtf8(token);
+      }
       ASSERT_EQ(Bits(internal::TokenToDouble(token)), Bits(ReferenceDouble(token))) << platform::ToUtf8(token);
     }
   }
@@ -261,12 +271,13 @@ TEST(NumberToken, ParsedValuesMatchTheReference) {
     SCOPED_TRACE(platform::ToUtf8(token));
     const IDocValue v = items.GetO(static_cast<int32_t>(i));
     const Flags f = FlagsOf(token);
-    if (f.decimal == 0) {
+    int64_t expected = 0;
+    if (f.decimal == 0 && ReferenceDecimal(token, expected)) {
       ASSERT_EQ(v->GetDataType(), stInt);
-      EXPECT_EQ(v->AsInteger(), ReferenceDecimal(token));
-    } else if (f.fraction >= 0) {
+      EXPECT_EQ(v->AsInteger(), expected);
+    } else if (f.decimal == 1 && f.fraction >= 0 && ReferenceTicks(token, f.fraction, expected)) {
       ASSERT_EQ(v->GetDataType(), stCurrency);
-      EXPECT_EQ(v->AsCurrency().ticks, ReferenceTicks(token, f.fraction));
+      EXPECT_EQ(v->AsCurrency().ticks, expected);
     } else {
       ASSERT_EQ(v->GetDataType(), stDouble);
       EXPECT_EQ(Bits(v->AsDouble()), Bits(ReferenceDouble(token)));

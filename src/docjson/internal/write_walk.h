@@ -1,0 +1,269 @@
+// The walk that writes a value as JSON text into a sink (see
+// write_sinks.h). Private to the docjson module.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "docjson.h"
+#include "docjson/internal/walk_stack.h"
+#include "docjson/internal/write_text.h"
+
+namespace docjson {
+
+namespace internal {
+
+// One container being written: where the walk over it stands.
+struct WriteFrame {
+  TDocValue* value;
+  int32_t level;   // the level of its members or elements
+  int32_t index;   // an array's next element
+  size_t entries;  // an object's entries still to write sit on the entry stack from here up
+  bool first;      // nothing written inside it yet
+};
+
+}  // namespace internal
+
+// The containers being written are kept on an explicit stack (no
+// recursion, whatever the depth), each with its processing flag set; an
+// object's members come from an in-order walk of its tree kept on a second
+// stack. The walk stops at the first sink failure.
+//
+// Short runs of text (a member's separator, line break, name and colon, and
+// a scalar's text) are assembled in place and handed to the sink in one
+// append. `Text` is the form of the text (Utf16Text, the document model's
+// own, or Utf8Text): its unit, layout, escaping and doubles. The sink gives
+// room for a run (Reserve), takes what was written there (Commit) and says
+// whether an append failed (Failure, sticky).
+template <typename Text, typename Sink>
+class TDocValue::WriteWalk {
+ public:
+  using Unit = typename Text::Unit;
+  using WriteFrame = internal::WriteFrame;
+  template <typename T, size_t N>
+  using WalkStack = internal::WalkStack<T, N>;
+
+  WriteWalk(Sink& sink, const Text& text) : sink_(sink), text_(text), indent_(text.Indent()) {}
+  WriteWalk(const WriteWalk&) = delete;
+  WriteWalk& operator=(const WriteWalk&) = delete;
+  ~WriteWalk() {
+    // Left only when an append raised: the flags still go.
+    while (!frames_.empty()) {
+      frames_.back().value->processing_ = false;
+      frames_.pop_back();
+    }
+  }
+
+  // Writes `value` at `level`: what TDocValue::Write returns.
+  int32_t Write(TDocValue& value, int32_t level) {
+    if (value.processing_) return AppendAscii("null");
+    switch (value.kind_) {
+      case stMethod: return 0;
+      case stObject:
+      case stArray: return Run(value, level);
+      case stString:
+        if (ScalarMost(value) == 0) {
+          Open(value, level);
+          return sink_.Failure();  // a text's Write gives 0 when it does not fail
+        }
+        [[fallthrough]];
+      default: {
+        // A scalar's text in one append (it cannot reach other values).
+        Unit* start = sink_.Reserve(ScalarMost(value));
+        const int32_t result = sink_.Commit(start, PutScalar(value, start));
+        return value.kind_ == stString && result >= 0 ? 0 : result;
+      }
+    }
+  }
+
+ private:
+  // The most units PutScalar can add for the value, or 0 when the value is
+  // written on its own (a container, a long text).
+  static int32_t ScalarMost(const TDocValue& value) noexcept {
+    switch (value.kind_) {
+      case stObject:
+      case stArray:
+      case stMethod: return 0;
+      case stString: {
+        const size_t size = value.storage().text.size();
+        return size <= internal::kMaxFusedUnits ? 2 + internal::kEscapedUnitMost * static_cast<int32_t>(size) : 0;
+      }
+      default: return internal::kScalarMost;
+    }
+  }
+
+  // Adds the text of a scalar at `out` and returns its end.
+  Unit* PutScalar(const TDocValue& value, Unit* out) const {
+    switch (value.kind_) {
+      case stNull: return internal::PutAscii(out, "null");
+      case stBoolean:
+        return value.payload().boolean ? internal::PutAscii(out, "true") : internal::PutAscii(out, "false");
+      case stInt: return internal::PutInteger(out, value.payload().integer);
+      case stDouble: return text_.PutDouble(out, value.payload().number);
+      case stCurrency: return internal::PutCurrency(out, value.payload().integer);
+      case stString:
+        *out++ = '"';
+        out = text_.PutText(out, value.storage().text);
+        *out++ = '"';
+        return out;
+      default: return out;
+    }
+  }
+
+  // One append of ASCII text; its result.
+  int32_t AppendAscii(std::string_view text) {
+    Unit* start = sink_.Reserve(static_cast<int32_t>(text.size()));
+    return sink_.Commit(start, internal::PutAscii(start, text));
+  }
+
+  int32_t AppendLineBreak(int32_t level) {
+    Unit* start = sink_.Reserve(text_.LineBreakMost(level));
+    return sink_.Commit(start, text_.PutLineBreak(start, level));
+  }
+
+  // Stacks the entry and its chain of lesser children; the last one
+  // stacked comes first in member order.
+  void StackLesser(const TDocAvlEntry* entry) {
+    for (; entry; entry = entry->GetLess()) {
+      __builtin_prefetch(entry->GetValue().Get());  // its value is written soon
+      entries_.push_back(entry);
+    }
+  }
+
+  // Starts writing a value that is not written in a run: a container (its
+  // opening, or the whole of an empty one) or a long text. Returns the
+  // result of its last append.
+  int32_t Open(TDocValue& value, int32_t at_level) {
+    if (value.kind_ == stString) {
+      const std::u16string_view text = value.storage().text;
+      if (text.size() <= Sink::kLongestRunText) {
+        Unit* start = sink_.Reserve(2 + internal::kEscapedUnitMost * static_cast<int32_t>(text.size()));
+        return sink_.Commit(start, PutScalar(value, start));
+      }
+      if (AppendAscii("\"") < 0) return sink_.Failure();
+      text_.AppendText(sink_, text);
+      return sink_.Failure() != 0 ? sink_.Failure() : AppendAscii("\"");
+    }
+    const int32_t inner = indent_ ? at_level + 1 : at_level;
+    if (value.kind_ == stObject) {
+      const TDocTableString& table = value.storage().table;
+      if (table.IsEmpty()) return AppendAscii("{}");
+      frames_.push_back(WriteFrame{&value, inner, 0, entries_.size(), true});
+      value.processing_ = true;
+      StackLesser(table.GetRoot());
+      return AppendAscii("{");
+    }
+    if (value.storage().array.Length() == 0) return AppendAscii("[]");
+    frames_.push_back(WriteFrame{&value, inner, 0, 0, true});
+    value.processing_ = true;
+    if (!indent_ || text_.LinePerElement()) return AppendAscii("[");
+    Unit* start = sink_.Reserve(1 + text_.LineBreakMost(inner));
+    Unit* out = start;
+    *out++ = '[';
+    out = text_.PutLineBreak(out, inner);
+    return sink_.Commit(start, out);
+  }
+
+  // Writes the container's closing and leaves it.
+  int32_t Close() {
+    WriteFrame& frame = frames_.back();
+    const bool object = frame.value->kind_ == stObject;
+    // An object's closing goes on a line of its own; with a line per
+    // element, an array's too, unless nothing was written inside it.
+    if (indent_ && (text_.LinePerElement() ? !frame.first : object)) AppendLineBreak(frame.level - 1);
+    const int32_t result = AppendAscii(object ? "}" : "]");
+    frame.value->processing_ = false;
+    frames_.pop_back();
+    return result;
+  }
+
+  // One run for the separator, the line break, the name, the colon and a
+  // scalar value; a long name goes on its own between two runs. A value
+  // written on its own follows the run.
+  void Member(WriteFrame& frame, const TDocAvlEntry& entry) {
+    TDocValue* value = entry.GetValue().Get();
+    if (internal::IsSkipped(value)) return;
+    const std::u16string_view name = entry.GetName();
+    const bool fused_name = name.size() <= internal::kMaxFusedUnits;
+    const int32_t scalar_most = value ? ScalarMost(*value) : 4;
+    const int32_t name_most = fused_name ? internal::kEscapedUnitMost * static_cast<int32_t>(name.size()) : 0;
+    Unit* start = sink_.Reserve(1 + text_.LineBreakMost(frame.level) + 4 + name_most + scalar_most);
+    Unit* out = start;
+    if (!frame.first) *out++ = ',';
+    frame.first = false;
+    if (indent_) out = text_.PutLineBreak(out, frame.level);
+    *out++ = '"';
+    if (!fused_name) {
+      sink_.Commit(start, out);
+      text_.AppendText(sink_, name);
+      if (sink_.Failure() != 0) return;
+      start = out = sink_.Reserve(3 + scalar_most);
+    } else {
+      out = text_.PutText(out, name);
+    }
+    out[0] = '"';
+    out[1] = ':';
+    out[2] = ' ';  // written over when not indenting
+    out += indent_ ? 3 : 2;
+    if (!value) {
+      out = internal::PutAscii(out, "null");
+    } else if (scalar_most > 0) {
+      out = PutScalar(*value, out);
+    }
+    sink_.Commit(start, out);
+    if (value && scalar_most == 0 && sink_.Failure() == 0) Open(*value, frame.level);  // the frame may move
+  }
+
+  // The separator (and with a line per element, the line break) and the
+  // element: a scalar in one run, anything else on its own.
+  void Element(WriteFrame& frame, TDocValue* element) {
+    if (internal::IsSkipped(element)) return;
+    const int32_t scalar_most = element ? ScalarMost(*element) : 4;
+    const bool line_break = indent_ && text_.LinePerElement();
+    Unit* start = sink_.Reserve(1 + (line_break ? text_.LineBreakMost(frame.level) : 0) + scalar_most);
+    Unit* out = start;
+    if (!frame.first) *out++ = ',';
+    frame.first = false;
+    if (line_break) out = text_.PutLineBreak(out, frame.level);
+    if (scalar_most == 0) {
+      if (out != start) sink_.Commit(start, out);
+      if (sink_.Failure() == 0) Open(*element, frame.level);  // the frame may move from here on
+      return;
+    }
+    out = element ? PutScalar(*element, out) : internal::PutAscii(out, "null");
+    sink_.Commit(start, out);
+  }
+
+  int32_t Run(TDocValue& top, int32_t at_level) {
+    int32_t result = Open(top, at_level);
+    while (!frames_.empty() && sink_.Failure() == 0) {
+      WriteFrame& frame = frames_.back();
+      if (frame.value->kind_ == stArray) {
+        // The block holds the references; the walk does not change the document.
+        const TDocArray& array = frame.value->storage().array;
+        if (frame.index >= array.length_) {
+          result = Close();
+        } else {
+          Element(frame, array.Slots()[frame.index++]);
+        }
+      } else if (entries_.size() == frame.entries) {
+        result = Close();
+      } else {
+        const TDocAvlEntry* entry = entries_.back();
+        entries_.pop_back();
+        StackLesser(entry->GetGreater());
+        Member(frame, *entry);
+      }
+    }
+    return sink_.Failure() != 0 ? sink_.Failure() : result;
+  }
+
+  Sink& sink_;
+  const Text& text_;
+  const bool indent_;
+  WalkStack<WriteFrame, 32> frames_{};
+  WalkStack<const TDocAvlEntry*, 64> entries_{};
+};
+
+}  // namespace docjson
