@@ -1,6 +1,9 @@
 // RFC 3986 reference resolution and JSON Pointer tokens.
 #include "jsonschema/internal/uri.h"
 
+#include "json/pointer.h"
+#include "platform/strings.h"
+
 namespace zorJsonSchema::internal {
 
 namespace {
@@ -154,38 +157,18 @@ std::string PercentDecode(std::string_view text) {
 
 bool SplitJsonPointer(std::string_view pointer, std::vector<std::string>& tokens) {
   tokens.clear();
-  if (pointer.empty()) return true;
-  if (pointer[0] != '/') return false;
-  std::string token;
-  for (size_t i = 1; i <= pointer.size(); ++i) {
-    if (i == pointer.size() || pointer[i] == '/') {
-      tokens.push_back(std::move(token));
-      token.clear();
-      continue;
-    }
-    if (pointer[i] == '~') {
-      if (i + 1 >= pointer.size() || (pointer[i + 1] != '0' && pointer[i + 1] != '1')) return false;
-      token += pointer[i + 1] == '0' ? '~' : '/';
-      ++i;
-      continue;
-    }
-    token += pointer[i];
+  try {
+    const zor_json::TJsonPointer parsed = zor_json::TJsonPointer::Parse(pointer);
+    for (const std::u16string& token : parsed.Tokens()) tokens.push_back(platform::ToUtf8(token));
+  } catch (const zor_json::EJsonPointerError&) {
+    return false;
   }
   return true;
 }
 
 std::string EscapePointerToken(std::string_view token) {
   std::string out;
-  out.reserve(token.size());
-  for (char c : token) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
+  zor_json::TJsonPointer::AppendEscaped(token, out);
   return out;
 }
 

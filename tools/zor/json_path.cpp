@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "cli.h"
+#include "json/pointer.h"
+#include "platform/strings.h"
 
 namespace zor_cli {
 
@@ -34,24 +36,16 @@ PathStep Member(std::string name) {
 }  // namespace
 
 std::vector<PathStep> ParsePointer(const std::string& pointer) {
-  std::vector<PathStep> steps;
-  size_t at = 0;
-  while (at < pointer.size()) {
-    // at is on a '/'.
-    std::string token;
-    size_t i = at + 1;
-    for (; i < pointer.size() && pointer[i] != '/'; ++i) {
-      if (pointer[i] != '~') {
-        token += pointer[i];
-        continue;
-      }
-      if (i + 1 == pointer.size() || (pointer[i + 1] != '0' && pointer[i + 1] != '1'))
-        BadPath(pointer, i, "'~' must be followed by 0 or 1 in a JSON Pointer");
-      token += pointer[++i] == '0' ? '~' : '/';
-    }
-    steps.push_back(Member(std::move(token)));
-    at = i;
+  zor_json::TJsonPointer parsed;
+  try {
+    parsed = zor_json::TJsonPointer::Parse(std::string_view(pointer));
+  } catch (const zor_json::EJsonPointerError& e) {
+    if (e.Position() < pointer.size() && pointer[e.Position()] == '~')
+      BadPath(pointer, e.Position(), "'~' must be followed by 0 or 1 in a JSON Pointer");
+    BadPath(pointer, e.Position(), e.what());
   }
+  std::vector<PathStep> steps;
+  for (const std::u16string& token : parsed.Tokens()) steps.push_back(Member(platform::ToUtf8(token)));
   return steps;
 }
 
