@@ -85,6 +85,17 @@ check_exported_symbols() {  # prefix
     echo "$leaked" >&2
     exit 1
   fi
+  # Each exported function or object is defined by one library: public code
+  # compiled into the static zor_json_common would land in every library
+  # that links it.
+  twice=$(for lib in "${libs[@]}"; do
+    nm -D --defined-only "$lib" | awk '$2 ~ /^[TDBR]$/ { print $3 }'
+  done | sort | uniq -d | c++filt)
+  if [ -n "$twice" ]; then
+    echo "symbols exported by more than one shared library:" >&2
+    echo "$twice" >&2
+    exit 1
+  fi
 }
 
 for kind in static shared; do
