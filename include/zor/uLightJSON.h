@@ -523,13 +523,35 @@ struct TLightUtf8Options {
 ZOR_EXPORT TLightJSONbase* ParseUtf8Text(std::string_view text, const TLightUtf8Options& options);
 // GenerateText with string contents as UTF-8. A lone surrogate, which UTF-8
 // cannot carry, is written as its \u escape (the reader turns it back into
-// the unit), so ParseUtf8Text gives back the same strings.
+// the unit), so ParseUtf8Text gives back the same strings. Numbers are
+// exact: a whole number below 2^64 in magnitude as its digits
+// ("9223372036854775807"), any other number as the shortest text that reads
+// back as the same double ("0.1", "0.30000000000000004",
+// "1.7976931348623157e+308"), negative zero as "-0e0"; numbers beyond the
+// double's range keep GenerateText's 15 digits. Not-a-number and the
+// infinities are null.
 ZOR_EXPORT std::string GenerateUtf8Text(const TLightJSONbase* value);
-// GenerateReadableText with string contents as UTF-8, as GenerateUtf8Text.
+// GenerateReadableText with string contents and numbers as GenerateUtf8Text.
 ZOR_EXPORT std::string GenerateReadableUtf8Text(const TLightJSONbase* value, int32_t& level);
 // SaveToFile with GenerateUtf8Text: creates or truncates the file; with no
 // value nothing is touched. File errors propagate. (LoadFromFile already
 // reads UTF-8.)
 ZOR_EXPORT void SaveToUtf8File(const TLightJSONbase* value, const std::string& fileName);
+
+// How the options forms of the UTF-8 writers lay out and escape the text
+// (the forms above write '/' as "\/" and break lines with CR LF).
+struct TLightUtf8WriteOptions {
+  bool Indent = false;       // each member and element on a line of its own
+  int32_t IndentWidth = 2;   // spaces per level when indenting (0 to 32; others are clamped)
+  bool CrLf = false;         // line ends CR LF instead of LF
+  bool EscapeSlash = false;  // '/' as "\/"
+  bool AsciiOnly = false;    // every character outside ASCII as a \u escape (a pair as two)
+};
+// GenerateUtf8Text (or, with Indent, GenerateReadableUtf8Text at level 0)
+// laid out as the options say.
+ZOR_EXPORT std::string GenerateUtf8Text(const TLightJSONbase* value, const TLightUtf8WriteOptions& options);
+// SaveToUtf8File with that text.
+ZOR_EXPORT void SaveToUtf8File(const TLightJSONbase* value, const std::string& fileName,
+                               const TLightUtf8WriteOptions& options);
 
 }  // namespace uLightJSON

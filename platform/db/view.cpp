@@ -2,6 +2,8 @@
 // that keep details in step with their masters.
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <vector>
 
 #include "platform/db/internal/engine.h"
 #include "platform/exceptions.h"
@@ -126,15 +128,17 @@ void TDataSet::Impl::EnsureTable() {
   if (ds.FieldCount() == 0) {
     const TFieldDefs& defs = ds.field_defs_;
     if (defs.Count() == 0) Fail("Cannot create the dataset: it has neither fields nor field definitions");
+    // Every definition first, so that a refused one leaves no fields behind.
+    std::vector<std::unique_ptr<TField>> made;
     for (int i = 0; i < defs.Count(); ++i) {
-      TFieldType t = defs[i].dataType;
-      if (internal::KindOf(t) == internal::ValueKind::kText && t != ftString) {
-        Fail("Field '" + internal::NameForMessage(defs[i].name) + "' has an unsupported type (" + FieldTypeName(t) +
-             ")");
+      made.emplace_back(NewFieldFromDef(defs[i]));
+      if (!made.back()) {
+        Fail("Field '" + internal::NameForMessage(defs[i].name) + "' has an unsupported type (" +
+             FieldTypeName(defs[i].dataType) + ")");
       }
     }
     for (int i = 0; i < defs.Count(); ++i) {
-      std::unique_ptr<TField> f(NewFieldFromDef(defs[i]));
+      std::unique_ptr<TField>& f = made[static_cast<size_t>(i)];
       f->SetFieldName(defs[i].name);
       f->SetRequired(defs[i].required);
       f->SetDataSet(&ds);

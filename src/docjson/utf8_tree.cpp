@@ -13,7 +13,7 @@
 #include "docjson.h"
 #include "docjson/internal/number_token.h"
 #include "json/event_reader.h"
-#include "platform/strings.h"
+#include "json_common/internal/utf16_text.h"
 
 namespace docjson::internal {
 
@@ -24,7 +24,8 @@ struct OpenContainer {
   IDocValue node;
   TDocArray* array = nullptr;
   TDocTableString* table = nullptr;
-  std::u16string name;
+  std::u16string nameUnits;  // its first nameLength units are the name
+  size_t nameLength = 0;
 };
 
 // The longest literal that can be a currency: 19 digits, a sign and a '.'.
@@ -38,9 +39,15 @@ constexpr size_t kCurrencyLiteralMost = 21;
 IDocValue NumberValue(const zor_json::EventReader& reader) {
   if (reader.HasInt64()) return IDocValue(TDocValue::Make(reader.Int64()));
   const std::string_view literal = reader.Text();
-  const size_t point = literal.find('.');
-  if (!reader.IsInteger() && point != std::string_view::npos && literal.size() <= kCurrencyLiteralMost &&
-      literal.find_first_of("eE") == std::string_view::npos && literal.size() - point - 1 <= 4) {
+  // A '.' among the last five characters and no exponent: 1 to 4 fraction digits.
+  size_t point = std::string_view::npos;
+  if (!reader.IsInteger() && literal.size() <= kCurrencyLiteralMost) {
+    for (size_t i = literal.size(); i-- > 0 && i + 5 >= literal.size();) {
+      if (literal[i] == '.') point = i;
+      if (literal[i] == 'e' || literal[i] == 'E') break;
+    }
+  }
+  if (point != std::string_view::npos) {
     char16_t wide[kCurrencyLiteralMost];
     for (size_t i = 0; i < literal.size(); ++i) wide[i] = static_cast<unsigned char>(literal[i]);
     int64_t ticks = 0;
@@ -63,6 +70,12 @@ TDocUtf8Fault FaultOf(zor_json::ErrorCode code) {
 }  // namespace
 
 TDocParseResult ParseUtf8Standard(std::string_view text, const TDocUtf8Options& options) {
+  TDocParseResult result;
+  if (ParseUtf8Fast(text, options, result.Value)) return result;
+  return ParseUtf8ThroughReader(text, options);
+}
+
+TDocParseResult ParseUtf8ThroughReader(std::string_view text, const TDocUtf8Options& options) {
   zor_json::ReaderOptions readerOptions;
   readerOptions.grammar = zor_json::Grammar::kStandard;
   readerOptions.invalid_utf8 =
@@ -77,11 +90,6 @@ TDocParseResult ParseUtf8Standard(std::string_view text, const TDocUtf8Options& 
   size_t depth = 0;
   std::u16string units;  // string contents as UTF-16, reused
   IDocValue root;
-  const auto decode = [](std::string_view utf8, std::u16string& out) -> std::u16string_view {
-    out.clear();
-    platform::AppendUtf8AsUtf16(utf8, out, /*acceptEncodedSurrogates=*/false);
-    return out;
-  };
   // A complete value goes into the container that is open, or is the root.
   const auto place = [&](IDocValue&& value) {
     if (depth == 0) {
@@ -92,7 +100,7 @@ TDocParseResult ParseUtf8Standard(std::string_view text, const TDocUtf8Options& 
     if (into.array) {
       into.array->Add(std::move(value));
     } else {
-      into.table->PutO(into.name, std::move(value));
+      into.table->PutO(std::u16string_view(into.nameUnits.data(), into.nameLength), std::move(value));
     }
   };
 
@@ -115,8 +123,14 @@ TDocParseResult ParseUtf8Standard(std::string_view text, const TDocUtf8Options& 
         place(std::move(closed));
         break;
       }
-      case zor_json::Event::kName: decode(reader.Text(), open[depth - 1].name); continue;
-      case zor_json::Event::kString: place(IDocValue(TDocValue::Make(decode(reader.Text(), units)))); break;
+      case zor_json::Event::kName: {
+        OpenContainer& object = open[depth - 1];
+        object.nameLength = json_common::Utf8AsUtf16(reader.Text(), object.nameUnits).size();
+        continue;
+      }
+      case zor_json::Event::kString:
+        place(IDocValue(TDocValue::Make(json_common::Utf8AsUtf16(reader.Text(), units))));
+        break;
       case zor_json::Event::kNumber: place(NumberValue(reader)); break;
       case zor_json::Event::kTrue: place(IDocValue(TDocValue::Make(true))); break;
       case zor_json::Event::kFalse: place(IDocValue(TDocValue::Make(false))); break;

@@ -12,12 +12,30 @@ namespace zor_json {
 
 namespace {
 
+// What SkipSpace must look at: whitespace (1), and in the lenient grammar
+// the other two spaces and the comment start (2).
+struct SpaceTable {
+  uint8_t bits[256] = {};
+  constexpr SpaceTable() {
+    bits[static_cast<unsigned char>(' ')] = bits[static_cast<unsigned char>('\t')] = 1;
+    bits[static_cast<unsigned char>('\r')] = bits[static_cast<unsigned char>('\n')] = 1;
+    bits[static_cast<unsigned char>('\b')] = bits[static_cast<unsigned char>('\f')] = 2;
+    bits[static_cast<unsigned char>('/')] = 2;
+  }
+};
+constexpr SpaceTable kSpaces;
+
 bool IsLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 bool IsNumberChar(unsigned char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
 }  // namespace
+
+inline bool EventReader::SpaceOrComment(char c) const noexcept {
+  const uint8_t bits = kSpaces.bits[static_cast<unsigned char>(c)];
+  return bits == 1 || (bits == 2 && options_.grammar == Grammar::kLenient);
+}
 
 EventReader::EventReader(ReaderOptions options) : options_(options), pending_(kNoToken), state_(kStart) {}
 
@@ -39,6 +57,7 @@ void EventReader::Reset() {
   state_ = kStart;
   depth_ = 0;
   kinds_.clear();
+  in_object_ = false;
   line_ = 1;
   line_start_ = 0;
   line_cont_ = 0;
@@ -46,10 +65,6 @@ void EventReader::Reset() {
   text16_ = {};
   number_ = {};
   error_ = {};
-}
-
-bool EventReader::InObject() const noexcept {
-  return depth_ > 0 && ((kinds_[(depth_ - 1) >> 6] >> ((depth_ - 1) & 63)) & 1) != 0;
 }
 
 uint64_t EventReader::Offset() const noexcept { return seg_offset_ + static_cast<uint64_t>(p_ - seg_begin_); }
@@ -235,7 +250,8 @@ bool EventReader::SkipComment() {
 Event EventReader::Next() {
   if (error_) return Event::kError;
   for (;;) {
-    if (!SkipSpace()) {
+    // Most tokens follow their separator at once: skip the skipper then.
+    if ((p_ == end_ || SpaceOrComment(*p_) || comment_ != 0) && !SkipSpace()) {
       if (error_) return Event::kError;
       if (in_carry_) {
         Segment(next_piece_.data(), next_piece_.size(), next_offset_, false);
@@ -407,15 +423,6 @@ Event EventReader::NameAt(const char* p) {
   return FailExpected(p);
 }
 
-Event EventReader::AfterValue(Event event) {
-  if (depth_ == 0) {
-    state_ = kDone;
-  } else {
-    state_ = InObject() ? kObjectAfter : kArrayAfter;
-  }
-  return event;
-}
-
 Event EventReader::Open(bool object, const char* at) {
   if (options_.max_depth != 0 && depth_ >= options_.max_depth)
     return Fail(ErrorCode::kTooDeep, "more than " + std::to_string(options_.max_depth) + " nested containers", at);
@@ -428,13 +435,15 @@ Event EventReader::Open(bool object, const char* at) {
     kinds_[word] &= ~bit;
   }
   ++depth_;
+  in_object_ = object;
   state_ = object ? kObjectFirst : kArrayFirst;
   return object ? Event::kBeginObject : Event::kBeginArray;
 }
 
 Event EventReader::Close() {
-  const bool object = InObject();
+  const bool object = in_object_;
   --depth_;
+  in_object_ = depth_ > 0 && ((kinds_[(depth_ - 1) >> 6] >> ((depth_ - 1) & 63)) & 1) != 0;
   return AfterValue(object ? Event::kEndObject : Event::kEndArray);
 }
 

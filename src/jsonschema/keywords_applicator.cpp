@@ -254,17 +254,18 @@ class PropertiesKeyword final : public Keyword {
   std::vector<NamedNode> nodes_;
 };
 
+// Member names looked up by view, without a copy.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view name) const noexcept { return std::hash<std::u16string_view>()(name); }
+};
+using NameSet = std::unordered_set<std::u16string, NameHash, std::equal_to<>>;
+
 struct PatternNode {
   const Regex* regex;
   std::string segment;
   const Node* node;
 };
-
-// Whether the member name matches; a match that gives up counts as a match
-// for the caller to refuse (see PatternPropertiesKeyword).
-Regex::Outcome MatchName(Evaluator& ev, const Regex& regex, std::u16string_view name) {
-  return regex.Search(platform::ToUtf8(name), ev.Scratch());
-}
 
 class PatternPropertiesKeyword final : public Keyword {
  public:
@@ -277,8 +278,9 @@ class PatternPropertiesKeyword final : public Keyword {
     docjson::TDocAvlIterator it(*instance.Value()->AsObject());
     while (it.MoveNext()) {
       const docjson::TDocAvlEntry* entry = it.GetIter();
+      const std::string name = platform::ToUtf8(entry->GetName());
       for (const PatternNode& pattern : nodes_) {
-        const Regex::Outcome outcome = MatchName(ev, *pattern.regex, entry->GetName());
+        const Regex::Outcome outcome = pattern.regex->Search(name, ev.Scratch());
         if (outcome == Regex::kNoMatch) continue;
         KeywordScope name(ev, pattern.segment);
         InstanceScope at(ev, entry->GetName());
@@ -304,8 +306,7 @@ class PatternPropertiesKeyword final : public Keyword {
 
 class AdditionalPropertiesKeyword final : public Keyword {
  public:
-  AdditionalPropertiesKeyword(const Node* node, std::unordered_set<std::u16string> names,
-                              std::vector<const Regex*> patterns)
+  AdditionalPropertiesKeyword(const Node* node, NameSet names, std::vector<const Regex*> patterns)
       : Keyword("additionalProperties"), node_(node), names_(std::move(names)), patterns_(std::move(patterns)) {}
   bool Evaluate(Evaluator& ev, Instance& instance, Evaluated* evaluated) const override {
     if (instance.Type() != JsonType::kObject) return true;
@@ -328,15 +329,17 @@ class AdditionalPropertiesKeyword final : public Keyword {
 
  private:
   bool IsNamed(Evaluator& ev, std::u16string_view name) const {
-    if (!names_.empty() && names_.count(std::u16string(name))) return true;
+    if (!names_.empty() && names_.find(name) != names_.end()) return true;
+    if (patterns_.empty()) return false;
+    const std::string utf8 = platform::ToUtf8(name);
     for (const Regex* regex : patterns_) {
       // A match that gives up was refused by patternProperties already.
-      if (MatchName(ev, *regex, name) != Regex::kNoMatch) return true;
+      if (regex->Search(utf8, ev.Scratch()) != Regex::kNoMatch) return true;
     }
     return false;
   }
   const Node* node_;
-  std::unordered_set<std::u16string> names_;
+  NameSet names_;
   std::vector<const Regex*> patterns_;
 };
 
@@ -541,7 +544,7 @@ void AddApplicatorKeywords(NodeContext& context, std::vector<std::unique_ptr<Key
     out.push_back(
         std::make_unique<DependentSchemasKeyword>(ReadSchemaMap(context, entry->GetValue().Get(), "dependentSchemas")));
   }
-  std::unordered_set<std::u16string> names;
+  NameSet names;
   if (const auto* entry = value_of(u"properties")) {
     std::vector<NamedNode> nodes = ReadSchemaMap(context, entry->GetValue().Get(), "properties");
     for (const NamedNode& node : nodes) names.insert(node.name);

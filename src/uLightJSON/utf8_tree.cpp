@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "json/event_reader.h"
-#include "platform/strings.h"
+#include "json_common/internal/utf16_text.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
 #include "uLightJSON/internal/text.h"
@@ -50,10 +50,7 @@ TLightJSONbase* ParseStandard(std::string_view text, uint64_t maxDepth) {
   std::vector<OpenContainer> open;  // kept, not shrunk: names keep their buffers
   size_t depth = 0;
   std::unique_ptr<TLightJSONbase> root;
-  const auto decode = [](std::string_view utf8, std::u16string& out) {
-    out.clear();
-    internal::AppendUtf8AsUtf16(utf8, out);
-  };
+  std::u16string units;  // string contents as UTF-16, reused
   const auto place = [&](std::unique_ptr<TLightJSONbase> value) {
     if (depth == 0) {
       root = std::move(value);
@@ -84,10 +81,10 @@ TLightJSONbase* ParseStandard(std::string_view text, uint64_t maxDepth) {
         place(std::move(closed));
         break;
       }
-      case zor_json::Event::kName: decode(reader.Text(), open[depth - 1].name); break;
+      case zor_json::Event::kName: open[depth - 1].name.assign(json_common::Utf8AsUtf16(reader.Text(), units)); break;
       case zor_json::Event::kString: {
         auto string = std::make_unique<TLightJSONstring>();
-        decode(reader.Text(), string->TextValue);
+        string->TextValue.assign(json_common::Utf8AsUtf16(reader.Text(), units));
         place(std::move(string));
         break;
       }

@@ -64,6 +64,14 @@ TEST(JsonSchemaKeywords, Strings) {
       {"pattern $ is the very end", R"({"pattern": "^abc$"})", "\"abc\\n\"", false},
       {"pattern [^] is any character", R"({"pattern": "^[^]$"})", "\"\\n\"", true},
       {"pattern ignores non-strings", R"({"pattern": "^a$"})", "5", true},
+      // Plain and "^literal..." patterns take a shortcut past the engine.
+      {"plain pattern anywhere", R"({"pattern": "b.c"})", "\"abxc\"", true},
+      {"plain pattern suffix", R"({"pattern": "_count$"})", "\"a_count_x\"", false},
+      {"plain pattern whole", R"({"pattern": "^abc$"})", "\"abc\"", true},
+      {"prefix before an optional character", R"({"pattern": "^ab?c"})", "\"ac\"", true},
+      {"prefix with an alternative", R"({"pattern": "^ab|c"})", "\"xc\"", true},
+      {"prefix refuses early", R"({"pattern": "^profile_.*_color$"})", "\"x_color\"", false},
+      {"prefix then the engine", R"({"pattern": "^profile_.*_color$"})", "\"profile_text_color\"", true},
   });
 }
 

@@ -12,6 +12,7 @@
 
 #include "docjson.h"
 #include "platform/strings.h"
+#include "support/doc_trees.h"
 #include "support/files.h"
 #include "uLightJSON.h"
 
@@ -82,38 +83,6 @@ TEST(Utf8Standard, DepthLimitIsTheCallersNotThe32Levels) {
   EXPECT_NE(LightStandard(objects, 0), nullptr);
 }
 
-// An object's member names in member order.
-std::vector<std::u16string> NamesOf(const IDocValue& object) {
-  const IDocValue names = object->AsObject()->GetNames();
-  std::vector<std::u16string> out;
-  for (int32_t i = 0; i < names->AsArray()->Length(); ++i) out.push_back(names->AsArray()->GetS(i));
-  return out;
-}
-
-// The kinds and values of two document trees, compared node by node.
-void ExpectSameTree(const IDocValue& a, const IDocValue& b, const std::string& where) {
-  ASSERT_TRUE(a && b) << where;
-  ASSERT_EQ(a->GetDataType(), b->GetDataType()) << where;
-  switch (a->GetDataType()) {
-    case stArray: {
-      TDocArray& x = *a->AsArray();
-      TDocArray& y = *b->AsArray();
-      ASSERT_EQ(x.Length(), y.Length()) << where;
-      for (int32_t i = 0; i < x.Length(); ++i)
-        ExpectSameTree(x.GetO(i), y.GetO(i), where + "[" + std::to_string(i) + "]");
-      break;
-    }
-    case stObject: {
-      const std::vector<std::u16string> names = NamesOf(a);
-      ASSERT_EQ(names, NamesOf(b)) << where;
-      for (const std::u16string& name : names)
-        ExpectSameTree(a->AsObject()->GetO(name), b->AsObject()->GetO(name), where + "." + platform::ToUtf8(name));
-      break;
-    }
-    default: ASSERT_EQ(a->AsJSon(false, true), b->AsJSon(false, true)) << where; break;
-  }
-}
-
 TEST(Utf8Standard, SampleDocumentsGiveTheWidenedPathsTrees) {
   for (const char* file : {"canada.json", "citm_catalog.json", "twitter.json"}) {
     SCOPED_TRACE(file);
@@ -122,7 +91,7 @@ TEST(Utf8Standard, SampleDocumentsGiveTheWidenedPathsTrees) {
     ASSERT_TRUE(standard) << standard.Message;
     const TDocParseResult widened = ParseUtf8(text, false, false);
     ASSERT_TRUE(widened);
-    ExpectSameTree(standard.Value, widened.Value, "$");
+    zortest::ExpectSameTree(standard.Value, widened.Value, "$");
     std::unique_ptr<uLightJSON::TLightJSONbase> light(uLightJSON::ParseUtf8Text(text));
     const std::unique_ptr<uLightJSON::TLightJSONbase> lightStandard = LightStandard(text);
     ASSERT_NE(lightStandard, nullptr);

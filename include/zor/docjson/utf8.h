@@ -18,12 +18,21 @@
 // a UTF-16 text does; with `partial` off, a NUL before the end of the given
 // text is trailing data.
 //
-// Encoding: the value's JSON text as AsJSon writes it (members in member
-// order, CR LF and one space per level when indenting), as UTF-8 without a
-// mark. With `escape` off (the default) characters outside ASCII are written
-// as themselves; a lone surrogate, which UTF-8 cannot carry, is written as a
-// \u escape so that nothing is lost. With `escape` on every character outside
-// ASCII is a \u escape. None is written as null.
+// Encoding: UTF-8 without a mark, written straight from the tree. Doubles
+// take their shortest form that reads back as the same double ("0.1",
+// "0.30000000000000004", "1.7976931348623157e+308"), negative zero as
+// "-0e0" (it keeps its sign), a whole double from 2^63 up with an exponent;
+// non-finite doubles as null. Integers and currencies as AsJSon writes them.
+// A lone surrogate, which UTF-8 cannot carry, is written as a \u escape so
+// that nothing is lost. None is written as null.
+//
+// The (indent, escape) forms keep AsJSon's layout and escaping: members in
+// member order, CR LF and one space per level when indenting, '/' as "\/";
+// with `escape` off (the default) characters outside ASCII are written as
+// themselves, with `escape` on as \u escapes. The options forms
+// (TDocUtf8WriteOptions) choose the layout: by default compact, minimal
+// escaping and '/' as itself; indented, every member and element on a line
+// of its own, IndentWidth spaces per level, LF line ends.
 //
 // Thread contract: as for the rest of the model; the functions keep no state.
 #pragma once
@@ -135,5 +144,24 @@ ZOR_EXPORT int64_t SaveToUtf8(const IDocValue& value, platform::TStream& stream,
 // file is always closed.
 ZOR_EXPORT int64_t SaveToUtf8File(const IDocValue& value, const std::string& fileName, bool indent = false,
                                   bool escape = false);
+
+// How the options forms of the UTF-8 writers lay out and escape the text.
+struct TDocUtf8WriteOptions {
+  bool Indent = false;       // every member and element on a line of its own
+  int32_t IndentWidth = 2;   // spaces per level when indenting (0 to 32; others are clamped)
+  bool CrLf = false;         // line ends CR LF instead of LF
+  bool EscapeSlash = false;  // '/' as "\/"
+  bool AsciiOnly = false;    // every character outside ASCII as a \u escape (a pair as two)
+};
+
+// The JSON text of the value as UTF-8, laid out as the options say.
+ZOR_EXPORT std::string AsJSonUtf8(const IDocValue& value, const TDocUtf8WriteOptions& options);
+// Writes that text at the stream's position; returns the bytes written.
+// Stream errors propagate (platform::EWriteError).
+ZOR_EXPORT int64_t SaveToUtf8(const IDocValue& value, platform::TStream& stream, const TDocUtf8WriteOptions& options);
+// Creates (or replaces) the file and writes that text to it; returns the
+// bytes written. File errors propagate; the file is always closed.
+ZOR_EXPORT int64_t SaveToUtf8File(const IDocValue& value, const std::string& fileName,
+                                  const TDocUtf8WriteOptions& options);
 
 }  // namespace docjson

@@ -22,6 +22,11 @@
 
 namespace docjson {
 
+struct TDocUtf8WriteOptions;
+namespace internal {
+struct Utf8Layout;
+}  // namespace internal
+
 // ---------------------------------------------------------------------------
 // TDocValue: one JSON value of any kind.
 //
@@ -166,7 +171,8 @@ class alignas(8) TDocValue {
   // Writes to the stream (8-bit when escaping, else UTF-16LE; no byte-order
   // mark). Returns the stream's size (at most 2^31 - 1: larger sizes
   // saturate), or 0 (and an emptied stream) when any write to the stream
-  // failed. Stream errors propagate.
+  // failed or took fewer bytes than it was given (a full disk). Stream
+  // errors propagate.
   int32_t SaveTo(platform::TStream& stream, bool indent = false, bool escape = true);
   // Creates (or replaces) the file, named in the system code page, and
   // writes to it as above. File errors propagate; the file is always closed.
@@ -257,7 +263,9 @@ class alignas(8) TDocValue {
   static IDocValue ParseStream(platform::TStream& stream, bool strict = false, bool partial = true,
                                const IDocValue& target = nullptr, TDocFindOptions options = {},
                                const IDocValue& payload = nullptr, TDocType leafKind = stNull);
-  // Parses a file named in the system code page; open errors propagate.
+  // Parses a file named in the system code page; open errors propagate (a
+  // folder raises EFOpenError). A failed read, here and in ParseStream,
+  // raises EReadError: it is not taken for the end of the text.
   static IDocValue ParseFile(const std::string& fileName, bool strict = false, bool partial = true,
                              const IDocValue& target = nullptr, TDocFindOptions options = {},
                              const IDocValue& payload = nullptr, TDocType leafKind = stNull);
@@ -272,20 +280,22 @@ class alignas(8) TDocValue {
   }
   // The last reference went: destroys and frees the value.
   void Free() noexcept;
-  // The walks over a document, each in its own file: writing (over a sink
-  // adapter, direct calls for the string buffer), cloning, merging,
-  // clearing and packing.
-  template <typename Sink>
+  // The walks over a document, each in its own file: writing (a form of
+  // text over a sink adapter), cloning, merging, clearing and packing.
+  template <typename Text, typename Sink>
   class WriteWalk;
   class CloneWalk;
   class MergeWalk;
   class ClearWalk;
   class PackWalk;
-  // The most units PutScalar can add for this value, or 0 when the value
-  // is written on its own (a container, a long text).
-  int32_t FusedTextMost() const noexcept;
-  // Adds the text of a scalar at `out` and returns its end.
-  char16_t* PutScalar(char16_t* out, bool escape) const;
+  // The forms of text the write walk writes: the model's own UTF-16 text
+  // and the UTF-8 door's.
+  class Utf16Text;
+  class Utf8Text;
+  // The UTF-8 door's text of this value (docjson/utf8.h).
+  ZOR_NO_EXPORT std::string WriteUtf8(const internal::Utf8Layout& layout);
+  friend std::string AsJSonUtf8(const IDocValue& value, bool indent, bool escape);
+  friend std::string AsJSonUtf8(const IDocValue& value, const TDocUtf8WriteOptions& options);
 
   // The data pointer in the side table (see SetDataPtr).
   void* LookUpDataPtr() const noexcept;

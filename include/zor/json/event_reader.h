@@ -141,7 +141,7 @@ class ZOR_EXPORT EventReader {
   bool IsInteger() const noexcept { return number_.is_integer; }
   bool HasInt64() const noexcept { return number_.has_int64; }
   int64_t Int64() const noexcept { return number_.int_value; }
-  double Double() const noexcept { return number_.double_value; }
+  double Double() const noexcept { return double_ready_ ? number_.double_value : ConvertDouble(); }
   // Whether the last kNumber's literal is RFC 8259 number text (in the
   // lenient grammar it need not be).
   bool IsStandardNumber() const noexcept { return number_standard_; }
@@ -149,7 +149,7 @@ class ZOR_EXPORT EventReader {
   // Containers open now.
   uint64_t Depth() const noexcept { return depth_; }
   // Whether the innermost open container is an object.
-  bool InObject() const noexcept;
+  bool InObject() const noexcept { return in_object_; }
   // Bytes read so far (fed bytes before the reader's position).
   uint64_t Offset() const noexcept;
   const ReadError& Error() const noexcept { return error_; }
@@ -175,6 +175,7 @@ class ZOR_EXPORT EventReader {
   void Segment(const char* begin, size_t size, uint64_t offset, bool carry);
   bool FindTokenEnd(std::string_view piece, size_t& end);
   Event CutToken(Pending kind, const char* start);
+  bool SpaceOrComment(char c) const noexcept;
   bool SkipSpace();
   bool SkipComment();
   Event EndOfInput();
@@ -223,6 +224,7 @@ class ZOR_EXPORT EventReader {
   State state_;
   uint64_t depth_ = 0;
   std::vector<uint64_t> kinds_;  // one bit per open container: 1 object, 0 array
+  bool in_object_ = false;       // the innermost one's bit
 
   // Position: lines before, the offset where the line began and the UTF-8
   // continuation bytes since then (so that the column counts characters).
@@ -234,7 +236,11 @@ class ZOR_EXPORT EventReader {
   std::u16string_view text16_;
   std::string scratch_;  // unescaped strings
   std::u16string scratch16_;
-  NumberParts number_;
+  double ConvertDouble() const noexcept;
+
+  // The double of a number is converted when asked for.
+  mutable NumberParts number_;
+  mutable bool double_ready_ = true;
   bool number_standard_ = true;
   ReadError error_;
 };

@@ -72,6 +72,9 @@ double ValueToDateTime(const TField& f, const Value& v);
 // does not convert.
 std::optional<Value> CoerceValue(const TField& from, const Value& v, const TField& to);
 
+// The boolean texts a field reads: true/false, t/f, yes/no, y/n, 1/0, in any
+// case.
+bool TryTextToBool(std::string_view text, bool& value);
 // The date-time text form and its reader.
 std::string DateTimeToText(double value);
 bool TryTextToDateTime(std::string_view text, double& value);

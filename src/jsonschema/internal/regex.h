@@ -39,6 +39,14 @@ class Regex {
 
  private:
   Regex() = default;
+  // A pattern of plain characters, perhaps anchored by '^' and '$', is
+  // matched as a substring test without the engine.
+  enum class Literal { kNone, kAnywhere, kPrefix, kSuffix, kWhole };
+  Literal literal_ = Literal::kNone;
+  std::string literal_text_;
+  // What every match must start with (a pattern "^abc..." without
+  // alternatives): subjects without it fail without the engine.
+  std::string required_prefix_;
   std::string pattern_;
   void* code_ = nullptr;     // pcre2_code_8*
   void* context_ = nullptr;  // pcre2_match_context_8*
