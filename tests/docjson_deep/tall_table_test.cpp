@@ -57,8 +57,6 @@ void FillThinnestTree(TDocTableString& table, uint32_t count) {
 }
 
 TEST(TallTable, EveryMemberIsReachedPastTheCursorsPath) {
-  const char* large = std::getenv("ZOR_LARGE_TESTS");
-  if (!large || std::string(large) != "1") GTEST_SKIP() << "set ZOR_LARGE_TESTS=1 to build a 9,227,464-member table";
   const uint32_t count = ThinnestSizes()[kHeight];
   ASSERT_EQ(count, 9227464u);
   IDocValue object = TDocValue::Make(stObject);
