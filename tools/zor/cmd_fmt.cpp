@@ -72,7 +72,9 @@ void AddFmtCommand(CLI::App& app, CommandList& commands) {
   fmt->footer(
       "Members keep their order, duplicate names stay, and every number is written as its literal. Strings are "
       "written with the fewest escapes ('\"', '\\' and control characters; '/' and non-ASCII as themselves). "
-      "Lines end with LF; the output ends with one.\n\nExamples:\n  zor fmt data.json\n  zor fmt --compact "
+      "Lines end with LF; the output ends with one. The document is streamed: any size in a few MiB, any depth; an "
+      "empty input is the error 'no value'. On a terminal a progress line counts the bytes read.\n\nExamples:\n  zor "
+      "fmt data.json\n  zor fmt --compact "
       "big.json -o big.min.json\n  zor fmt --indent 4 --ascii - < in.json\n  zor fmt --lenient settings.json");
   commands.push_back({fmt, [options] { return RunFmt(*options); }});
 }
