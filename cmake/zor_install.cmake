@@ -58,7 +58,7 @@ function(zor_install_package)
                                 INSTALL_DESTINATION ${cmake_dir})
   write_basic_package_version_file(${PROJECT_BINARY_DIR}/zorConfigVersion.cmake COMPATIBILITY SameMajorVersion)
   install(FILES ${PROJECT_BINARY_DIR}/zorConfig.cmake ${PROJECT_BINARY_DIR}/zorConfigVersion.cmake
-          DESTINATION ${cmake_dir})
+                ${PROJECT_SOURCE_DIR}/cmake/FindPCRE2.cmake DESTINATION ${cmake_dir})
 
   # zor.pc: the libraries in link order (each before what it depends on).
   list(REVERSE libs)

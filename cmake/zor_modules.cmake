@@ -19,14 +19,14 @@ function(zor_dependency package)
   set_property(GLOBAL PROPERTY ZOR_DEPENDENCY_FIND_${package} ${ARG_FIND})
 endfunction()
 
-# zor_library(name DIRS dir... [DEPS zor library...] [LINKS target...])
+# zor_library(name [STATIC] DIRS dir... [DEPS zor library...] [LINKS target...])
 # A library from every .cpp in the folders (static, or shared when
-# BUILD_SHARED_LIBS is on). DEPS are zor libraries defined before it (linked
+# BUILD_SHARED_LIBS is on; always static with STATIC). DEPS are zor libraries defined before it (linked
 # publicly); LINKS are targets of packages found with zor_dependency, linked
 # privately (no public header includes theirs). A folder that is missing
 # or holds no .cpp file stops the configure: a target is never dropped.
 function(zor_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC" "" "DIRS;DEPS;LINKS" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
     if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${dir})
@@ -38,11 +38,18 @@ function(zor_library name)
     endif()
     list(APPEND sources ${found})
   endforeach()
-  add_library(${name} ${sources})
+  if(ARG_STATIC)
+    add_library(${name} STATIC ${sources})
+  else()
+    add_library(${name} ${sources})
+  endif()
   add_library(zor::${name} ALIAS ${name})
   # Shared pieces find each other where they are installed, wherever that is.
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
                                            INSTALL_RPATH "$ORIGIN")
+  # Only what the public headers mark ZOR_EXPORT leaves a shared library;
+  # internals and inline members stay hidden.
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_compile_features(${name} PUBLIC cxx_std_20)
   # Public: the one include tree (include/zor, as installed) and the generated
   # version header. Private: the internal/ folders of src/ and platform/, which

@@ -7,6 +7,7 @@
 // list the text reader gives whenever both accept the text. The text reader
 // itself reads a record at a time and falls back on the whole tree: it must
 // give what reading the whole tree gives, the same list or the same error.
+// The text written is the one the document's tree would give.
 //
 // An input whose first byte is 01 is not read itself: the bytes after it
 // choose a document of the written shape whose member names may be escaped
@@ -25,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "../tests/serializers/tree_writer.h"
 #include "fuzz_check.h"
 #include "platform/streams.h"
 #include "serializers/internal/core.h"
@@ -262,6 +264,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::exception& error) {
       zorfuzz::Fail(std::string("a list that was read does not write: ") + error.what());
     }
+    zorfuzz::Check(first == zorserialtest::TreeText(list.get(), module.light),
+                   "the text is the one the document's tree gives");
     // The stream reader may refuse what the text reader takes (its outer
     // levels are plain JSON), but what it takes it reads the same way.
     platform::TMemoryStream stream;

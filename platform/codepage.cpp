@@ -42,45 +42,45 @@ std::string EncodeWithIconv(iconv_t cd, std::u16string_view text) {
   std::string out;
   out.resize(text.size() * 4 + 16);
   char* in = const_cast<char*>(reinterpret_cast<const char*>(text.data()));
-  size_t in_left = text.size() * 2;
+  size_t inLeft = text.size() * 2;
   char* dst = out.data();
-  size_t dst_left = out.size();
-  while (in_left > 0) {
-    if (iconv(cd, &in, &in_left, &dst, &dst_left) != static_cast<size_t>(-1)) break;
+  size_t dstLeft = out.size();
+  while (inLeft > 0) {
+    if (iconv(cd, &in, &inLeft, &dst, &dstLeft) != static_cast<size_t>(-1)) break;
     if (errno == E2BIG) {
       size_t used = dst - out.data();
       out.resize(out.size() * 2);
       dst = out.data() + used;
-      dst_left = out.size() - used;
+      dstLeft = out.size() - used;
       continue;
     }
     // With //IGNORE, iconv reports the skipped characters once the input is
     // used up: nothing is left to replace.
-    if (in_left < 2) break;
+    if (inLeft < 2) break;
     // A character the code page lacks (or a broken surrogate): one '?'.
-    if (dst_left == 0) {
+    if (dstLeft == 0) {
       size_t used = dst - out.data();
       out.resize(out.size() * 2);
       dst = out.data() + used;
-      dst_left = out.size() - used;
+      dstLeft = out.size() - used;
     }
     *dst++ = '?';
-    --dst_left;
+    --dstLeft;
     char16_t unit = static_cast<char16_t>(static_cast<uint8_t>(in[0]) | (static_cast<uint8_t>(in[1]) << 8));
     size_t skip = 2;
-    if (unit >= 0xD800 && unit < 0xDC00 && in_left >= 4) {
+    if (unit >= 0xD800 && unit < 0xDC00 && inLeft >= 4) {
       char16_t next = static_cast<char16_t>(static_cast<uint8_t>(in[2]) | (static_cast<uint8_t>(in[3]) << 8));
       if (next >= 0xDC00 && next < 0xE000) skip = 4;
     }
     in += skip;
-    in_left -= skip;
+    inLeft -= skip;
   }
   // A stateful encoding (ISO-2022-JP) ends by shifting back to its initial state.
-  while (iconv(cd, nullptr, nullptr, &dst, &dst_left) == static_cast<size_t>(-1) && errno == E2BIG) {
+  while (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1) && errno == E2BIG) {
     size_t used = dst - out.data();
     out.resize(out.size() * 2);
     dst = out.data() + used;
-    dst_left = out.size() - used;
+    dstLeft = out.size() - used;
   }
   out.resize(dst - out.data());
   return out;
@@ -91,32 +91,32 @@ std::u16string DecodeWithIconv(iconv_t cd, std::string_view text) {
   std::u16string out;
   out.resize(text.size() + 8);
   char* in = const_cast<char*>(text.data());
-  size_t in_left = text.size();
+  size_t inLeft = text.size();
   char* dst = reinterpret_cast<char*>(out.data());
-  size_t dst_left = out.size() * 2;
+  size_t dstLeft = out.size() * 2;
   auto grow = [&] {
     size_t used = dst - reinterpret_cast<char*>(out.data());
     out.resize(out.size() * 2);
     dst = reinterpret_cast<char*>(out.data()) + used;
-    dst_left = out.size() * 2 - used;
+    dstLeft = out.size() * 2 - used;
   };
-  while (in_left > 0) {
-    if (iconv(cd, &in, &in_left, &dst, &dst_left) != static_cast<size_t>(-1)) break;
+  while (inLeft > 0) {
+    if (iconv(cd, &in, &inLeft, &dst, &dstLeft) != static_cast<size_t>(-1)) break;
     if (errno == E2BIG) {
       grow();
       continue;
     }
-    if (in_left == 0) break;  // //IGNORE: the skipped bytes reported at the end
-    if (dst_left < 2) grow();
+    if (inLeft == 0) break;  // //IGNORE: the skipped bytes reported at the end
+    if (dstLeft < 2) grow();
     char16_t replacement = 0xFFFD;
     std::memcpy(dst, &replacement, 2);
     dst += 2;
-    dst_left -= 2;
+    dstLeft -= 2;
     ++in;
-    --in_left;
+    --inLeft;
   }
   // A decoder that composes (CP1255, CP1258) still holds the last character.
-  while (iconv(cd, nullptr, nullptr, &dst, &dst_left) == static_cast<size_t>(-1) && errno == E2BIG) grow();
+  while (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1) && errno == E2BIG) grow();
   out.resize((dst - reinterpret_cast<char*>(out.data())) / 2);
   return out;
 }

@@ -1,8 +1,10 @@
 #include "platform/inifiles.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,19 +88,22 @@ void CheckNames(const std::string& section, const std::string& key, const std::s
 void ReplaceFile(const std::string& fileName, const std::string& text) {
   std::string temp = fileName + ".XXXXXX";
   int fd = mkstemp(temp.data());
-  if (fd < 0) throw EFCreateError("Cannot create file \"" + fileName + "\"");
+  if (fd < 0) throw EFCreateError("Cannot create file \"" + fileName + "\". " + strerror(errno));
   fchmod(fd, 0644);
+  int error = 0;  // the first errno of the way
   size_t written = 0;
-  while (written < text.size()) {
+  while (written < text.size() && error == 0) {
     ssize_t n = write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : ENOSPC;
+    if (n > 0) written += static_cast<size_t>(n);
   }
-  bool ok = written == text.size() && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(temp.c_str(), fileName.c_str()) != 0) {
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(temp.c_str(), fileName.c_str()) != 0) error = errno;
+  if (error != 0) {
     unlink(temp.c_str());
-    throw EWriteError("Cannot write file \"" + fileName + "\"");
+    throw EWriteError("Cannot write file \"" + fileName + "\". " + strerror(error));
   }
 }
 

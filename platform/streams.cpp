@@ -21,12 +21,15 @@ int64_t TStream::GetSize() {
 }
 
 void TStream::ReadBuffer(void* buffer, int32_t count) {
-  if (count > 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
+  if (count > 0 && Read(buffer, count) != count) throw EReadError(ReadErrorMessage());
 }
 
 void TStream::WriteBuffer(const void* buffer, int32_t count) {
-  if (count > 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
+  if (count > 0 && Write(buffer, count) != count) throw EWriteError(WriteErrorMessage());
 }
+
+std::string TStream::ReadErrorMessage() const { return "Stream read error"; }
+std::string TStream::WriteErrorMessage() const { return "Stream write error"; }
 
 namespace {
 // The largest piece one Read or Write is given (their counts are 32-bit).
@@ -41,7 +44,8 @@ std::string TStream::ReadRemaining() {
   while (total < bytes.size()) {
     const size_t piece = std::min(bytes.size() - total, kLargestPiece);
     const int32_t got = Read(&bytes[total], static_cast<int32_t>(piece));
-    if (got <= 0) break;
+    if (got < 0) throw EReadError(ReadErrorMessage());
+    if (got == 0) break;
     total += static_cast<size_t>(got);
   }
   bytes.resize(total);
@@ -151,7 +155,7 @@ bool WritingDenied(int fd) {
 }  // namespace
 
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : file_name_(fileName) {
-  const std::string os_name = OsFileName(fileName);
+  const std::string osName = OsFileName(fileName);
   const bool create = mode == fmCreate || (mode & 0xFF00) == fmCreate;
   int flags = O_CLOEXEC;
   uint16_t access = create ? fmOpenReadWrite : (mode & 0x3);
@@ -164,7 +168,14 @@ TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : file_name
     flags |= O_RDWR;
   else
     flags |= O_RDONLY;
-  fd_ = ::open(os_name.c_str(), flags, 0644);
+  fd_ = ::open(osName.c_str(), flags, 0644);
+  struct stat st;
+  if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    // A folder opens for reading, then fails every read: refuse it here.
+    ::close(fd_);
+    fd_ = -1;
+    errno = EISDIR;
+  }
   if (fd_ < 0) {
     std::string reason = std::strerror(errno);
     if (create) throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
@@ -188,27 +199,47 @@ TFileStream::~TFileStream() {
 }
 
 int32_t TFileStream::Read(void* buffer, int32_t count) {
+  last_error_ = 0;
   if (count <= 0) return 0;
   int32_t total = 0;
   while (total < count) {
     ssize_t n = ::read(fd_, static_cast<char*>(buffer) + total, count - total);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) {
+      last_error_ = errno;
+      return -1;
+    }
+    if (n == 0) break;  // the end of the file
     total += static_cast<int32_t>(n);
   }
   return total;
 }
 
 int32_t TFileStream::Write(const void* buffer, int32_t count) {
+  last_error_ = 0;
   if (count <= 0) return 0;
   int32_t total = 0;
   while (total < count) {
     ssize_t n = ::write(fd_, static_cast<const char*>(buffer) + total, count - total);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    // A full disk takes what fits, then refuses the rest (ENOSPC); a write
+    // that takes nothing without an error is no better.
+    if (n <= 0) {
+      last_error_ = n < 0 ? errno : ENOSPC;
+      return -1;
+    }
     total += static_cast<int32_t>(n);
   }
   return total;
+}
+
+std::string TFileStream::ReadErrorMessage() const {
+  return "Cannot read file \"" + file_name_ + "\". " +
+         (last_error_ != 0 ? std::strerror(last_error_) : "The file ends before the bytes asked for");
+}
+
+std::string TFileStream::WriteErrorMessage() const {
+  return "Cannot write file \"" + file_name_ + "\". " + std::strerror(last_error_ != 0 ? last_error_ : ENOSPC);
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {

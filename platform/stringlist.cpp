@@ -1,6 +1,8 @@
 #include "platform/stringlist.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/exceptions.h"
@@ -88,21 +90,21 @@ void TStringList::SetText(std::string_view text) {
 
 void TStringList::LoadFromFile(const std::string& path) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw EFOpenError("Cannot open file \"" + path + "\"");
+  if (!file) throw EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(errno));
   std::string bytes;
   char buffer[8192];
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
-  if (std::ferror(file.get())) throw EReadError("Cannot read file \"" + path + "\"");
+  if (std::ferror(file.get())) throw EReadError("Cannot read file \"" + path + "\". " + std::strerror(errno));
   SetText(bytes);
 }
 
 void TStringList::SaveToFile(const std::string& path) const {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw EFCreateError("Cannot create file \"" + path + "\"");
+  if (!file) throw EFCreateError("Cannot create file \"" + path + "\". " + std::strerror(errno));
   std::string text = Text();
   if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::fflush(file.get()) != 0)
-    throw EWriteError("Cannot write file \"" + path + "\"");
+    throw EWriteError("Cannot write file \"" + path + "\". " + std::strerror(errno));
 }
 
 }  // namespace platform

@@ -370,15 +370,15 @@ std::string FloatToStrGeneral(long double value, int precision) {
   std::string_view sci(buffer, end - buffer);
   bool negative = sci.front() == '-';
   if (negative) sci.remove_prefix(1);
-  size_t e_pos = sci.find('e');
+  size_t ePos = sci.find('e');
   std::string digits;
-  for (char c : sci.substr(0, e_pos))
+  for (char c : sci.substr(0, ePos))
     if (c != '.') digits.push_back(c);
   int exponent = 0;
-  std::string_view exp_text = sci.substr(e_pos + 1);
-  bool exp_negative = exp_text.front() == '-';
-  std::from_chars(exp_text.data() + 1, exp_text.data() + exp_text.size(), exponent);
-  if (exp_negative) exponent = -exponent;
+  std::string_view expText = sci.substr(ePos + 1);
+  bool expNegative = expText.front() == '-';
+  std::from_chars(expText.data() + 1, expText.data() + expText.size(), exponent);
+  if (expNegative) exponent = -exponent;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   std::string out = negative ? "-" : "";

@@ -163,11 +163,11 @@ bool GetTimeZoneInformation(TTimeZoneInformation& info) {
     int year = 0;
     TTimeZoneInformation info;
   };
-  static std::mutex built_mutex;
+  static std::mutex builtMutex;
   static Built built;
   const char* tz = getenv("TZ");
   const int year = FieldsOfUnixTime(time(nullptr)).year;
-  std::lock_guard<std::mutex> lock(built_mutex);
+  std::lock_guard<std::mutex> lock(builtMutex);
   if (!(built.valid && built.hasTz == (tz != nullptr) && (!tz || built.tz == tz) && built.year == year)) {
     built.ok = ReadSystemTimeZone(year, built.info);
     built.valid = true;

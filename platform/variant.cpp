@@ -224,12 +224,11 @@ TVariantRelationship Variant::Compare(const Variant& other) const {
     return a < b ? TVariantRelationship::vrLessThan
                  : (b < a ? TVariantRelationship::vrGreaterThan : TVariantRelationship::vrEqual);
   };
-  const bool a_none = type_ == varEmpty || type_ == varNull;
-  const bool b_none = other.type_ == varEmpty || other.type_ == varNull;
-  if (a_none || b_none) {
-    if (a_none && b_none)
-      return type_ == other.type_ ? TVariantRelationship::vrEqual : TVariantRelationship::vrNotEqual;
-    return a_none ? TVariantRelationship::vrLessThan : TVariantRelationship::vrGreaterThan;
+  const bool aNone = type_ == varEmpty || type_ == varNull;
+  const bool bNone = other.type_ == varEmpty || other.type_ == varNull;
+  if (aNone || bNone) {
+    if (aNone && bNone) return type_ == other.type_ ? TVariantRelationship::vrEqual : TVariantRelationship::vrNotEqual;
+    return aNone ? TVariantRelationship::vrLessThan : TVariantRelationship::vrGreaterThan;
   }
   if (IsArray() || other.IsArray()) {
     if (!IsArray() || !other.IsArray() || Items().size() != other.Items().size())

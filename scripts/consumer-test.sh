@@ -3,7 +3,7 @@
 # it from your project" taken as they stand: installs zor (static, then shared)
 # to a temporary prefix, checks that the installed headers stand alone, and
 # builds and runs tests/consumer/main.cpp through find_package, pkg-config,
-# add_subdirectory and FetchContent.
+# add_subdirectory and FetchContent; a shared install must export no internal symbol.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -69,6 +69,24 @@ check_installed_headers() {  # prefix
       { echo "installed header $1 does not stand alone" >&2; exit 255; }' _ {} "$inc"
 }
 
+# A shared install exports the public API alone: no symbol of an internal
+# namespace (<module>::internal::, or a *_detail:: or detail:: one) may be
+# defined in a library's dynamic table. (The standard library's own
+# __detail:: names do not count.)
+check_exported_symbols() {  # prefix
+  local libs leaked
+  libs=("$1"/lib/libzor_*.so)
+  [ -e "${libs[0]}" ] || { echo "no shared zor library installed in $1/lib" >&2; exit 1; }
+  leaked=$(for lib in "${libs[@]}"; do
+    nm -D --defined-only -C "$lib" | sed "s|^|$(basename "$lib"): |"
+  done | grep -E '(^|[^A-Za-z0-9_])(internal|[A-Za-z0-9][A-Za-z0-9_]*_detail|detail)::' || true)
+  if [ -n "$leaked" ]; then
+    echo "shared libraries export internal symbols:" >&2
+    echo "$leaked" >&2
+    exit 1
+  fi
+}
+
 for kind in static shared; do
   prefix=$work/prefix-$kind
   shared=OFF
@@ -79,6 +97,7 @@ for kind in static shared; do
   if [ $kind = shared ]; then
     readelf -d "$prefix/lib/libzor_platform.so" | grep -q 'SONAME.*libzor_platform.so.0' ||
       { echo "libzor_platform.so has no versioned soname" >&2; exit 1; }
+    check_exported_symbols "$prefix"
   fi
 
   step "find_package ($kind)"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the suites whose values are shared or released across threads (the
-# document model, the light model, the telemetry) under ThreadSanitizer and
+# document model, the light model, the telemetry, compiled JSON schemas) under ThreadSanitizer and
 # runs them through ctest, in ${BUILD_DIR:-build-tsan}. Any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 build_dir=${BUILD_DIR:-build-tsan}
-suites=(docjson_tests docjson_parser_tests docjson_ops_tests uLightJSON_tests telemetry_tests)
+suites=(docjson_tests docjson_parser_tests docjson_ops_tests uLightJSON_tests telemetry_tests jsonschema_tests)
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DZOR_BUILD_TESTS=ON \
   -DZOR_BUILD_EXAMPLES=OFF -DZOR_TSAN=ON >/dev/null
 jobs=${ZOR_JOBS:-$(nproc)}

@@ -20,6 +20,8 @@
 // events run on that thread, inside Send.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 
@@ -59,7 +61,7 @@ enum TWinHttpRequestDispId : int32_t {
 // The request interface. Every member returns a COM result code; failures
 // are the codes of platform/com/http_request.h or E_INVALIDARG, and leave the
 // object usable.
-class IWinHttpRequest : public platform::com::IDispatch {
+class ZOR_EXPORT IWinHttpRequest : public platform::com::IDispatch {
  public:
   // Starts a request. `Async` converts to a boolean (Empty: false); with true
   // the exchange still completes inside Send, and WaitForResponse then
@@ -89,7 +91,7 @@ class IWinHttpRequest : public platform::com::IDispatch {
 // During Send the object calls OnResponseStart, OnResponseDataAvailable (once,
 // with the whole body, when there is one) and OnResponseFinished, or OnError
 // when the exchange fails.
-class IWinHttpRequestEvents : public platform::com::IUnknown {
+class ZOR_EXPORT IWinHttpRequestEvents : public platform::com::IUnknown {
  public:
   virtual void OnResponseStart(int32_t Status, const std::u16string& ContentType) = 0;
   virtual void OnResponseDataAvailable(const std::string& Data) = 0;
@@ -100,7 +102,7 @@ class IWinHttpRequestEvents : public platform::com::IUnknown {
 // The late-bound form: calls through IDispatch::Invoke by member number and
 // raises platform::EOleSysError (with the code) when a call fails, as
 // late-bound calls do. Holds a reference to the object.
-class IWinHttpRequestDisp {
+class ZOR_EXPORT IWinHttpRequestDisp {
  public:
   // Raises EOleSysError(E_NOINTERFACE) when `object` offers no IDispatch.
   explicit IWinHttpRequestDisp(platform::com::IUnknown* object);
@@ -125,7 +127,7 @@ class IWinHttpRequestDisp {
 };
 
 // Creators of the request object.
-class CoWinHttpRequest {
+class ZOR_EXPORT CoWinHttpRequest {
  public:
   // A new request object on this machine, by CLASS_WinHttpRequest, as its
   // IWinHttpRequest. Raises EOleSysError(CO_E_NOTINITIALIZED) when the

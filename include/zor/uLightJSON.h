@@ -20,6 +20,8 @@
 // static ClassSelfType()/ClassSelfTypeName() answer for a class without one.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "platform/variant.h"
 #include "zor_export.h"
@@ -49,7 +52,7 @@ enum TLightJSONtypes : uint8_t {
 // unit, case-sensitive) to member positions. Knows nothing of JSON values.
 
 // One node of the tree. Level is 1 for a new node and 0 only for the Sentinel.
-struct TLightBalNode {
+struct ZOR_EXPORT TLightBalNode {
   // Nodes come from the library's small-block pools; new and delete as usual.
   static void* operator new(size_t bytes);
   static void operator delete(void* block, size_t bytes) noexcept;
@@ -64,7 +67,7 @@ struct TLightBalNode {
 // Insert, IndexOf and the search of Delete take time proportional to the
 // height, which the AA invariants keep at most about 2*log2(count). Recursion
 // depth is bounded by the height. Not copyable.
-class TLightBalTree {
+class ZOR_EXPORT TLightBalTree {
  public:
   TLightBalTree();
   ~TLightBalTree();
@@ -138,7 +141,7 @@ using TLightJSONFuncEnum =
 
 // The root of the value classes. A plain TLightJSONbase holds nothing: its
 // value is Null, it has no children, and GetField gives the value itself.
-class TLightJSONbase {
+class ZOR_EXPORT TLightJSONbase {
  public:
   TLightJSONbase() = default;
   virtual ~TLightJSONbase() = default;
@@ -180,7 +183,7 @@ class TLightJSONbase {
 };
 
 // A number: an 80-bit extended float, 0 when new.
-class TLightJSONnumber : public TLightJSONbase {
+class ZOR_EXPORT TLightJSONnumber : public TLightJSONbase {
  public:
   TLightJSONnumber() : TLightJSONbase(TLightJSONclass::Number) {}
   long double NumberValue = 0;
@@ -198,7 +201,7 @@ class TLightJSONnumber : public TLightJSONbase {
 };
 
 // A string of UTF-16 text, empty when new.
-class TLightJSONstring : public TLightJSONbase {
+class ZOR_EXPORT TLightJSONstring : public TLightJSONbase {
  public:
   TLightJSONstring() : TLightJSONbase(TLightJSONclass::String) {}
   std::u16string TextValue;
@@ -213,7 +216,7 @@ class TLightJSONstring : public TLightJSONbase {
 };
 
 // true or false, false when new.
-class TLightJSONboolean : public TLightJSONbase {
+class ZOR_EXPORT TLightJSONboolean : public TLightJSONbase {
  public:
   TLightJSONboolean() : TLightJSONbase(TLightJSONclass::Boolean) {}
   bool BoolValue = false;
@@ -228,7 +231,7 @@ class TLightJSONboolean : public TLightJSONbase {
 };
 
 // null. SetValue does nothing.
-class TLightJSONnull : public TLightJSONbase {
+class ZOR_EXPORT TLightJSONnull : public TLightJSONbase {
  public:
   TLightJSONnull() : TLightJSONbase(TLightJSONclass::Null) {}
   static TLightJSONnull* Generate();
@@ -241,7 +244,7 @@ class TLightJSONnull : public TLightJSONbase {
 
 // One member of an object: a name and the value it owns (which may be
 // absent). Reports jsBase.
-class TLightJSONobjectmethod : public TLightJSONbase {
+class ZOR_EXPORT TLightJSONobjectmethod : public TLightJSONbase {
  public:
   TLightJSONobjectmethod() : TLightJSONbase(TLightJSONclass::Entry) {}
   TLightJSONbase* EntryValue = nullptr;  // owned
@@ -258,7 +261,7 @@ class TLightJSONobjectmethod : public TLightJSONbase {
 // The common part of lists and objects: an ordered array of owned elements.
 // Reports jsBase. Deleting a slot is unordered: the former last element takes
 // the deleted one's place.
-class TLightJSONcustomlist : public TLightJSONbase {
+class ZOR_EXPORT TLightJSONcustomlist : public TLightJSONbase {
  public:
   TLightJSONcustomlist() : TLightJSONbase(TLightJSONclass::CustomList) {}
   // Frees the elements from the last position to the first, and all they
@@ -308,7 +311,7 @@ class TLightJSONcustomlist : public TLightJSONbase {
 };
 
 // A list of values.
-class TLightJSONlist : public TLightJSONcustomlist {
+class ZOR_EXPORT TLightJSONlist : public TLightJSONcustomlist {
  public:
   TLightJSONlist() : TLightJSONcustomlist(TLightJSONclass::List) {}
   // A new empty list. Caller owns it.
@@ -338,7 +341,7 @@ class TLightJSONlist : public TLightJSONcustomlist {
 // member; without it they scan the members from position 0. Either way
 // IndexOfName gives the first position holding the name (also after Delete),
 // except after SetName, which the index is not told of.
-class TLightJSONobject : public TLightJSONcustomlist {
+class ZOR_EXPORT TLightJSONobject : public TLightJSONcustomlist {
  public:
   // An empty object; the name index is always created (and stays empty and
   // unused when useNameIndex is false).
@@ -436,7 +439,7 @@ class TLightJSONobject : public TLightJSONcustomlist {
 // Text.
 
 // The reader and the compact writer.
-class TLightJSON {
+class ZOR_EXPORT TLightJSON {
  public:
   // Nesting levels of lists and objects the reader accepts; deeper text is
   // rejected (so the reader's recursion stays bounded). Trees built in code
@@ -466,7 +469,7 @@ class TLightJSON {
 // the caller owns, or nullptr; savers neither change nor take the value.
 // Stream and file errors propagate as platform exceptions (files closed
 // first).
-class TLightJSONstreamed : public TLightJSON {
+class ZOR_EXPORT TLightJSONstreamed : public TLightJSON {
  public:
   // Parses the bytes from the stream's current position to its end; nullptr
   // for no stream.
@@ -480,12 +483,22 @@ class TLightJSONstreamed : public TLightJSON {
   static void SaveToFile(const TLightJSONbase* value, const std::string& fileName);
 };
 
+// Raised by every writer of the model when its text would pass
+// kMaxTextBytes (2^31 - 1 bytes); nothing is returned then. Indented text
+// grows with the square of the depth: a tree ten million levels deep
+// reaches the limit long before memory runs out.
+class ZOR_EXPORT ELightCapacityError : public platform::Exception {
+ public:
+  using platform::Exception::Exception;
+};
+inline constexpr size_t kMaxTextBytes = 2147483647;
+
 // Indented text: members and elements one per line (CR LF), two spaces per
 // level, no line break after the last bracket; scalars as GenerateText.
 // `level` is the depth the value is written at (normally 0) and has its
 // previous value again on return. Written in one pass into one buffer (time
 // linear in the output), at any depth.
-std::string GenerateReadableText(const TLightJSONbase* value, int32_t& level);
+ZOR_EXPORT std::string GenerateReadableText(const TLightJSONbase* value, int32_t& level);
 
 // ---------------------------------------------------------------------------
 // UTF-8 text, whatever the system code page.
@@ -499,7 +512,7 @@ std::string GenerateReadableText(const TLightJSONbase* value, int32_t& level);
 // ParseText over UTF-8 bytes, without copying them: a leading UTF-8 mark is
 // skipped, each malformed sequence becomes U+FFFD, the grammar is as lenient.
 // A new tree the caller owns, or nullptr.
-TLightJSONbase* ParseUtf8Text(std::string_view text);
+ZOR_EXPORT TLightJSONbase* ParseUtf8Text(std::string_view text);
 
 // The grammar ParseUtf8Text reads.
 enum class TLightUtf8Grammar : uint8_t {
@@ -522,13 +535,35 @@ struct TLightUtf8Options {
 ZOR_EXPORT TLightJSONbase* ParseUtf8Text(std::string_view text, const TLightUtf8Options& options);
 // GenerateText with string contents as UTF-8. A lone surrogate, which UTF-8
 // cannot carry, is written as its \u escape (the reader turns it back into
-// the unit), so ParseUtf8Text gives back the same strings.
-std::string GenerateUtf8Text(const TLightJSONbase* value);
-// GenerateReadableText with string contents as UTF-8, as GenerateUtf8Text.
-std::string GenerateReadableUtf8Text(const TLightJSONbase* value, int32_t& level);
+// the unit), so ParseUtf8Text gives back the same strings. Numbers are
+// exact: a whole number below 2^64 in magnitude as its digits
+// ("9223372036854775807"), any other number as the shortest text that reads
+// back as the same double ("0.1", "0.30000000000000004",
+// "1.7976931348623157e+308"), negative zero as "-0e0"; numbers beyond the
+// double's range keep GenerateText's 15 digits. Not-a-number and the
+// infinities are null.
+ZOR_EXPORT std::string GenerateUtf8Text(const TLightJSONbase* value);
+// GenerateReadableText with string contents and numbers as GenerateUtf8Text.
+ZOR_EXPORT std::string GenerateReadableUtf8Text(const TLightJSONbase* value, int32_t& level);
 // SaveToFile with GenerateUtf8Text: creates or truncates the file; with no
 // value nothing is touched. File errors propagate. (LoadFromFile already
 // reads UTF-8.)
-void SaveToUtf8File(const TLightJSONbase* value, const std::string& fileName);
+ZOR_EXPORT void SaveToUtf8File(const TLightJSONbase* value, const std::string& fileName);
+
+// How the options forms of the UTF-8 writers lay out and escape the text
+// (the forms above write '/' as "\/" and break lines with CR LF).
+struct TLightUtf8WriteOptions {
+  bool Indent = false;       // each member and element on a line of its own
+  int32_t IndentWidth = 2;   // spaces per level when indenting (0 to 32; others are clamped)
+  bool CrLf = false;         // line ends CR LF instead of LF
+  bool EscapeSlash = false;  // '/' as "\/"
+  bool AsciiOnly = false;    // every character outside ASCII as a \u escape (a pair as two)
+};
+// GenerateUtf8Text (or, with Indent, GenerateReadableUtf8Text at level 0)
+// laid out as the options say.
+ZOR_EXPORT std::string GenerateUtf8Text(const TLightJSONbase* value, const TLightUtf8WriteOptions& options);
+// SaveToUtf8File with that text.
+ZOR_EXPORT void SaveToUtf8File(const TLightJSONbase* value, const std::string& fileName,
+                               const TLightUtf8WriteOptions& options);
 
 }  // namespace uLightJSON

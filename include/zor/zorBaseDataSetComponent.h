@@ -21,6 +21,8 @@
 // Thread contract: one thread at a time, like the dataset.
 #pragma once
 
+#include "zor_export.h"
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -35,12 +37,12 @@ namespace zorBaseDataSetComponent {
 // Raised when a component has no inner dataset. The message is 8-bit text in
 // the system code page: "FDataSet não está instanciado em " followed by the
 // class name of the component's actual class.
-class EzorDataSetException : public platform::Exception {
+class ZOR_EXPORT EzorDataSetException : public platform::Exception {
  public:
   using Exception::Exception;
 };
 
-class TzorBaseDataSetComponent : public platform::TComponent {
+class ZOR_EXPORT TzorBaseDataSetComponent : public platform::TComponent {
  public:
   // The component class's standard construction: no inner dataset.
   explicit TzorBaseDataSetComponent(platform::TComponent* owner = nullptr);

@@ -17,13 +17,15 @@
 // nothing more, and its operations raise EzorDataSetException.
 #pragma once
 
+#include "zor_export.h"
+
 #include <string>
 
 #include "zorBaseDataSetComponent.h"
 
 namespace zorCDSDataSetComponent {
 
-class TzorCDSDataSetComponent : public zorBaseDataSetComponent::TzorBaseDataSetComponent {
+class ZOR_EXPORT TzorCDSDataSetComponent : public zorBaseDataSetComponent::TzorBaseDataSetComponent {
  public:
   // A new component holding a new client dataset owned by `owner` (may be
   // null). The component itself gets no owner.

@@ -2,6 +2,8 @@
 // name (what zorSerializer3 and zorSerializer4 build), and its exception class.
 #pragma once
 
+#include "zor_export.h"
+
 #include <string>
 
 #include "platform/exceptions.h"
@@ -11,14 +13,14 @@ namespace zorDataSet {
 
 // Declared for callers; the package never raises it. Messages are 8-bit text
 // in the system code page.
-class EzorDataSetException : public platform::Exception {
+class ZOR_EXPORT EzorDataSetException : public platform::Exception {
  public:
   using Exception::Exception;
 };
 
 // A TzorCDSDataSetComponent with nothing of its own; see zorCDSDataSetComponent.h
 // for construction and ownership.
-class TzorDataSet : public zorCDSDataSetComponent::TzorCDSDataSetComponent {
+class ZOR_EXPORT TzorDataSet : public zorCDSDataSetComponent::TzorCDSDataSetComponent {
  public:
   using TzorCDSDataSetComponent::TzorCDSDataSetComponent;
   std::string ClassName() const override { return "TzorDataSet"; }

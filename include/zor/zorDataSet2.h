@@ -2,6 +2,8 @@
 // zorSerializer5 and zorSerializer6 build), and its exception class.
 #pragma once
 
+#include "zor_export.h"
+
 #include <string>
 
 #include "platform/db/db.h"
@@ -11,14 +13,14 @@ namespace zorDataSet2 {
 
 // Declared for callers; the package never raises it. Messages are 8-bit text
 // in the system code page.
-class EzorDataSetException : public platform::Exception {
+class ZOR_EXPORT EzorDataSetException : public platform::Exception {
  public:
   using Exception::Exception;
 };
 
 // A platform::TClientDataSet with nothing of its own: same construction,
 // ownership and behaviour.
-class TzorDataSet : public platform::TClientDataSet {
+class ZOR_EXPORT TzorDataSet : public platform::TClientDataSet {
  public:
   using TClientDataSet::TClientDataSet;
   std::string ClassName() const override { return "TzorDataSet"; }

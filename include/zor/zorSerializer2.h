@@ -21,6 +21,8 @@
 // Thread contract: no state; each call uses only what it is given.
 #pragma once
 
+#include "zor_export.h"
+
 #include <string>
 
 #include "platform/classes.h"
@@ -41,7 +43,7 @@ using zorSerializerCore::FreeTDataSourceList;
 // with Eof true. Raises EzorSerializerError for an item that is not a data
 // source with a dataset; platform errors (a closed dataset, ...) propagate.
 // On error no text is returned and nothing leaks.
-std::string SerializeTDataSourceList(platform::TObjectList* list);
+ZOR_EXPORT std::string SerializeTDataSourceList(platform::TObjectList* list);
 
 // A new list rebuilt from `text` (8-bit in the system code page): per dataset
 // entry, a new client dataset and a data source over it, both without owner;
@@ -69,6 +71,6 @@ std::string SerializeTDataSourceList(platform::TObjectList* list);
 // detail entry). Platform errors (a "Name" that no field of the first record
 // has, a value longer than its field's size, ...) propagate. On any error
 // nothing built survives.
-platform::TObjectList* DeSerializeTDataSourceList(const std::string& text);
+ZOR_EXPORT platform::TObjectList* DeSerializeTDataSourceList(const std::string& text);
 
 }  // namespace zorSerializer2

@@ -16,6 +16,8 @@
 // Thread contract: no state; each call uses only what it is given.
 #pragma once
 
+#include "zor_export.h"
+
 #include <string>
 
 #include "platform/classes.h"
@@ -30,10 +32,10 @@ using EzorSerializerError = zorSerializerCore::EzorSerializerError;
 using zorSerializerCore::FreeTDataSourceList;
 
 // As zorSerializer2::SerializeTDataSourceList.
-std::string SerializeTDataSourceList(platform::TObjectList* list);
+ZOR_EXPORT std::string SerializeTDataSourceList(platform::TObjectList* list);
 
 // As zorSerializer2::DeSerializeTDataSourceList, with the datasets built
 // through zorDataSet::TzorDataSet components (see above).
-platform::TObjectList* DeSerializeTDataSourceList(const std::string& text);
+ZOR_EXPORT platform::TObjectList* DeSerializeTDataSourceList(const std::string& text);
 
 }  // namespace zorSerializer3

@@ -9,6 +9,8 @@
 // Thread contract: no state; each call uses only what it is given.
 #pragma once
 
+#include "zor_export.h"
+
 #include <string>
 
 #include "platform/classes.h"
@@ -23,10 +25,10 @@ using EzorSerializerError = zorSerializerCore::EzorSerializerError;
 using zorSerializerCore::FreeTDataSourceList;
 
 // As zorSerializer2::SerializeTDataSourceList.
-std::string SerializeTDataSourceList(platform::TObjectList* list);
+ZOR_EXPORT std::string SerializeTDataSourceList(platform::TObjectList* list);
 
 // As zorSerializer2::DeSerializeTDataSourceList, as
 // zorSerializer3.
-platform::TObjectList* DeSerializeTDataSourceList(const std::string& text);
+ZOR_EXPORT platform::TObjectList* DeSerializeTDataSourceList(const std::string& text);
 
 }  // namespace zorSerializer4

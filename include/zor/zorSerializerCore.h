@@ -8,6 +8,8 @@
 // Thread contract: no state; each call uses only what it is given.
 #pragma once
 
+#include "zor_export.h"
+
 #include "platform/classes.h"
 #include "platform/exceptions.h"
 
@@ -19,7 +21,7 @@ namespace zorSerializerCore {
 // wrong and where ("entry 1, record 0, element 2"). When it is raised nothing
 // built by the call survives. Errors of the platform (EDatabaseError,
 // EConvertError, ...) are not wrapped: they pass through unchanged.
-class EzorSerializerError : public platform::Exception {
+class ZOR_EXPORT EzorSerializerError : public platform::Exception {
  public:
   using Exception::Exception;
 };
@@ -27,6 +29,6 @@ class EzorSerializerError : public platform::Exception {
 // Frees a list a DeSerializeTDataSourceList returned: each data source and
 // its dataset (the last created, the details, first), then the list itself.
 // A null list is allowed.
-void FreeTDataSourceList(platform::TObjectList* list) noexcept;
+ZOR_EXPORT void FreeTDataSourceList(platform::TObjectList* list) noexcept;
 
 }  // namespace zorSerializerCore

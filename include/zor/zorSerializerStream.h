@@ -31,6 +31,8 @@
 // result. Thread contract: no state; each call uses only what it is given.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 
 #include "platform/classes.h"
@@ -43,11 +45,11 @@ constexpr int32_t kDefaultStreamPieceSize = 64 * 1024;
 }
 
 // The same two entry points in each module's namespace.
-#define ZOR_SERIALIZER_STREAM_ENTRY_POINTS(Module, Model, Factory)                                  \
-  namespace Module {                                                                                \
-  int64_t SerializeTDataSourceListToStream(platform::TObjectList* list, platform::TStream& stream); \
-  platform::TObjectList* DeSerializeTDataSourceListFromStream(                                      \
-      platform::TStream& stream, int32_t pieceSize = zorSerializerCore::kDefaultStreamPieceSize);   \
+#define ZOR_SERIALIZER_STREAM_ENTRY_POINTS(Module, Model, Factory)                                             \
+  namespace Module {                                                                                           \
+  ZOR_EXPORT int64_t SerializeTDataSourceListToStream(platform::TObjectList* list, platform::TStream& stream); \
+  ZOR_EXPORT platform::TObjectList* DeSerializeTDataSourceListFromStream(                                      \
+      platform::TStream& stream, int32_t pieceSize = zorSerializerCore::kDefaultStreamPieceSize);              \
   }
 ZOR_SERIALIZER_MODULES(ZOR_SERIALIZER_STREAM_ENTRY_POINTS)
 #undef ZOR_SERIALIZER_STREAM_ENTRY_POINTS

@@ -21,6 +21,8 @@
 // a time. The endpoint settings may be changed from any thread.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 
@@ -32,14 +34,14 @@ namespace zorTelemetria {
 
 // Misuse of the telemetry: an event name the counter file cannot hold, an
 // endpoint setting that is not valid.
-class EzorTelemetriaException : public platform::Exception {
+class ZOR_EXPORT EzorTelemetriaException : public platform::Exception {
  public:
   using platform::Exception::Exception;
 };
 
 // The endpoint answered a batch with a status outside 200..299; the batch
 // counts as not delivered.
-class EzorTelemetriaHttpError : public EzorTelemetriaException {
+class ZOR_EXPORT EzorTelemetriaHttpError : public EzorTelemetriaException {
  public:
   EzorTelemetriaHttpError(const std::string& message, int32_t status)
       : EzorTelemetriaException(message), status_(status) {}
@@ -50,7 +52,7 @@ class EzorTelemetriaHttpError : public EzorTelemetriaException {
 };
 
 // The telemetry's operations; holds no state.
-class TzorTelemetriaBase {
+class ZOR_EXPORT TzorTelemetriaBase {
  public:
   virtual ~TzorTelemetriaBase() = default;
 
@@ -79,7 +81,7 @@ class TzorTelemetriaBase {
 };
 
 // The process-wide telemetry object (see GetTelemetria).
-class TzorTelemetria : public TzorTelemetriaBase {
+class ZOR_EXPORT TzorTelemetria : public TzorTelemetriaBase {
  public:
   // Freeing the object that GetTelemetria returned makes the next
   // GetTelemetria create a new one.
@@ -117,7 +119,7 @@ class TzorTelemetria : public TzorTelemetriaBase {
 // (it may live until the process ends); freeing it is allowed. Safe to call
 // from several threads at once: first calls made together still create one
 // object (creation and the destructor's reset are serialized by one lock).
-TzorTelemetria* GetTelemetria();
+ZOR_EXPORT TzorTelemetria* GetTelemetria();
 
 // The batch document for the text of one counter file: every line holding
 // "=" gives one action, the name before the first "=" and the count after it.
@@ -129,20 +131,20 @@ TzorTelemetria* GetTelemetria();
 // Example: {"componente":"C","instalacao":"I","versao":"V",
 // "cnpjSoftwareHouse":"S","cnpjEmitente":"E","acoes":[{ "descricao":"A", "total":3 }]}
 // (on one line).
-std::string MontarLote(const std::string& TextoArquivo, const std::string& Componente, const std::string& Instalacao,
-                       const std::string& Versao, const std::string& CnpjSoftwareHouse,
-                       const std::string& CnpjEmitente);
+ZOR_EXPORT std::string MontarLote(const std::string& TextoArquivo, const std::string& Componente,
+                                  const std::string& Instalacao, const std::string& Versao,
+                                  const std::string& CnpjSoftwareHouse, const std::string& CnpjEmitente);
 
 // Endpoint settings. `Host` is a DNS name, an IPv4 address or a bracketed
 // IPv6 address ("[::1]"); anything else (empty, a scheme, a path, blanks)
 // raises EzorTelemetriaException, as does a port of 0.
-void SetTelemetriaEndpoint(const std::string& Host, uint16_t Port = 80);
+ZOR_EXPORT void SetTelemetriaEndpoint(const std::string& Host, uint16_t Port = 80);
 // Connect and whole-exchange limits in milliseconds, REQUIRES 0 < connect <
 // total (else EzorTelemetriaException).
-void SetTelemetriaTimeouts(int32_t ConnectMs, int32_t TotalMs);
+ZOR_EXPORT void SetTelemetriaTimeouts(int32_t ConnectMs, int32_t TotalMs);
 // Back to the build's host, port 80 and the default time-outs.
-void ResetTelemetriaSettings();
+ZOR_EXPORT void ResetTelemetriaSettings();
 // The URL batches are posted to, for instance "http://localhost/v2/batch".
-std::string TelemetriaEndpointUrl();
+ZOR_EXPORT std::string TelemetriaEndpointUrl();
 
 }  // namespace zorTelemetria

@@ -95,7 +95,7 @@ void TClientDataSet::SetDataSource(TDataSource* source) {
     TDataSet* master = s->dataset_;
     if (master == nullptr) break;
     if (master == this) m.Fail("Circular datalinks are not allowed");
-    s = dbi::ImplAccess::Of(*master).master_source;
+    s = internal::ImplAccess::Of(*master).master_source;
   }
   if (Active()) {
     m.CheckBrowseMode();

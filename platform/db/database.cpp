@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/datetime.h"
@@ -65,27 +66,27 @@ void DropFields(TDataSet& dataset) {
 TSqlParam ParamFromField(const TField& field) {
   TSqlParam p;
   if (field.IsNull()) return p;
-  switch (dbi::KindOf(field.DataType())) {
-    case dbi::ValueKind::kInteger:
+  switch (internal::KindOf(field.DataType())) {
+    case internal::ValueKind::kInteger:
       p.kind = TSqlParam::kInteger;
       p.integer = field.AsLargeInt();
       break;
-    case dbi::ValueKind::kFloat:
+    case internal::ValueKind::kFloat:
       p.kind = TSqlParam::kFloat;
       p.real = field.AsFloat();
       break;
-    case dbi::ValueKind::kBoolean:
+    case internal::ValueKind::kBoolean:
       p.kind = TSqlParam::kBoolean;
       p.integer = field.AsBoolean() ? 1 : 0;
       break;
-    case dbi::ValueKind::kDateTime:
+    case internal::ValueKind::kDateTime:
       p.kind = TSqlParam::kDateTime;
       p.real = field.AsDateTime();
-      p.text = dbbridge::DateTimeParamText(p.real);
+      p.text = internal::DateTimeParamText(p.real);
       if (field.DataType() == ftTime) p.text = p.text.substr(11);
       if (field.DataType() == ftDate) p.text.resize(10);
       break;
-    case dbi::ValueKind::kText:
+    case internal::ValueKind::kText:
       if (field.DataType() == ftBlob) {
         p.kind = TSqlParam::kBlob;
         p.text = field.AsString();
@@ -96,6 +97,60 @@ TSqlParam ParamFromField(const TField& field) {
       break;
   }
   return p;
+}
+
+[[noreturn]] void NotOfColumnKind(const TSqlParam& p, const TSqlColumn& column, int64_t row, const char* kind) {
+  const std::string value = p.kind == TSqlParam::kBlob    ? "a blob"
+                            : p.kind == TSqlParam::kFloat ? "the number " + FloatToStrGeneral(p.real, 17)
+                                                          : "'" + p.text + "'";
+  throw ESqlError(
+      "Cannot write row " + IntToStr(row) + " into column \"" + column.name + "\": " + value + " is not " + kind,
+      "SQLITE_MISMATCH");
+}
+
+// Makes `p` a value of the kind of `column`, as a database that keeps values
+// as given (SQLite) will read it back: texts become booleans and numbers.
+// Raises for a value the column's reader would refuse.
+void FitToColumn(TSqlParam& p, const TSqlColumn& column, int64_t row) {
+  if (p.kind == TSqlParam::kNull) return;
+  const bool text = p.kind == TSqlParam::kText;
+  const bool notNumeric = p.kind == TSqlParam::kDateTime || p.kind == TSqlParam::kBlob;
+  switch (internal::KindOf(column.type)) {
+    case internal::ValueKind::kBoolean: {
+      bool value = false;
+      if (notNumeric || (text && !internal::TryTextToBool(p.text, value))) NotOfColumnKind(p, column, row, "a boolean");
+      if (text) p = TSqlParam{TSqlParam::kBoolean, value ? 1 : 0, 0, {}};
+      return;
+    }
+    case internal::ValueKind::kInteger: {
+      // A whole number: an integer text, or a number (or number text) without a fraction.
+      int64_t whole = 0;
+      if (text && TryStrToInt64(p.text, whole)) {
+        p = TSqlParam{TSqlParam::kInteger, whole, 0, {}};
+        return;
+      }
+      double real = p.real;
+      if (notNumeric || (text && !TryStrToFloat(p.text, real))) NotOfColumnKind(p, column, row, "an integer");
+      const bool fraction = !(real == std::trunc(real) && std::fabs(real) < 9.2e18);
+      if ((text || p.kind == TSqlParam::kFloat) && fraction) NotOfColumnKind(p, column, row, "an integer");
+      if (text) p = TSqlParam{TSqlParam::kInteger, static_cast<int64_t>(real), 0, {}};
+      return;
+    }
+    case internal::ValueKind::kFloat: {
+      double value = 0;
+      if (notNumeric || (text && !TryStrToFloat(p.text, value))) NotOfColumnKind(p, column, row, "a number");
+      if (text) p = TSqlParam{TSqlParam::kFloat, 0, value, {}};
+      return;
+    }
+    case internal::ValueKind::kDateTime: {
+      double value = 0;
+      if (p.kind == TSqlParam::kBlob || (text && !internal::ParseDateTimeText(p.text, value))) {
+        NotOfColumnKind(p, column, row, "a date-time");
+      }
+      return;
+    }
+    case internal::ValueKind::kText: return;
+  }
 }
 
 }  // namespace
@@ -139,7 +194,7 @@ void TDatabase::QueryInto(TClientDataSet& dataset, const std::string& sql, const
       bool widen = false;
       for (int i = 0; i < count; ++i) {
         const TSqlColumn& column = columns[static_cast<size_t>(i)];
-        if (dbi::KindOf(column.type) != dbi::ValueKind::kText || cursor->IsNull(i)) continue;
+        if (internal::KindOf(column.type) != internal::ValueKind::kText || cursor->IsNull(i)) continue;
         texts[static_cast<size_t>(i)] =
             column.type == ftBlob ? std::string(cursor->Text(i)) : FromDatabaseText(cursor->Text(i));
         TField* f = dataset.Fields()[i];
@@ -163,12 +218,12 @@ void TDatabase::QueryInto(TClientDataSet& dataset, const std::string& sql, const
       for (int i = 0; i < count; ++i) {
         TField* f = dataset.Fields()[i];
         if (cursor->IsNull(i)) continue;  // a new row starts null
-        switch (dbi::KindOf(columns[static_cast<size_t>(i)].type)) {
-          case dbi::ValueKind::kInteger: f->SetAsLargeInt(cursor->Integer(i)); break;
-          case dbi::ValueKind::kFloat: f->SetAsFloat(cursor->Float(i)); break;
-          case dbi::ValueKind::kBoolean: f->SetAsBoolean(cursor->Boolean(i)); break;
-          case dbi::ValueKind::kDateTime: f->SetAsDateTime(cursor->DateTime(i)); break;
-          case dbi::ValueKind::kText: f->SetAsString(texts[static_cast<size_t>(i)]); break;
+        switch (internal::KindOf(columns[static_cast<size_t>(i)].type)) {
+          case internal::ValueKind::kInteger: f->SetAsLargeInt(cursor->Integer(i)); break;
+          case internal::ValueKind::kFloat: f->SetAsFloat(cursor->Float(i)); break;
+          case internal::ValueKind::kBoolean: f->SetAsBoolean(cursor->Boolean(i)); break;
+          case internal::ValueKind::kDateTime: f->SetAsDateTime(cursor->DateTime(i)); break;
+          case internal::ValueKind::kText: f->SetAsString(texts[static_cast<size_t>(i)]); break;
         }
       }
       dataset.Post();
@@ -206,7 +261,7 @@ int64_t TDatabase::WriteDataSet(TDataSet& dataset, const std::string& table, TWr
   if (!dataset.Active()) throw EDatabaseError("Cannot write the closed dataset '" + dataset.Name() + "'");
   const std::string quotedTable = QuoteIdentifier(table);
   std::vector<TField*> keys;
-  for (const std::u16string& name : dbi::SplitFieldNames(keyFields)) keys.push_back(dataset.FieldByName(name));
+  for (const std::u16string& name : internal::SplitFieldNames(keyFields)) keys.push_back(dataset.FieldByName(name));
   if (mode != TWriteMode::wmInsert && keys.empty()) {
     throw EDatabaseError("Cannot update the table " + quotedTable + " by key: no key fields given");
   }
@@ -238,44 +293,67 @@ int64_t TDatabase::WriteDataSet(TDataSet& dataset, const std::string& table, TWr
   }
   updateOrder.insert(updateOrder.end(), keys.begin(), keys.end());
 
-  const bool nested = in_transaction_;
+  // The column of each field, with its kind where values must be fitted to it.
+  const bool fit = KeepsValuesAsGiven();
+  std::vector<TSqlColumn> columns(all.size());
+  if (fit) {
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < all.size(); ++i) sql += (i ? ", " : "") + column(all[i]);
+    std::unique_ptr<TSqlCursor> described = Run(sql + " FROM " + quotedTable + " WHERE 0 = 1", {});
+    described->Next();
+    columns = described->Columns();
+  }
+  std::vector<const TSqlColumn*> allColumns, updateColumns;
+  for (size_t i = 0; i < all.size(); ++i) allColumns.push_back(&columns[i]);
+  for (const TField* f : updateOrder) {
+    updateColumns.push_back(&columns[static_cast<size_t>(std::find(all.begin(), all.end(), f) - all.begin())]);
+  }
+  // The values of `fields` on the current row, the `row`-th written.
+  auto params = [&](const std::vector<TField*>& fields, const std::vector<const TSqlColumn*>& at, int64_t row) {
+    std::vector<TSqlParam> out;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      out.push_back(ParamFromField(*fields[i]));
+      if (fit) FitToColumn(out.back(), *at[i], row);
+    }
+    return out;
+  };
+
+  const bool nested = InTransaction();
   Execute(nested ? "SAVEPOINT zor_write" : "BEGIN");
   int64_t written = 0;
+  // The statements outlive the transaction's end below: releasing one may
+  // need a transaction that a failed statement has not aborted.
+  std::unique_ptr<TSqlStatement> insert, update;
   try {
-    std::unique_ptr<TSqlStatement> insert, update;
     if (mode != TWriteMode::wmUpdate) insert = Prepare(insertSql);
     if (mode != TWriteMode::wmInsert) update = Prepare(updateSql);
-    std::vector<TSqlParam> params;
     dataset.First();
     while (!dataset.Eof()) {
       bool stored = false;
       if (update) {
-        params.clear();
-        for (const TField* f : updateOrder) params.push_back(ParamFromField(*f));
-        stored = update->Execute(params) > 0;
+        stored = update->Execute(params(updateOrder, updateColumns, written + 1)) > 0;
         if (!stored && mode == TWriteMode::wmUpdate) {
           throw ESqlError("No row of " + quotedTable + " has the key of row " + IntToStr(written + 1) + " to update",
                           "");
         }
       }
-      if (!stored) {
-        params.clear();
-        for (const TField* f : all) params.push_back(ParamFromField(*f));
-        insert->Execute(params);
-      }
+      if (!stored) insert->Execute(params(all, allColumns, written + 1));
       ++written;
       dataset.Next();
     }
-    insert.reset();
-    update.reset();
     Execute(nested ? "RELEASE SAVEPOINT zor_write" : "COMMIT");
   } catch (...) {
+    // Only what the database has not undone itself: a full disk makes
+    // SQLite roll back the whole transaction, a failed COMMIT makes
+    // PostgreSQL do so. The error raised stays the first one.
     try {
-      if (nested) {
-        Execute("ROLLBACK TO SAVEPOINT zor_write");
-        Execute("RELEASE SAVEPOINT zor_write");
-      } else {
-        Execute("ROLLBACK");
+      if (InTransaction()) {
+        if (nested) {
+          Execute("ROLLBACK TO SAVEPOINT zor_write");
+          Execute("RELEASE SAVEPOINT zor_write");
+        } else {
+          Execute("ROLLBACK");
+        }
       }
     } catch (const Exception&) {
       // The connection is gone: the server drops the open transaction itself.
@@ -285,22 +363,38 @@ int64_t TDatabase::WriteDataSet(TDataSet& dataset, const std::string& table, TWr
   return written;
 }
 
+bool TDatabase::InTransaction() const {
+  const TTransactionState state = TransactionState();
+  return state == TTransactionState::tsOpen || state == TTransactionState::tsAborted;
+}
+
 void TDatabase::StartTransaction() {
-  if (in_transaction_) throw EDatabaseError("A transaction is already active");
+  if (InTransaction()) throw EDatabaseError("A transaction is already active");
   Execute("BEGIN");
-  in_transaction_ = true;
+  transaction_started_ = true;
 }
 
 void TDatabase::Commit() {
-  if (!in_transaction_) throw EDatabaseError("No transaction is active");
-  in_transaction_ = false;
-  Execute("COMMIT");
+  const TTransactionState state = TransactionState();
+  if (state == TTransactionState::tsNone) {
+    if (!transaction_started_) throw EDatabaseError("No transaction is active");
+    transaction_started_ = false;
+    throw ESqlError("Cannot commit: the database rolled the transaction back after an earlier error", "");
+  }
+  if (state == TTransactionState::tsAborted) {
+    transaction_started_ = false;
+    Execute("ROLLBACK");
+    throw ESqlError("Cannot commit: a statement of the transaction failed, so it was rolled back", "25P02");
+  }
+  Execute("COMMIT");  // when it fails, the database says whether the transaction is still open
+  transaction_started_ = false;
 }
 
 void TDatabase::Rollback() {
-  if (!in_transaction_) throw EDatabaseError("No transaction is active");
-  in_transaction_ = false;
-  Execute("ROLLBACK");
+  const bool open = InTransaction();
+  if (!open && !transaction_started_) throw EDatabaseError("No transaction is active");
+  transaction_started_ = false;
+  if (open) Execute("ROLLBACK");
 }
 
 std::string TDatabase::QuoteIdentifier(std::string_view name) {
@@ -331,7 +425,7 @@ Variant BlobParam(std::string_view bytes) {
 
 // --- Shared helpers of the backends ---------------------------------------------
 
-namespace dbbridge {
+namespace internal {
 
 TSqlParam ParamFromVariant(const Variant& value) {
   TSqlParam p;
@@ -486,5 +580,5 @@ TFieldType KindOfDeclaredType(std::string_view declared, int& size) {
   return ftMemo;
 }
 
-}  // namespace dbbridge
+}  // namespace internal
 }  // namespace platform

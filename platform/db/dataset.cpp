@@ -10,8 +10,8 @@
 
 namespace platform {
 
-using dbi::Record;
-using dbi::Value;
+using internal::Record;
+using internal::Value;
 
 // --- Impl basics ----------------------------------------------------------------
 
@@ -97,7 +97,7 @@ TDataSet::~TDataSet() {
   for (TDataSource* s : sources) {
     s->dataset_ = nullptr;
     std::vector<TDataSet*> details = s->details_;
-    for (TDataSet* d : details) dbi::ImplAccess::Of(*d).MasterChanged(false);
+    for (TDataSet* d : details) internal::ImplAccess::Of(*d).MasterChanged(false);
   }
   if (m.master_source != nullptr) {
     auto& list = m.master_source->details_;
@@ -120,8 +120,8 @@ void TDataSet::Open() {
   m.EnsureTable();
   m.RemapTable();
   std::vector<int> keys = m.ResolveKeyFields();
-  std::unique_ptr<dbi::FilterProgram> program;
-  if (filtered_ && !filter_.empty()) program = dbi::FilterProgram::Compile(filter_, fields_);
+  std::unique_ptr<internal::FilterProgram> program;
+  if (filtered_ && !filter_.empty()) program = internal::FilterProgram::Compile(filter_, fields_);
   m.index.reset();
   ++m.index_version;
   m.key_fields = keys;
@@ -284,8 +284,8 @@ void TDataSet::Post() {
   m.CheckEditing();
   for (int i = 0; i < FieldCount(); ++i) {
     TField* f = fields_.fields_[static_cast<size_t>(i)];
-    if (f->Required() && dbi::IsNull(m.buffer[static_cast<size_t>(i)])) {
-      m.Fail("Field '" + dbi::NameForMessage(f->FieldName()) + "' must have a value");
+    if (f->Required() && internal::IsNull(m.buffer[static_cast<size_t>(i)])) {
+      m.Fail("Field '" + internal::NameForMessage(f->FieldName()) + "' must have a value");
     }
   }
   Record* r;
@@ -429,14 +429,14 @@ struct LocateKey {
 };
 
 bool MatchesKey(const LocateKey& k, const Value& v, TLocateOptions options) {
-  if (k.null) return dbi::IsNull(v);
-  if (dbi::IsNull(v)) return false;
-  if (!k.text) return dbi::CompareValues(v, k.value) == 0;
+  if (k.null) return internal::IsNull(v);
+  if (internal::IsNull(v)) return false;
+  if (!k.text) return internal::CompareValues(v, k.value) == 0;
   const std::string* s = std::get_if<std::string>(&v);
   if (s == nullptr) return false;
   bool partial = options.Contains(loPartialKey);
   if (options.Contains(loCaseInsensitive)) {
-    std::u16string folded = dbi::FoldCase(FromAnsi(*s));
+    std::u16string folded = internal::FoldCase(FromAnsi(*s));
     return partial ? folded.compare(0, k.folded.size(), k.folded) == 0 && folded.size() >= k.folded.size()
                    : folded == k.folded;
   }
@@ -448,7 +448,7 @@ bool MatchesKey(const LocateKey& k, const Value& v, TLocateOptions options) {
 bool TDataSet::Locate(std::u16string_view keyFields, const Variant& keyValues, TLocateOptions options) {
   Impl& m = *impl_;
   m.CheckActive();
-  std::vector<std::u16string> names = dbi::SplitFieldNames(keyFields);
+  std::vector<std::u16string> names = internal::SplitFieldNames(keyFields);
   if (names.empty()) m.Fail("Locate: no key fields given");
   std::vector<Variant> values;
   if (keyValues.IsArray()) {
@@ -468,21 +468,21 @@ bool TDataSet::Locate(std::u16string_view keyFields, const Variant& keyValues, T
     const Variant& v = values[i];
     if (v.IsEmpty() || v.IsNull()) {
       k.null = true;
-    } else if (dbi::KindOf(f->DataType()) == dbi::ValueKind::kText) {
+    } else if (internal::KindOf(f->DataType()) == internal::ValueKind::kText) {
       k.text = true;
       try {
         k.bytes = v.ToAnsiString();
       } catch (const EConvertError&) {
         return false;
       }
-      k.folded = dbi::FoldCase(FromAnsi(k.bytes));
+      k.folded = internal::FoldCase(FromAnsi(k.bytes));
     } else {
       try {
-        k.value = dbi::VariantToValue(*f, v);
+        k.value = internal::VariantToValue(*f, v);
       } catch (const Exception&) {
         return false;  // a key its field cannot hold matches no row
       }
-      if (dbi::IsNull(k.value)) k.null = true;
+      if (internal::IsNull(k.value)) k.null = true;
     }
     keys.push_back(std::move(k));
   }
@@ -509,8 +509,8 @@ void TDataSet::SetFilter(const std::u16string& filter) {
   Impl& m = *impl_;
   if (Active() && filtered_) {
     m.CheckBrowseMode();
-    std::unique_ptr<dbi::FilterProgram> program;
-    if (!filter.empty()) program = dbi::FilterProgram::Compile(filter, fields_);
+    std::unique_ptr<internal::FilterProgram> program;
+    if (!filter.empty()) program = internal::FilterProgram::Compile(filter, fields_);
     filter_ = filter;
     m.filter = std::move(program);
     m.RebuildView(m.CurrentRecord());
@@ -525,8 +525,8 @@ void TDataSet::SetFiltered(bool filtered) {
   Impl& m = *impl_;
   if (Active()) {
     m.CheckBrowseMode();
-    std::unique_ptr<dbi::FilterProgram> program;
-    if (filtered && !filter_.empty()) program = dbi::FilterProgram::Compile(filter_, fields_);
+    std::unique_ptr<internal::FilterProgram> program;
+    if (filtered && !filter_.empty()) program = internal::FilterProgram::Compile(filter_, fields_);
     filtered_ = filtered;
     m.filter = std::move(program);
     m.RebuildView(m.CurrentRecord());

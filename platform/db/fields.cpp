@@ -9,7 +9,7 @@
 
 namespace platform {
 
-using dbi::Value;
+using internal::Value;
 
 std::string FieldTypeName(TFieldType type) {
   switch (type) {
@@ -50,7 +50,7 @@ void TField::SetFieldName(const std::u16string& name) {
     if (dataset_->Active()) dataset_->impl().CheckInactive("SetFieldName");
     TField* other = dataset_->FindField(name);
     if (other != nullptr && other != this) {
-      throw EDatabaseError("Duplicate field name '" + dbi::NameForMessage(name) + "'");
+      throw EDatabaseError("Duplicate field name '" + internal::NameForMessage(name) + "'");
     }
   }
   field_name_ = name;
@@ -58,7 +58,8 @@ void TField::SetFieldName(const std::u16string& name) {
 
 void TField::SetSize(int size) {
   if (size < 0)
-    throw EDatabaseError("Invalid size " + IntToStr(size) + " for field '" + dbi::NameForMessage(field_name_) + "'");
+    throw EDatabaseError("Invalid size " + IntToStr(size) + " for field '" + internal::NameForMessage(field_name_) +
+                         "'");
   if (dataset_ != nullptr) dataset_->impl().CheckInactive("SetSize");
   size_ = size;
 }
@@ -69,7 +70,7 @@ void TField::SetDataSet(TDataSet* dataset) {
   if (dataset != nullptr) {
     dataset->impl().CheckInactive("SetDataSet");
     if (dataset->FindField(field_name_) != nullptr) {
-      throw EDatabaseError("Duplicate field name '" + dbi::NameForMessage(field_name_) + "'");
+      throw EDatabaseError("Duplicate field name '" + internal::NameForMessage(field_name_) + "'");
     }
   }
   if (dataset_ != nullptr) {
@@ -90,72 +91,72 @@ namespace {
 
 const Value& ValueOf(const TField& f) {
   if (f.DataSet() == nullptr) {
-    throw EDatabaseError("Field '" + dbi::NameForMessage(f.FieldName()) + "' has no dataset");
+    throw EDatabaseError("Field '" + internal::NameForMessage(f.FieldName()) + "' has no dataset");
   }
-  return dbi::ImplAccess::Of(*f.DataSet()).CurrentValue(f.Index());
+  return internal::ImplAccess::Of(*f.DataSet()).CurrentValue(f.Index());
 }
 
 }  // namespace
 
-bool TField::IsNull() const { return dbi::IsNull(ValueOf(*this)); }
-std::string TField::AsString() const { return dbi::ValueToText(*this, ValueOf(*this)); }
+bool TField::IsNull() const { return internal::IsNull(ValueOf(*this)); }
+std::string TField::AsString() const { return internal::ValueToText(*this, ValueOf(*this)); }
 int32_t TField::AsInteger() const {
-  int64_t v = dbi::ValueToInt64(*this, ValueOf(*this));
+  int64_t v = internal::ValueToInt64(*this, ValueOf(*this));
   if (v < INT32_MIN || v > INT32_MAX) {
     throw EConvertError("'" + IntToStr(v) + "' is not a valid integer value for field '" +
-                        dbi::NameForMessage(field_name_) + "'");
+                        internal::NameForMessage(field_name_) + "'");
   }
   return static_cast<int32_t>(v);
 }
-int64_t TField::AsLargeInt() const { return dbi::ValueToInt64(*this, ValueOf(*this)); }
-double TField::AsFloat() const { return dbi::ValueToDouble(*this, ValueOf(*this)); }
-bool TField::AsBoolean() const { return dbi::ValueToBool(*this, ValueOf(*this)); }
-TDateTime TField::AsDateTime() const { return dbi::ValueToDateTime(*this, ValueOf(*this)); }
-Variant TField::AsVariant() const { return dbi::ValueToVariant(*this, ValueOf(*this)); }
+int64_t TField::AsLargeInt() const { return internal::ValueToInt64(*this, ValueOf(*this)); }
+double TField::AsFloat() const { return internal::ValueToDouble(*this, ValueOf(*this)); }
+bool TField::AsBoolean() const { return internal::ValueToBool(*this, ValueOf(*this)); }
+TDateTime TField::AsDateTime() const { return internal::ValueToDateTime(*this, ValueOf(*this)); }
+Variant TField::AsVariant() const { return internal::ValueToVariant(*this, ValueOf(*this)); }
 
 namespace {
 
 void Store(TField& f, Value v) {
   if (f.DataSet() == nullptr) {
-    throw EDatabaseError("Field '" + dbi::NameForMessage(f.FieldName()) + "' has no dataset");
+    throw EDatabaseError("Field '" + internal::NameForMessage(f.FieldName()) + "' has no dataset");
   }
-  dbi::ImplAccess::Of(*f.DataSet()).SetCurrentValue(f.Index(), std::move(v));
+  internal::ImplAccess::Of(*f.DataSet()).SetCurrentValue(f.Index(), std::move(v));
 }
 
 // Checks the dataset's state before converting, so that a closed dataset
 // reports that rather than a conversion problem.
 void CheckWritable(const TField& f) {
   if (f.DataSet() == nullptr) {
-    throw EDatabaseError("Field '" + dbi::NameForMessage(f.FieldName()) + "' has no dataset");
+    throw EDatabaseError("Field '" + internal::NameForMessage(f.FieldName()) + "' has no dataset");
   }
-  dbi::ImplAccess::Of(*f.DataSet()).CheckEditing();
+  internal::ImplAccess::Of(*f.DataSet()).CheckEditing();
 }
 
 }  // namespace
 
 void TField::SetAsString(std::string_view text) {
   CheckWritable(*this);
-  Store(*this, dbi::TextToValue(*this, text));
+  Store(*this, internal::TextToValue(*this, text));
 }
 void TField::SetAsLargeInt(int64_t value) {
   CheckWritable(*this);
-  Store(*this, dbi::Int64ToValue(*this, value));
+  Store(*this, internal::Int64ToValue(*this, value));
 }
 void TField::SetAsFloat(double value) {
   CheckWritable(*this);
-  Store(*this, dbi::DoubleToValue(*this, value));
+  Store(*this, internal::DoubleToValue(*this, value));
 }
 void TField::SetAsBoolean(bool value) {
   CheckWritable(*this);
-  Store(*this, dbi::BoolToValue(*this, value));
+  Store(*this, internal::BoolToValue(*this, value));
 }
 void TField::SetAsDateTime(TDateTime value) {
   CheckWritable(*this);
-  Store(*this, dbi::DateTimeToValue(*this, value));
+  Store(*this, internal::DateTimeToValue(*this, value));
 }
 void TField::SetAsVariant(const Variant& value) {
   CheckWritable(*this);
-  Store(*this, dbi::VariantToValue(*this, value));
+  Store(*this, internal::VariantToValue(*this, value));
 }
 void TField::Clear() {
   CheckWritable(*this);
@@ -194,14 +195,14 @@ TField* TFields::Fields(int index) const {
 
 TField* TFields::FindField(std::u16string_view name) const {
   for (TField* f : fields_) {
-    if (dbi::SameName(f->FieldName(), name)) return f;
+    if (internal::SameName(f->FieldName(), name)) return f;
   }
   return nullptr;
 }
 
 TField* TFields::FieldByName(std::u16string_view name) const {
   TField* f = FindField(name);
-  if (f == nullptr) throw EDatabaseError("Field '" + dbi::NameForMessage(name) + "' not found");
+  if (f == nullptr) throw EDatabaseError("Field '" + internal::NameForMessage(name) + "' not found");
   return f;
 }
 
@@ -213,9 +214,9 @@ int TFields::IndexOf(const TField* field) const {
 // --- TFieldDefs ---------------------------------------------------------------
 
 void TFieldDefs::Add(const std::u16string& name, TFieldType type, int size, bool required) {
-  if (IndexOf(name) >= 0) throw EDatabaseError("Duplicate field name '" + dbi::NameForMessage(name) + "'");
+  if (IndexOf(name) >= 0) throw EDatabaseError("Duplicate field name '" + internal::NameForMessage(name) + "'");
   if (size < 0)
-    throw EDatabaseError("Invalid size " + IntToStr(size) + " for field '" + dbi::NameForMessage(name) + "'");
+    throw EDatabaseError("Invalid size " + IntToStr(size) + " for field '" + internal::NameForMessage(name) + "'");
   defs_.push_back(TFieldDef{name, type, size, required});
 }
 
@@ -226,7 +227,7 @@ const TFieldDef& TFieldDefs::Items(int index) const {
 
 int TFieldDefs::IndexOf(std::u16string_view name) const {
   for (size_t i = 0; i < defs_.size(); ++i) {
-    if (dbi::SameName(defs_[i].name, name)) return static_cast<int>(i);
+    if (internal::SameName(defs_[i].name, name)) return static_cast<int>(i);
   }
   return -1;
 }

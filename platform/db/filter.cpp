@@ -7,7 +7,7 @@
 #include "platform/exceptions.h"
 #include "platform/strings.h"
 
-namespace platform::dbi {
+namespace platform::internal {
 namespace {
 
 constexpr int kMaxDepth = 200;
@@ -420,4 +420,4 @@ std::unique_ptr<FilterProgram> FilterProgram::Compile(std::u16string_view text, 
 
 bool FilterProgram::Matches(const std::vector<Value>& values) const { return Evaluate(*root_, values); }
 
-}  // namespace platform::dbi
+}  // namespace platform::internal

@@ -23,19 +23,34 @@ std::string Trimmed(const char* message) {
   return text;
 }
 
-// Raises for a failed result (or a lost connection); frees `result`.
+// Raises for a failed result (null: the call failed before one came back);
+// frees it and drops the results after it. Only a connection whose status
+// is bad is a lost one: an error code of class 08 from a live connection
+// (08P01: a wrong number of parameters) is an error of the statement.
 [[noreturn]] void Fail(PGconn* conn, PGresult* result, const std::string& what) {
   std::string message = Trimmed(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(conn));
   if (message.empty()) message = Trimmed(PQerrorMessage(conn));
   const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
   std::string code = state != nullptr ? state : "";
   PQclear(result);
-  const bool lost = PQstatus(conn) == CONNECTION_BAD || code.rfind("08", 0) == 0 || code == "57P01";
-  if (lost) {
+  while (PGresult* r = PQgetResult(conn)) PQclear(r);
+  if (PQstatus(conn) == CONNECTION_BAD) {
     throw ESqlConnectionError(what + ": the connection to the server was lost: " + message,
                               code.empty() ? "08006" : code);
   }
   throw ESqlError(what + ": " + message, code);
+}
+
+// The rows an INSERT, UPDATE, DELETE or MERGE changed, from its command tag
+// ("INSERT 0 2", "UPDATE 3"); 0 for any other statement (a SELECT's tag
+// counts the rows it read).
+int64_t ChangedByCommand(PGresult* result) {
+  const std::string_view tag = PQcmdStatus(result);
+  bool changes = false;
+  for (std::string_view verb : {"INSERT ", "UPDATE ", "DELETE ", "MERGE "})
+    changes = changes || tag.rfind(verb, 0) == 0;
+  const char* tuples = PQcmdTuples(result);
+  return changes && tuples != nullptr && *tuples ? std::atoll(tuples) : 0;
 }
 
 // Parameters in libpq's form: texts for every kind but blobs (binary bytes).
@@ -119,30 +134,13 @@ class TPostgresCursor : public TSqlCursor {
       case PGRES_TUPLES_OK:
       case PGRES_COMMAND_OK: {
         if (!described_) Describe(result);
-        const char* tuples = PQcmdTuples(result);
-        changes_ = tuples != nullptr && *tuples ? std::atoll(tuples) : 0;
+        changes_ = ChangedByCommand(result);
         PQclear(result);
         while (PGresult* r = PQgetResult(conn_)) PQclear(r);
         done_ = true;
         return false;
       }
-      default:
-        done_ = true;
-        {
-          // Keep the first error; the rest of the results are dropped.
-          PGresult* error = result;
-          std::string message = Trimmed(PQresultErrorMessage(error));
-          const char* state = PQresultErrorField(error, PG_DIAG_SQLSTATE);
-          std::string code = state != nullptr ? state : "";
-          PQclear(error);
-          while (PGresult* r = PQgetResult(conn_)) PQclear(r);
-          const bool lost = PQstatus(conn_) == CONNECTION_BAD || code.rfind("08", 0) == 0 || code == "57P01";
-          if (lost) {
-            throw ESqlConnectionError("Cannot run the statement: the connection to the server was lost: " + message,
-                                      code.empty() ? "08006" : code);
-          }
-          throw ESqlError("Cannot run the statement: " + message, code);
-        }
+      default: done_ = true; Fail(conn_, result, "Cannot run the statement");  // the first error; the rest are dropped
     }
   }
 
@@ -170,7 +168,7 @@ class TPostgresCursor : public TSqlCursor {
   }
   double DateTime(int c) override {
     double value;
-    if (dbbridge::ParseDateTimeText(Raw(c), value)) return value;
+    if (internal::ParseDateTimeText(Raw(c), value)) return value;
     Unreadable(c, "a date-time");
   }
   std::string_view Text(int c) override {
@@ -258,8 +256,7 @@ class TPostgresStatement : public TSqlStatement {
                                       bound.formats.data(), 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail(conn_, result, "Cannot run the statement");
-    const char* tuples = PQcmdTuples(result);
-    const int64_t changed = tuples != nullptr && *tuples ? std::atoll(tuples) : 0;
+    const int64_t changed = ChangedByCommand(result);
     PQclear(result);
     return changed;
   }
@@ -280,7 +277,7 @@ class TPostgresDatabase : public TDatabase {
     CheckConnection();
     std::vector<TSqlParam> converted;
     converted.reserve(params.size());
-    for (const Variant& v : params) converted.push_back(dbbridge::ParamFromVariant(v));
+    for (const Variant& v : params) converted.push_back(internal::ParamFromVariant(v));
     Bound bound(converted);
     if (PQsendQueryParams(conn_, sql.c_str(), bound.Count(), nullptr, bound.values.data(), bound.lengths.data(),
                           bound.formats.data(), 0) == 0) {
@@ -299,6 +296,15 @@ class TPostgresDatabase : public TDatabase {
     return std::make_unique<TPostgresStatement>(conn_, name);
   }
   std::string Placeholder(int index) const override { return "$" + IntToStr(index); }
+  TTransactionState TransactionState() const override {
+    switch (PQtransactionStatus(conn_)) {
+      case PQTRANS_IDLE: return TTransactionState::tsNone;
+      case PQTRANS_INERROR: return TTransactionState::tsAborted;
+      case PQTRANS_UNKNOWN: return TTransactionState::tsLost;
+      default: return TTransactionState::tsOpen;  // in a transaction, or a command under way
+    }
+  }
+  bool KeepsValuesAsGiven() const override { return false; }
 
  private:
   void CheckConnection() {

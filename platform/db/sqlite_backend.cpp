@@ -107,6 +107,14 @@ sqlite3_stmt* PrepareStatement(sqlite3* db, const std::string& sql) {
   return stmt;
 }
 
+// The rows a statement that ran to its end changed, given the connection's
+// total before it started. sqlite3_changes64 tells those of the last
+// INSERT, UPDATE or DELETE, which is stale after any other statement; the
+// total moves only when rows were changed (by the statement or its triggers).
+int64_t RowsChangedSince(sqlite3* db, int64_t totalBefore) {
+  return sqlite3_total_changes64(db) != totalBefore ? sqlite3_changes64(db) : 0;
+}
+
 struct StatementHandle {
   sqlite3_stmt* stmt;
   ~StatementHandle() { sqlite3_finalize(stmt); }
@@ -114,7 +122,7 @@ struct StatementHandle {
 
 class TSQLiteCursor : public TSqlCursor {
  public:
-  TSQLiteCursor(sqlite3* db, sqlite3_stmt* stmt) : db_(db), handle_{stmt} {}
+  TSQLiteCursor(sqlite3* db, sqlite3_stmt* stmt) : db_(db), handle_{stmt}, total_before_(sqlite3_total_changes64(db)) {}
 
   bool Next() override {
     if (done_) return false;
@@ -125,7 +133,7 @@ class TSQLiteCursor : public TSqlCursor {
     }
     done_ = true;
     if (rc != SQLITE_DONE) Fail(db_, rc, "Cannot run the statement");
-    changes_ = sqlite3_column_count(handle_.stmt) == 0 ? sqlite3_changes64(db_) : 0;
+    changes_ = RowsChangedSince(db_, total_before_);
     if (!described_) Describe(false);
     return false;
   }
@@ -157,11 +165,11 @@ class TSQLiteCursor : public TSqlCursor {
   }
   double DateTime(int c) override {
     switch (sqlite3_column_type(handle_.stmt, c)) {
-      case SQLITE_INTEGER: return dbbridge::FromUnixSeconds(static_cast<double>(sqlite3_column_int64(handle_.stmt, c)));
-      case SQLITE_FLOAT: return dbbridge::FromJulianDay(sqlite3_column_double(handle_.stmt, c));
+      case SQLITE_INTEGER: return internal::FromUnixSeconds(static_cast<double>(sqlite3_column_int64(handle_.stmt, c)));
+      case SQLITE_FLOAT: return internal::FromJulianDay(sqlite3_column_double(handle_.stmt, c));
       default: {
         double value;
-        if (dbbridge::ParseDateTimeText(Text(c), value)) return value;
+        if (internal::ParseDateTimeText(Text(c), value)) return value;
         Unreadable(c, "a date-time");
       }
     }
@@ -188,7 +196,7 @@ class TSQLiteCursor : public TSqlCursor {
       column.name = name != nullptr ? name : "";
       const char* declared = sqlite3_column_decltype(handle_.stmt, c);
       if (declared != nullptr) {
-        column.type = dbbridge::KindOfDeclaredType(declared, column.size);
+        column.type = internal::KindOfDeclaredType(declared, column.size);
       } else if (haveRow) {
         switch (sqlite3_column_type(handle_.stmt, c)) {
           case SQLITE_INTEGER: column.type = ftLargeint; break;
@@ -210,6 +218,7 @@ class TSQLiteCursor : public TSqlCursor {
   sqlite3* db_;
   StatementHandle handle_;
   std::vector<TSqlColumn> columns_;
+  int64_t total_before_;
   bool described_ = false;
   bool done_ = false;
   int64_t changes_ = 0;
@@ -220,11 +229,12 @@ class TSQLiteStatement : public TSqlStatement {
   TSQLiteStatement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), handle_{stmt} {}
   int64_t Execute(const std::vector<TSqlParam>& params) override {
     Bind(db_, handle_.stmt, params);
+    const int64_t totalBefore = sqlite3_total_changes64(db_);
     int rc;
     while ((rc = sqlite3_step(handle_.stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) Fail(db_, rc, "Cannot run the statement");
-    return sqlite3_changes64(db_);
+    return RowsChangedSince(db_, totalBefore);
   }
 
  private:
@@ -244,7 +254,7 @@ class TSQLiteDatabase : public TDatabase {
     auto cursor = std::make_unique<TSQLiteCursor>(db_, stmt);  // owns stmt from here
     std::vector<TSqlParam> bound;
     bound.reserve(params.size());
-    for (const Variant& v : params) bound.push_back(dbbridge::ParamFromVariant(v));
+    for (const Variant& v : params) bound.push_back(internal::ParamFromVariant(v));
     Bind(db_, stmt, bound);
     return cursor;
   }
@@ -252,6 +262,10 @@ class TSQLiteDatabase : public TDatabase {
     return std::make_unique<TSQLiteStatement>(db_, PrepareStatement(db_, sql));
   }
   std::string Placeholder(int index) const override { return "?" + IntToStr(index); }
+  TTransactionState TransactionState() const override {
+    return sqlite3_get_autocommit(db_) != 0 ? TTransactionState::tsNone : TTransactionState::tsOpen;
+  }
+  bool KeepsValuesAsGiven() const override { return true; }
 
  private:
   sqlite3* db_;

@@ -8,7 +8,7 @@
 #include "platform/exceptions.h"
 #include "platform/strings.h"
 
-namespace platform::dbi {
+namespace platform::internal {
 namespace {
 
 // The platform's date range: 0001-01-01 to 9999-12-31.
@@ -44,19 +44,6 @@ Value CheckedText(const TField& f, std::string_view text) {
   return std::string(text);
 }
 
-bool TryTextToBool(std::string_view text, bool& value) {
-  std::u16string folded = FoldCase(Widen(text));
-  if (folded == u"true" || folded == u"t" || folded == u"yes" || folded == u"y" || folded == u"1") {
-    value = true;
-    return true;
-  }
-  if (folded == u"false" || folded == u"f" || folded == u"no" || folded == u"n" || folded == u"0") {
-    value = false;
-    return true;
-  }
-  return false;
-}
-
 // Reads `count` digits (exactly) at text[pos...]; advances pos.
 bool ReadDigits(std::string_view text, size_t& pos, size_t minCount, size_t maxCount, int& value) {
   size_t start = pos;
@@ -75,6 +62,19 @@ bool Expect(std::string_view text, size_t& pos, char c) {
 }
 
 }  // namespace
+
+bool TryTextToBool(std::string_view text, bool& value) {
+  std::u16string folded = FoldCase(Widen(text));
+  if (folded == u"true" || folded == u"t" || folded == u"yes" || folded == u"y" || folded == u"1") {
+    value = true;
+    return true;
+  }
+  if (folded == u"false" || folded == u"f" || folded == u"no" || folded == u"n" || folded == u"0") {
+    value = false;
+    return true;
+  }
+  return false;
+}
 
 ValueKind KindOf(TFieldType type) {
   switch (type) {
@@ -372,4 +372,4 @@ std::vector<std::u16string> SplitFieldNames(std::u16string_view names) {
 
 std::string NameForMessage(std::u16string_view name) { return ToAnsi(name); }
 
-}  // namespace platform::dbi
+}  // namespace platform::internal

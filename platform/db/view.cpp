@@ -2,13 +2,15 @@
 // that keep details in step with their masters.
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <vector>
 
 #include "platform/db/internal/engine.h"
 #include "platform/exceptions.h"
 #include "platform/strings.h"
 
 namespace platform {
-namespace dbi {
+namespace internal {
 
 // --- Table ------------------------------------------------------------------------
 
@@ -85,11 +87,11 @@ bool IndexLess::operator()(const KeyProbe& p, const Record* b) const {
   return false;
 }
 
-}  // namespace dbi
+}  // namespace internal
 
-using dbi::ImplAccess;
-using dbi::Record;
-using dbi::Value;
+using internal::ImplAccess;
+using internal::Record;
+using internal::Value;
 
 // --- Table layout ---------------------------------------------------------------
 
@@ -126,14 +128,17 @@ void TDataSet::Impl::EnsureTable() {
   if (ds.FieldCount() == 0) {
     const TFieldDefs& defs = ds.field_defs_;
     if (defs.Count() == 0) Fail("Cannot create the dataset: it has neither fields nor field definitions");
+    // Every definition first, so that a refused one leaves no fields behind.
+    std::vector<std::unique_ptr<TField>> made;
     for (int i = 0; i < defs.Count(); ++i) {
-      TFieldType t = defs[i].dataType;
-      if (dbi::KindOf(t) == dbi::ValueKind::kText && t != ftString) {
-        Fail("Field '" + dbi::NameForMessage(defs[i].name) + "' has an unsupported type (" + FieldTypeName(t) + ")");
+      made.emplace_back(NewFieldFromDef(defs[i]));
+      if (!made.back()) {
+        Fail("Field '" + internal::NameForMessage(defs[i].name) + "' has an unsupported type (" +
+             FieldTypeName(defs[i].dataType) + ")");
       }
     }
     for (int i = 0; i < defs.Count(); ++i) {
-      std::unique_ptr<TField> f(NewFieldFromDef(defs[i]));
+      std::unique_ptr<TField>& f = made[static_cast<size_t>(i)];
       f->SetFieldName(defs[i].name);
       f->SetRequired(defs[i].required);
       f->SetDataSet(&ds);
@@ -165,12 +170,12 @@ void TDataSet::Impl::RemapTable() {
 // --- Index and range ------------------------------------------------------------
 
 std::vector<int> TDataSet::Impl::ResolveKeyFields() const {
-  std::vector<std::u16string> names = dbi::SplitFieldNames(index_field_names);
+  std::vector<std::u16string> names = internal::SplitFieldNames(index_field_names);
   if (names.empty() && master_source != nullptr) names = master_field_list;
   std::vector<int> keys;
   for (const std::u16string& name : names) {
     TField* f = ds.FindField(name);
-    if (f == nullptr) Fail("Field '" + dbi::NameForMessage(name) + "' not found");
+    if (f == nullptr) Fail("Field '" + internal::NameForMessage(name) + "' not found");
     keys.push_back(ds.fields_.IndexOf(f));
   }
   return keys;
@@ -180,7 +185,7 @@ void TDataSet::Impl::BuildIndex() {
   index.reset();
   ++index_version;
   if (key_fields.empty()) return;
-  index = std::make_unique<dbi::Index>(dbi::IndexLess{&key_fields});
+  index = std::make_unique<internal::Index>(internal::IndexLess{&key_fields});
   for (Record* r = table.head(); r != nullptr; r = r->next) index->insert(r);
 }
 
@@ -214,10 +219,10 @@ void TDataSet::Impl::ComputeRange() {
   std::vector<Value> key;
   for (size_t i = 0; i < names.size(); ++i) {
     TField* mf = master->FindField(names[i]);
-    if (mf == nullptr) Fail("Master field '" + dbi::NameForMessage(names[i]) + "' not found");
+    if (mf == nullptr) Fail("Master field '" + internal::NameForMessage(names[i]) + "' not found");
     const Value* mv = MasterValue(*master, master->fields_.IndexOf(mf));
     if (mv == nullptr) return;  // no current master row: nothing belongs to it
-    std::optional<Value> v = dbi::CoerceValue(*mf, *mv, *ds.fields_.fields_[static_cast<size_t>(key_fields[i])]);
+    std::optional<Value> v = internal::CoerceValue(*mf, *mv, *ds.fields_.fields_[static_cast<size_t>(key_fields[i])]);
     if (!v) return;  // a master value the detail field cannot hold matches no row
     key.push_back(std::move(*v));
   }
@@ -229,7 +234,7 @@ bool TDataSet::Impl::InRange(const Record* row) const {
   if (!ranged) return true;
   if (range_empty) return false;
   for (size_t i = 0; i < range_key.size(); ++i) {
-    if (dbi::CompareValues(row->values[static_cast<size_t>(key_fields[i])], range_key[i]) != 0) return false;
+    if (internal::CompareValues(row->values[static_cast<size_t>(key_fields[i])], range_key[i]) != 0) return false;
   }
   return true;
 }
@@ -248,8 +253,8 @@ void TDataSet::Impl::RebuildView(const Record* keep) {
       // A master walked in key order asks for the range that follows the
       // last one: where that ended is then where this one starts, found with
       // two comparisons instead of a search of the whole index.
-      const dbi::KeyProbe probe{&range_key, range_key.size()};
-      const dbi::IndexLess& less = index->key_comp();
+      const internal::KeyProbe probe{&range_key, range_key.size()};
+      const internal::IndexLess& less = index->key_comp();
       auto it = index->end();
       bool found = false;
       if (range_hint_version == index_version) {
@@ -278,7 +283,7 @@ void TDataSet::Impl::RebuildView(const Record* keep) {
 }
 
 size_t TDataSet::Impl::ViewPositionByKey(const Record* row) const {
-  dbi::IndexLess less{&key_fields};
+  internal::IndexLess less{&key_fields};
   auto it =
       std::upper_bound(view.begin(), view.end(), row, [&](const Record* a, const Record* b) { return less(a, b); });
   return static_cast<size_t>(it - view.begin());
@@ -340,13 +345,13 @@ void TDataSet::Impl::FillLinkFields() {
     const Value* mv = MasterValue(*master, master->fields_.IndexOf(mf));
     if (mv == nullptr) continue;
     size_t target = static_cast<size_t>(key_fields[i]);
-    std::optional<Value> v = dbi::CoerceValue(*mf, *mv, *ds.fields_.fields_[target]);
+    std::optional<Value> v = internal::CoerceValue(*mf, *mv, *ds.fields_.fields_[target]);
     if (v) buffer[target] = std::move(*v);
   }
 }
 
 void TDataSet::Impl::SetMasterFieldsText(const std::u16string& names) {
-  master_field_list = dbi::SplitFieldNames(names);
+  master_field_list = internal::SplitFieldNames(names);
   master_fields = names;
 }
 

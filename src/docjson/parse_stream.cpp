@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "docjson.h"
+#include "platform/exceptions.h"
 #include "platform/streams.h"
 
 namespace docjson {
@@ -36,12 +37,12 @@ class ChunkReader {
   // character) and a UTF-8 byte-order mark (skipped) are recognised; any
   // other bytes are 8-bit text.
   void DetectEncoding() {
-    if (stream_.Read(bytes_, 2) == 2 && IsUtf16Mark()) {
+    if (Read(bytes_, 2) == 2 && IsUtf16Mark()) {
       wide_ = true;
       return;
     }
     stream_.Seek(0, platform::TSeekOrigin::soBeginning);
-    const int32_t n = stream_.Read(bytes_, 2);
+    const int32_t n = Read(bytes_, 2);
     if (n == 2 && (IsUtf16Mark() || (bytes_[0] != 0 && bytes_[1] == 0))) {
       wide_ = true;
       if (!IsUtf16Mark()) stream_.Seek(0, platform::TSeekOrigin::soBeginning);
@@ -58,8 +59,15 @@ class ChunkReader {
   }
   bool IsUtf16Mark() const noexcept { return bytes_[0] == 0xFF && bytes_[1] == 0xFE; }
 
+  // A failed read raises: it is not the end of the text.
+  int32_t Read(uint8_t* into, int32_t count) {
+    const int32_t n = stream_.Read(into, count);
+    if (n < 0) throw platform::EReadError(stream_.ReadErrorMessage());
+    return n;
+  }
+
   int32_t ReadNarrow() {
-    const int32_t n = stream_.Read(bytes_, kChunkUnits);
+    const int32_t n = Read(bytes_, kChunkUnits);
     for (int32_t i = 0; i < n; ++i) units_[i] = bytes_[i];
     return n > 0 ? n : 0;
   }
@@ -67,7 +75,7 @@ class ChunkReader {
   // A short read that splits a unit keeps its odd byte for the next chunk;
   // an odd last byte of the stream is dropped.
   int32_t ReadWide() {
-    const int32_t n = stream_.Read(bytes_ + carry_, 2 * kChunkUnits - carry_);
+    const int32_t n = Read(bytes_ + carry_, 2 * kChunkUnits - carry_);
     const int32_t total = carry_ + (n > 0 ? n : 0);
     const int32_t length = total / 2;
     for (int32_t i = 0; i < length; ++i) units_[i] = static_cast<char16_t>(bytes_[2 * i] | (bytes_[2 * i + 1] << 8));

@@ -10,7 +10,6 @@
 #include "docjson/utf8.h"
 #include "json_common/internal/text_tables.h"
 #include "platform/exceptions.h"
-#include "platform/files.h"
 #include "platform/streams.h"
 #include "platform/strings.h"
 
@@ -104,14 +103,11 @@ TDocParseResult ParseUtf8(std::string_view text, const TDocUtf8Options& options)
 }
 
 TDocParseResult ParseUtf8File(const std::string& fileName, bool strict, bool partial) {
-  // A folder opens, then reads as nothing: refuse it rather than parse "".
-  if (platform::DirectoryExists(fileName))
-    throw platform::EFOpenError("Cannot open file \"" + fileName + "\". Is a directory");
   platform::TFileStream file(fileName, platform::fmOpenRead | platform::fmShareDenyWrite);
   const int64_t size = file.GetSize();
   const std::string bytes = file.ReadRemaining();
   // A short read is a failure to report, not a shorter text to parse.
-  if (static_cast<int64_t>(bytes.size()) != size) throw platform::EReadError("Stream read error");
+  if (static_cast<int64_t>(bytes.size()) != size) throw platform::EReadError(file.ReadErrorMessage());
   return ParseUtf8(bytes, strict, partial);
 }
 

@@ -1,53 +1,78 @@
-// Document values out as UTF-8 JSON text.
-#include <algorithm>
+// Document values out as UTF-8 JSON text, written straight from the tree by
+// the write walk.
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "docjson.h"
+#include "docjson/internal/utf8_text.h"
+#include "docjson/internal/write_walk.h"
 #include "docjson/utf8.h"
-#include "json_common/internal/text_tables.h"
 #include "platform/streams.h"
-#include "platform/strings.h"
 
 namespace docjson {
 
+std::string TDocValue::WriteUtf8(const internal::Utf8Layout& layout) {
+  internal::Utf8StringSink sink;
+  const Utf8Text text(layout);
+  WriteWalk<Utf8Text, internal::Utf8StringSink>(sink, text).Write(*this, 0);
+  return sink.Take();
+}
+
 namespace {
 
-// The writer's text as UTF-8. Outside strings the text is ASCII, so a lone
-// surrogate can only stand inside a string or a name, where its \u escape
-// reads back as the same unit.
-std::string TextAsUtf8(std::u16string_view text) {
-  std::string out;
-  size_t run = 0;  // the start of the units not yet converted
-  for (size_t lone = platform::FindUnpairedSurrogate(text); lone != std::u16string_view::npos;
-       lone = platform::FindUnpairedSurrogate(text, run)) {
-    out += platform::ToUtf8(text.substr(run, lone - run));
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4)
-      out += platform::internal::kHexDigitsLower[(text[lone] >> shift) & 0xF];
-    run = lone + 1;
-  }
-  out += platform::ToUtf8(text.substr(run));
-  return out;
+// AsJSon's layout and escaping, as UTF-8.
+internal::Utf8Layout HouseLayout(bool indent, bool escape) {
+  internal::Utf8Layout layout;
+  layout.indent = indent;
+  layout.width = 1;
+  layout.crlf = true;
+  layout.escape_slash = true;
+  layout.ascii_only = escape;
+  layout.house = true;
+  return layout;
+}
+
+internal::Utf8Layout LayoutOf(const TDocUtf8WriteOptions& options) {
+  internal::Utf8Layout layout;
+  layout.indent = options.Indent;
+  layout.width = options.IndentWidth;
+  layout.crlf = options.CrLf;
+  layout.escape_slash = options.EscapeSlash;
+  layout.ascii_only = options.AsciiOnly;
+  return layout;
+}
+
+int64_t Save(const std::string& text, platform::TStream& stream) {
+  stream.WriteAll(text);
+  return static_cast<int64_t>(text.size());
 }
 
 }  // namespace
 
 std::string AsJSonUtf8(const IDocValue& value, bool indent, bool escape) {
-  if (!value) return "null";
-  return TextAsUtf8(value->AsJSon(indent, escape));
+  return value ? value->WriteUtf8(HouseLayout(indent, escape)) : "null";
+}
+
+std::string AsJSonUtf8(const IDocValue& value, const TDocUtf8WriteOptions& options) {
+  return value ? value->WriteUtf8(LayoutOf(options)) : "null";
 }
 
 int64_t SaveToUtf8(const IDocValue& value, platform::TStream& stream, bool indent, bool escape) {
-  const std::string text = AsJSonUtf8(value, indent, escape);
-  stream.WriteAll(text);
-  return static_cast<int64_t>(text.size());
+  return Save(AsJSonUtf8(value, indent, escape), stream);
+}
+
+int64_t SaveToUtf8(const IDocValue& value, platform::TStream& stream, const TDocUtf8WriteOptions& options) {
+  return Save(AsJSonUtf8(value, options), stream);
 }
 
 int64_t SaveToUtf8File(const IDocValue& value, const std::string& fileName, bool indent, bool escape) {
   platform::TFileStream file(fileName, platform::fmCreate);
   return SaveToUtf8(value, file, indent, escape);
+}
+
+int64_t SaveToUtf8File(const IDocValue& value, const std::string& fileName, const TDocUtf8WriteOptions& options) {
+  platform::TFileStream file(fileName, platform::fmCreate);
+  return SaveToUtf8(value, file, options);
 }
 
 }  // namespace docjson

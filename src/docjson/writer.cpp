@@ -1,5 +1,5 @@
-// Writing values as JSON text: the scalars' texts and the entry points
-// Write, AsJSon, SaveTo and CalcSize over the write walk.
+// Writing values as JSON text: the entry points Write, AsJSon, SaveTo and
+// CalcSize over the write walk.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,42 +11,14 @@
 
 namespace docjson {
 
-int32_t TDocValue::FusedTextMost() const noexcept {
-  switch (kind_) {
-    case stObject:
-    case stArray:
-    case stMethod: return 0;
-    case stString: {
-      const size_t size = storage().text.size();
-      return size <= internal::kMaxFusedUnits ? 2 + internal::kEscapedUnitMost * static_cast<int32_t>(size) : 0;
-    }
-    default: return internal::kScalarMost;
-  }
-}
-
-char16_t* TDocValue::PutScalar(char16_t* out, bool escape) const {
-  switch (kind_) {
-    case stNull: return internal::PutUnits(out, u"null");
-    case stBoolean: return internal::PutUnits(out, payload().boolean ? u"true" : u"false");
-    case stInt: return internal::PutInteger(out, payload().integer);
-    case stDouble: return internal::PutDouble(out, payload().number);
-    case stCurrency: return internal::PutCurrency(out, payload().integer);
-    case stString:
-      *out++ = u'"';
-      out = internal::PutEscaped(out, storage().text, escape);
-      *out++ = u'"';
-      return out;
-    default: return out;
-  }
-}
-
 int32_t TDocValue::Write(TDocWriter& writer, bool indent, bool escape, int32_t level) {
+  const Utf16Text text(indent, escape);
   if (TDocWriterString* buffer = writer.DirectBuffer()) {
     internal::StringSink sink{*buffer};
-    return WriteWalk<internal::StringSink>(sink, indent, escape).Write(*this, level);
+    return WriteWalk<Utf16Text, internal::StringSink>(sink, text).Write(*this, level);
   }
   internal::AnySink sink{writer};
-  return WriteWalk<internal::AnySink>(sink, indent, escape).Write(*this, level);
+  return WriteWalk<Utf16Text, internal::AnySink>(sink, text).Write(*this, level);
 }
 
 namespace {

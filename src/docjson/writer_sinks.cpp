@@ -42,6 +42,10 @@ int32_t WithLowBytes(const char16_t* buffer, int32_t count, Sink sink) {
                           " code units)");
 }
 
+// What a stream sink reports for a write of `wanted` bytes: a write that
+// took fewer (a full disk) failed, whatever part of it reached the stream.
+int32_t WholeOrFailed(int32_t written, int32_t wanted) noexcept { return written == wanted ? written : -1; }
+
 int32_t Saturated(int64_t count) noexcept {
   if (count > INT32_MAX) return INT32_MAX;
   if (count < -INT32_MAX) return -INT32_MAX;
@@ -99,7 +103,8 @@ void TDocWriterStream::Reset() { stream_.SetSize(0); }
 
 int32_t TDocAnsiWriterStream::Append(const char16_t* buffer, int32_t count) {
   if (count <= 0) return 0;
-  return WithLowBytes(buffer, count, [this](const uint8_t* bytes, int32_t n) { return stream_.Write(bytes, n); });
+  return WithLowBytes(buffer, count,
+                      [this](const uint8_t* bytes, int32_t n) { return WholeOrFailed(stream_.Write(bytes, n), n); });
 }
 
 int32_t TDocUnicodeWriterStream::Append(const char16_t* buffer, int32_t count) {
@@ -107,7 +112,7 @@ int32_t TDocUnicodeWriterStream::Append(const char16_t* buffer, int32_t count) {
   // The units as they are in memory: UTF-16LE on the little-endian targets we build for.
   static_assert(sizeof(char16_t) == 2);
   if (count > internal::kMaxCount) RaiseCapacity();
-  return stream_.Write(buffer, count * 2);
+  return WholeOrFailed(stream_.Write(buffer, count * 2), count * 2);
 }
 
 // ---- Counter and socket ----

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "json/internal/byte_scan.h"
 #include "json/internal/reader_state.h"
 #include "json/internal/utf8_sequence.h"
 
@@ -12,12 +13,30 @@ namespace zor_json {
 
 namespace {
 
+// What SkipSpace must look at: whitespace (1), and in the lenient grammar
+// the other two spaces and the comment start (2).
+struct SpaceTable {
+  uint8_t bits[256] = {};
+  constexpr SpaceTable() {
+    bits[static_cast<unsigned char>(' ')] = bits[static_cast<unsigned char>('\t')] = 1;
+    bits[static_cast<unsigned char>('\r')] = bits[static_cast<unsigned char>('\n')] = 1;
+    bits[static_cast<unsigned char>('\b')] = bits[static_cast<unsigned char>('\f')] = 2;
+    bits[static_cast<unsigned char>('/')] = 2;
+  }
+};
+constexpr SpaceTable kSpaces;
+
 bool IsLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 bool IsNumberChar(unsigned char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
 }  // namespace
+
+inline bool EventReader::SpaceOrComment(char c) const noexcept {
+  const uint8_t bits = kSpaces.bits[static_cast<unsigned char>(c)];
+  return bits == 1 || (bits == 2 && options_.grammar == Grammar::kLenient);
+}
 
 EventReader::EventReader(ReaderOptions options) : options_(options), pending_(kNoToken), state_(kStart) {}
 
@@ -35,10 +54,12 @@ void EventReader::Reset() {
   pending_ = kNoToken;
   pending_offset_ = 0;
   pending_escape_ = false;
+  carry_whole_ = false;
   comment_ = 0;
   state_ = kStart;
   depth_ = 0;
   kinds_.clear();
+  in_object_ = false;
   line_ = 1;
   line_start_ = 0;
   line_cont_ = 0;
@@ -46,10 +67,6 @@ void EventReader::Reset() {
   text16_ = {};
   number_ = {};
   error_ = {};
-}
-
-bool EventReader::InObject() const noexcept {
-  return depth_ > 0 && ((kinds_[(depth_ - 1) >> 6] >> ((depth_ - 1) & 63)) & 1) != 0;
 }
 
 uint64_t EventReader::Offset() const noexcept { return seg_offset_ + static_cast<uint64_t>(p_ - seg_begin_); }
@@ -63,6 +80,7 @@ void EventReader::Segment(const char* begin, size_t size, uint64_t offset, bool 
   end_ = begin + size;
   seg_offset_ = offset;
   in_carry_ = carry;
+  carry_whole_ = carry;
 }
 
 void EventReader::Feed(std::string_view piece) {
@@ -79,9 +97,24 @@ void EventReader::Feed(std::string_view piece) {
     Segment(carry_.data(), 0, fed_, false);
     return;
   }
-  // The token is whole: read it from carry_, then the rest of the piece.
   carry_.append(piece.data(), end);
+  const Pending kind = pending_;
   pending_ = kNoToken;
+  if (kind == kBomToken) {
+    if (carry_ == "\xEF\xBB\xBF") {
+      line_start_ = 3;
+      Segment(piece.data() + end, piece.size() - end, offset + end, false);
+      return;
+    }
+    // Not a mark: the three bytes start the text, which goes on in the piece.
+    carry_.append(piece.substr(end));
+    Segment(carry_.data(), carry_.size(), 0, true);
+    carry_whole_ = false;
+    next_piece_ = {};
+    next_offset_ = fed_;
+    return;
+  }
+  // The token is whole: read it from carry_, then the rest of the piece.
   Segment(carry_.data(), carry_.size(), pending_offset_, true);
   next_piece_ = piece.substr(end);
   next_offset_ = offset + end;
@@ -137,10 +170,15 @@ bool EventReader::FindTokenEnd(std::string_view piece, size_t& end) {
 }
 
 Event EventReader::CutToken(Pending kind, const char* start) {
-  // A token the reader stands in already is whole (see Feed); only a fed
-  // piece cuts one.
+  // A token in carry_ is whole (see Feed) unless carry_ holds the start of
+  // the text after three bytes that were not a byte-order mark.
   pending_offset_ = OffsetOf(start);
-  carry_.assign(start, end_);
+  if (in_carry_) {
+    carry_.erase(0, static_cast<size_t>(start - carry_.data()));
+  } else {
+    carry_.assign(start, end_);
+  }
+  Segment(carry_.data() + carry_.size(), 0, fed_, false);
   pending_ = kind;
   pending_escape_ = false;
   if (kind == kStringToken || kind == kUnquotedToken) {
@@ -171,6 +209,7 @@ bool EventReader::SkipSpace() {
         ++line_;
         line_start_ = OffsetOf(p);
         line_cont_ = 0;
+        p = internal::SkipSpaces(p, end_);  // the indentation of the next line
       } else if (lenient && (c == '\b' || c == '\f')) {
         ++p;
       } else if (lenient && c == '/') {
@@ -235,7 +274,10 @@ bool EventReader::SkipComment() {
 Event EventReader::Next() {
   if (error_) return Event::kError;
   for (;;) {
-    if (!SkipSpace()) {
+    // Most tokens follow their separator at once or after one space: skip
+    // the skipper then.
+    if (p_ != end_ && *p_ == ' ' && comment_ == 0) ++p_;
+    if ((p_ == end_ || SpaceOrComment(*p_) || comment_ != 0) && !SkipSpace()) {
       if (error_) return Event::kError;
       if (in_carry_) {
         Segment(next_piece_.data(), next_piece_.size(), next_offset_, false);
@@ -252,7 +294,7 @@ Event EventReader::Next() {
       case kStart:
         if (c == '\xEF' && options_.skip_bom && OffsetOf(p) == 0) {
           if (end_ - p < 3) {
-            if (!(in_carry_ || finished_)) return CutToken(kBomToken, p);
+            if (!TokenEndsHere()) return CutToken(kBomToken, p);
           } else if (std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
             p_ = p + 3;
             line_start_ = 3;
@@ -407,15 +449,6 @@ Event EventReader::NameAt(const char* p) {
   return FailExpected(p);
 }
 
-Event EventReader::AfterValue(Event event) {
-  if (depth_ == 0) {
-    state_ = kDone;
-  } else {
-    state_ = InObject() ? kObjectAfter : kArrayAfter;
-  }
-  return event;
-}
-
 Event EventReader::Open(bool object, const char* at) {
   if (options_.max_depth != 0 && depth_ >= options_.max_depth)
     return Fail(ErrorCode::kTooDeep, "more than " + std::to_string(options_.max_depth) + " nested containers", at);
@@ -428,13 +461,15 @@ Event EventReader::Open(bool object, const char* at) {
     kinds_[word] &= ~bit;
   }
   ++depth_;
+  in_object_ = object;
   state_ = object ? kObjectFirst : kArrayFirst;
   return object ? Event::kBeginObject : Event::kBeginArray;
 }
 
 Event EventReader::Close() {
-  const bool object = InObject();
+  const bool object = in_object_;
   --depth_;
+  in_object_ = depth_ > 0 && ((kinds_[(depth_ - 1) >> 6] >> ((depth_ - 1) & 63)) & 1) != 0;
   return AfterValue(object ? Event::kEndObject : Event::kEndArray);
 }
 
@@ -446,9 +481,8 @@ std::string EventReader::Found(const char* at) const {
   static const char kHex[] = "0123456789ABCDEF";
   if (c >= 0x20 && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
   if (c < 0x80) return std::string("U+00") + kHex[c >> 4] + kHex[c & 15];
-  const auto* bytes = reinterpret_cast<const unsigned char*>(at);
-  const int length = internal::Utf8Sequence(bytes, reinterpret_cast<const unsigned char*>(end_));
-  if (length > 0) return "'" + std::string(at, static_cast<size_t>(length)) + "'";
+  // Outside ASCII the byte itself: the rest of its character may lie in a
+  // piece not read yet, and the message must not depend on where pieces end.
   return std::string("the byte 0x") + kHex[c >> 4] + kHex[c & 15];
 }
 

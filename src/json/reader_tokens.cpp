@@ -63,7 +63,8 @@ EventReader::Scan EventReader::DecodeEscape(const char*& q, bool final) {
   const bool lenient = options_.grammar == Grammar::kLenient;
   if (end_ - q < 2) {
     if (!final) return Scan::kCut;
-    Fail(ErrorCode::kBadString, "expected an escaped character after '\\', found the end of the text", nullptr);
+    const char* next = AfterSegment();
+    Fail(ErrorCode::kBadString, "expected an escaped character after '\\', found " + Found(next), next);
     return Scan::kFail;
   }
   const char e = q[1];
@@ -103,9 +104,9 @@ EventReader::Scan EventReader::DecodeEscape(const char*& q, bool final) {
         const char* d = q + 2 + i;
         if (d >= end_) {
           if (!final) return Scan::kCut;
+          const char* next = AfterSegment();
           Fail(ErrorCode::kBadString,
-               std::string("expected a hexadecimal digit in a '\\") + e + "' escape, found the end of the text",
-               nullptr);
+               std::string("expected a hexadecimal digit in a '\\") + e + "' escape, found " + Found(next), next);
           return Scan::kFail;
         }
         const int v = HexValue(*d);
@@ -203,7 +204,7 @@ EventReader::Scan EventReader::AppendChecked(const char*& q, bool final) {
 
 EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) {
   const bool lenient = options_.grammar == Grammar::kLenient;
-  const bool final = in_carry_ || finished_;
+  const bool final = TokenEndsHere();
   const Mark mark = MarkPosition();
   const char quote = *p;
   const char* start = p + 1;
@@ -275,7 +276,7 @@ EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) 
 }
 
 EventReader::Scan EventReader::ScanNumber(const char* p, Event& out) {
-  const bool final = in_carry_ || finished_;
+  const bool final = TokenEndsHere();
   const char* q = p;
   if (options_.grammar == Grammar::kLenient) {
     while (q < end_ && (IsDigit(*q) || *q == '-' || *q == '+' || *q == '.' || *q == 'e' || *q == 'E')) ++q;
@@ -284,59 +285,41 @@ EventReader::Scan EventReader::ScanNumber(const char* p, Event& out) {
     const json_common::NumberValue value = json_common::ConvertLenientNumber(text_);
     number_ = {value.is_integer, value.has_int64, value.finite, value.int_value, value.double_value};
     number_standard_ = json_common::IsJsonNumber(text_);
+    double_ready_ = true;
     p_ = q;
     out = AfterValue(Event::kNumber);
     return Scan::kDone;
   }
-  // RFC 8259: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-  const auto need_digit = [&](const char* what) {
-    if (q == end_) {
-      if (!final) return Scan::kCut;
-      const char* next = AfterSegment();
-      Fail(ErrorCode::kBadNumber, std::string("expected a digit ") + what + ", found " + Found(next), next);
-      return Scan::kFail;
-    }
-    if (IsDigit(*q)) return Scan::kDone;
-    Fail(ErrorCode::kBadNumber, std::string("expected a digit ") + what + ", found " + Found(q), q);
-    return Scan::kFail;
-  };
-  if (*q == '-') ++q;
-  Scan scan = need_digit("after '-'");
-  if (scan != Scan::kDone) return scan;
-  if (*q == '0') {
-    ++q;
-    if (q < end_ && IsDigit(*q)) {
+  json_common::NumberValue value;
+  json_common::DecimalParts later;
+  const json_common::NumberScan scan = json_common::ScanJsonNumber(p, end_, final, q, value, &later);
+  if (scan == json_common::NumberScan::kMore) return Scan::kCut;
+  if (scan != json_common::NumberScan::kOk) {
+    const char* what = scan == json_common::NumberScan::kNoDigitAfterMinus ? "expected a digit after '-'"
+                       : scan == json_common::NumberScan::kNoDigitAfterPoint
+                           ? "expected a digit after the decimal point"
+                       : scan == json_common::NumberScan::kNoDigitInExponent ? "expected a digit in the exponent"
+                                                                             : nullptr;
+    if (what == nullptr) {
       Fail(ErrorCode::kBadNumber, "a number cannot start with a 0 followed by a digit", q);
-      return Scan::kFail;
+    } else {
+      const char* at = q == end_ ? AfterSegment() : q;
+      Fail(ErrorCode::kBadNumber, std::string(what) + ", found " + Found(at), at);
     }
-  } else {
-    while (q < end_ && IsDigit(*q)) ++q;
+    return Scan::kFail;
   }
-  if (q < end_ && *q == '.') {
-    ++q;
-    scan = need_digit("after the decimal point");
-    if (scan != Scan::kDone) return scan;
-    while (q < end_ && IsDigit(*q)) ++q;
-  }
-  if (q < end_ && (*q == 'e' || *q == 'E')) {
-    ++q;
-    if (q < end_ && (*q == '+' || *q == '-')) ++q;
-    scan = need_digit("in the exponent");
-    if (scan != Scan::kDone) return scan;
-    while (q < end_ && IsDigit(*q)) ++q;
-  }
-  if (q == end_ && !final) return Scan::kCut;
   text_ = std::string_view(p, static_cast<size_t>(q - p));
-  const json_common::NumberValue value = json_common::ConvertJsonNumber(text_);
-  number_ = {value.is_integer, value.has_int64, value.finite, value.int_value, value.double_value};
+  number_ = {value.is_integer, value.has_int64, value.finite,   value.int_value, value.double_value,
+             later.w,          later.q,         later.negative, later.exact};
   number_standard_ = true;
+  double_ready_ = value.has_int64;
   p_ = q;
   out = AfterValue(Event::kNumber);
   return Scan::kDone;
 }
 
 EventReader::Scan EventReader::ScanWord(const char* p, Event& out) {
-  const bool final = in_carry_ || finished_;
+  const bool final = TokenEndsHere();
   const char* word = *p == 't' ? "true" : *p == 'f' ? "false" : "null";
   const size_t length = std::strlen(word);
   for (size_t i = 0; i < length; ++i) {
@@ -357,7 +340,7 @@ EventReader::Scan EventReader::ScanWord(const char* p, Event& out) {
 }
 
 EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out) {
-  const bool final = in_carry_ || finished_;
+  const bool final = TokenEndsHere();
   const Mark mark = MarkPosition();
   if (!name && (*p == 't' || *p == 'f' || *p == 'n')) {
     // The exact lower-case word, followed by something that cannot continue
@@ -408,6 +391,13 @@ EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out
     out = AfterValue(Event::kString);
   }
   return Scan::kDone;
+}
+
+double EventReader::ConvertDouble() const noexcept {
+  number_.double_value =
+      json_common::DecimalPartsToDouble({number_.w, number_.q, number_.negative, number_.exact}, text_);
+  double_ready_ = true;
+  return number_.double_value;
 }
 
 void EventReader::MakeText16() {

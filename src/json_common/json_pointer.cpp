@@ -39,6 +39,23 @@ TJsonPointer ParseUnits(std::basic_string_view<Unit> text, Decode decode) {
   return TJsonPointer(std::move(tokens));
 }
 
+template <typename Unit>
+void AppendEscapedUnits(std::basic_string_view<Unit> token, std::basic_string<Unit>& out) {
+  const Unit special[] = {Unit('~'), Unit('/'), Unit(0)};
+  if (token.find_first_of(special) == std::basic_string_view<Unit>::npos) {
+    out += token;
+    return;
+  }
+  for (Unit unit : token) {
+    if (unit == Unit('~') || unit == Unit('/')) {
+      out += Unit('~');
+      out += unit == Unit('~') ? Unit('0') : Unit('1');
+    } else {
+      out += unit;
+    }
+  }
+}
+
 }  // namespace
 
 TJsonPointer TJsonPointer::Parse(std::u16string_view text) {
@@ -76,16 +93,9 @@ bool TJsonPointer::IsProperPrefixOf(const TJsonPointer& other) const noexcept {
   return tokens_.size() < other.tokens_.size() && std::equal(tokens_.begin(), tokens_.end(), other.tokens_.begin());
 }
 
-void TJsonPointer::AppendEscaped(std::u16string_view token, std::u16string& out) {
-  for (char16_t unit : token) {
-    if (unit == u'~')
-      out += u"~0";
-    else if (unit == u'/')
-      out += u"~1";
-    else
-      out += unit;
-  }
-}
+void TJsonPointer::AppendEscaped(std::u16string_view token, std::u16string& out) { AppendEscapedUnits(token, out); }
+
+void TJsonPointer::AppendEscaped(std::string_view utf8Token, std::string& out) { AppendEscapedUnits(utf8Token, out); }
 
 std::u16string TJsonPointer::ToString() const {
   std::u16string out;

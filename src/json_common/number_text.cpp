@@ -35,6 +35,110 @@ double NearestDouble(const char* begin, const char* end, bool& finite) noexcept 
 
 }  // namespace
 
+bool ExactDecimalToDouble(bool negative, uint64_t w, int64_t q, double& out) noexcept {
+  using Format = fast_float::binary_format<double>;
+  double value = 0;
+  if (w == 0) {
+    value = 0.0;
+  } else if (q >= Format::min_exponent_fast_path() && q <= Format::max_exponent_fast_path() &&
+             w <= Format::max_mantissa_fast_path() && fast_float::detail::rounds_to_nearest()) {
+    value = static_cast<double>(w);
+    value = q < 0 ? value / Format::exact_power_of_ten(-q) : value * Format::exact_power_of_ten(q);
+  } else {
+    const fast_float::adjusted_mantissa am = fast_float::compute_float<Format>(q, w);
+    if (am.power2 < 0) return false;
+    fast_float::to_float(false, am, value);
+  }
+  out = negative ? -value : value;
+  return true;
+}
+
+double DecimalPartsToDouble(const DecimalParts& parts, std::string_view text) noexcept {
+  double value = 0;
+  if (parts.exact && ExactDecimalToDouble(parts.negative, parts.w, parts.q, value)) return value;
+  bool finite = true;
+  return NearestDouble(text.data(), text.data() + text.size(), finite);
+}
+
+NumberScan ScanJsonNumber(const char* p, const char* end, bool last, const char*& stop, NumberValue& value,
+                          DecimalParts* later) noexcept {
+  const char* const start = p;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  uint64_t w = 0;
+  int significant = 0;  // digits counted into w from the first non-zero one
+  int64_t q = 0;
+  const auto fail = [&](NumberScan why) {
+    stop = p;
+    return p == end && !last ? NumberScan::kMore : why;
+  };
+  const auto digits = [&](bool fraction) {
+    const char* from = p;
+    if (significant == 0)
+      while (p != end && *p == '0') ++p;
+    // Eight digits a step while w has room for them, then one at a time.
+    while (significant <= 11 && end - p >= 8 && fast_float::is_made_of_eight_digits_fast(p)) {
+      w = w * 100000000 + fast_float::parse_eight_digits_unrolled(p);
+      p += 8;
+      significant += 8;
+    }
+    for (; p != end && IsDigit(*p); ++p) {
+      // Past 19 digits w stops; the slow conversion reads the text.
+      if (++significant <= 19) w = w * 10 + static_cast<unsigned>(*p - '0');
+    }
+    if (fraction) q -= p - from;
+  };
+  if (p == end || !IsDigit(*p)) return fail(NumberScan::kNoDigitAfterMinus);
+  if (*p == '0') {
+    ++p;
+    if (p != end && IsDigit(*p)) return fail(NumberScan::kLeadingZero);
+  } else {
+    digits(false);
+  }
+  const int integer_digits = significant;
+  bool integer = true;
+  if (p != end && *p == '.') {
+    integer = false;
+    ++p;
+    const char* from = p;
+    digits(true);
+    if (p == from) return fail(NumberScan::kNoDigitAfterPoint);
+  }
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    integer = false;
+    ++p;
+    bool minus = false;
+    if (p != end && (*p == '+' || *p == '-')) minus = *p++ == '-';
+    const char* from = p;
+    int64_t e = 0;
+    for (; p != end && IsDigit(*p); ++p)
+      if (e < 1000000) e = e * 10 + (*p - '0');  // beyond that the value is 0 or infinite anyway
+    if (p == from) return fail(NumberScan::kNoDigitInExponent);
+    q += minus ? -e : e;
+  }
+  if (p == end && !last) {
+    stop = p;
+    return NumberScan::kMore;
+  }
+  stop = p;
+  value = NumberValue();
+  value.is_integer = integer;
+  if (integer && integer_digits <= 19 && w <= (uint64_t{1} << 63) - (negative ? 0 : 1)) {
+    value.has_int64 = true;
+    value.int_value = negative ? static_cast<int64_t>(0 - w) : static_cast<int64_t>(w);
+    value.double_value = negative && w == 0 ? -0.0 : static_cast<double>(value.int_value);
+    return NumberScan::kOk;
+  }
+  if (later != nullptr) {
+    *later = {w, q, negative, significant <= 19};
+    return NumberScan::kOk;
+  }
+  if (significant > 19 || !ExactDecimalToDouble(negative, w, q, value.double_value))
+    value.double_value = NearestDouble(start, p, value.finite);
+  value.finite = std::isfinite(value.double_value);
+  return NumberScan::kOk;
+}
+
 bool IsJsonNumber(std::string_view text) noexcept {
   size_t i = 0;
   const size_t n = text.size();
@@ -63,18 +167,8 @@ bool IsJsonNumber(std::string_view text) noexcept {
 
 NumberValue ConvertJsonNumber(std::string_view text) noexcept {
   NumberValue out;
-  const bool negative = !text.empty() && text[0] == '-';
-  // One pass (find_first_of would call memchr once per character).
-  out.is_integer = true;
-  for (const char c : text) out.is_integer &= c != '.' && c != 'e' && c != 'E';
-  if (out.is_integer && IntegerFits(text.substr(negative ? 1 : 0), negative, out.int_value)) {
-    out.has_int64 = true;
-    out.double_value = static_cast<double>(out.int_value);
-    // -0 is an integer 0, and its double keeps the sign.
-    if (negative && out.int_value == 0) out.double_value = -0.0;
-    return out;
-  }
-  out.double_value = NearestDouble(text.data(), text.data() + text.size(), out.finite);
+  const char* stop = nullptr;
+  if (!text.empty()) ScanJsonNumber(text.data(), text.data() + text.size(), true, stop, out);
   return out;
 }
 

@@ -1,12 +1,8 @@
-// The dataset-list document over the document model (zorSerializer2 to
-// zorSerializer6).
-//
-// Objects are built with their member tables (plain member names), so the
-// text lists members in the table's hash order. The text is the root's
-// AsString (compact, minimal escaping) converted to the system code page,
-// written a record of a root entry at a time (TRootRecordText). Reading converts the text from the system code page,
-// parses it with DV and reads members by name: a missing text member reads as "", a missing "Size" as 0, and a missing
-// "Type" is not "string".
+// Reading the dataset-list document over the document model (zorSerializer2
+// to zorSerializer6): the text is converted from the system code page,
+// parsed with DV, and members are read by name: a missing text member reads
+// as "", a missing "Size" as 0, and a missing "Type" is not "string".
+// (Writing is stream_writer.cpp's.)
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +13,6 @@
 #include "serializers/internal/core.h"
 #include "serializers/internal/dataset_list_reader.h"
 #include "serializers/internal/dataset_list_stream_reader.h"
-#include "serializers/internal/dataset_list_writer.h"
 
 namespace zorSerializerCore {
 namespace {
@@ -25,77 +20,11 @@ namespace {
 using docjson::IDocValue;
 using docjson::TDocValue;
 
-IDocValue NewValue(docjson::TDocType kind) { return IDocValue(new TDocValue(kind)); }
-
-struct TDocWriterModel {
-  // An array value, or none for the two lists written as text as they fill:
-  // the root and the records of a root entry.
-  using List = IDocValue;
-  using Entry = IDocValue;  // an object value, or none for a root entry
-
-  List NewList() { return text_.StartRoot() ? IDocValue() : NewValue(docjson::stArray); }
-
-  List NewRecordList(const std::string& name) {
-    if (!text_.EnterEntry()) return NewValue(docjson::stArray);
-    // A root entry: its text around the records, from the entry itself with
-    // an empty "Items".
-    IDocValue entry = NewValue(docjson::stObject);
-    entry->AsObject()->PutO(u"Items", NewValue(docjson::stArray));
-    entry->AsObject()->PutS(u"Name", platform::FromAnsi(name));
-    text_.OpenEntry(platform::ToAnsi(entry->AsString()));
-    return IDocValue();
-  }
-
-  void AddFieldEntry(List& record, const std::u16string& fieldName, const std::string& value, int32_t size) {
-    IDocValue entry = NewValue(docjson::stObject);
-    docjson::TDocTableString& members = *entry->AsObject();
-    members.PutS(u"Name", fieldName);
-    members.PutS(u"Value", platform::FromAnsi(value));
-    members.PutI(u"Size", size);
-    members.PutS(u"Type", u"string");
-    record->AsArray()->Add(entry);
-  }
-
-  void AddRecord(List& records, List record) {
-    if (records) {
-      records->AsArray()->Add(record);
-      return;
-    }
-    text_.AddRecord(platform::ToAnsi(record->AsString()));
-  }  // a root entry's record is released here
-
-  Entry NewDataSetEntry(const std::string& name, List records) {
-    if (text_.LeaveEntry()) {
-      text_.CloseEntry();
-      return IDocValue();
-    }
-    IDocValue entry = NewValue(docjson::stObject);
-    entry->AsObject()->PutO(u"Items", records);
-    entry->AsObject()->PutS(u"Name", platform::FromAnsi(name));
-    return entry;
-  }
-
-  void AddDetailEntry(List& record, Entry entry, const std::u16string& indexFieldNames,
-                      const std::u16string& masterFields) {
-    docjson::TDocTableString& members = *entry->AsObject();
-    members.PutS(u"Type", u"dataset");
-    members.PutS(u"IndexFieldNames", indexFieldNames);
-    members.PutS(u"MasterFields", masterFields);
-    record->AsArray()->Add(entry);
-  }
-
-  void AddRootEntry(List&, Entry) {}  // written already
-
-  std::string Text(List&) { return text_.Finish(); }
-
- private:
-  TRootRecordText text_;
-};
-
 struct TDocReaderModel {
   using Document = IDocValue;
-  using Node = TDocValue*;                          // held by its container while the document lives
-  static constexpr bool kLastDuplicateWins = true;  // a member put again replaces the value
+  using Node = TDocValue*;                           // held by its container while the document lives
+  static constexpr bool kLastDuplicateWins = true;   // a member put again replaces the value
+  static constexpr bool kMissingTextIsEmpty = true;  // GetS of a missing member gives ""
 
   static bool Parse(const std::string& text, Document& document) {
     document = docjson::DV(platform::FromAnsi(text));
@@ -125,10 +54,6 @@ struct TDocReaderModel {
 };
 
 }  // namespace
-
-std::string SerializeWithDocModel(platform::TObjectList* list) {
-  return TDataSetListWriter<TDocWriterModel>().Write(list);
-}
 
 platform::TObjectList* DeSerializeWithDocModel(const std::string& text, const TDataSetFactory& factory) {
   return ReadTextByRecords<TDocReaderModel>(text, factory);

@@ -48,40 +48,6 @@ const platform::TClientDataSet& AsDetailClientDataSet(platform::TDataSet* detail
   return *client;
 }
 
-void TRootRecordText::OpenEntry(const std::string& shell) {
-  const std::string items = "\"Items\":[]";
-  const size_t found = shell.find(items);
-  if (found == std::string::npos) throw platform::EAssertionFailed("the dataset entry has no member \"Items\"");
-  const size_t at = found + items.size() - 1;  // at the "]"
-  if (!first_entry_) Append(",");
-  first_entry_ = false;
-  Append(std::string_view(shell).substr(0, at));
-  entry_tail_ = shell.substr(at);
-  first_record_ = true;
-}
-
-void TRootRecordText::Append(std::string_view piece) {
-  if (text_.size() + piece.size() > text_.capacity() && !text_.empty()) {
-    filled_.push_back(std::move(text_));
-    text_ = std::string();
-  }
-  if (text_.capacity() < kBlockBytes) text_.reserve(std::max(kBlockBytes, piece.size()));
-  text_ += piece;
-}
-
-std::string TRootRecordText::Finish() {
-  Append("]");
-  size_t size = text_.size();
-  for (const std::string& block : filled_) size += block.size();
-  std::string whole;
-  whole.reserve(size);
-  for (const std::string& block : filled_) whole += block;
-  whole += text_;
-  filled_.clear();
-  text_.clear();
-  return whole;
-}
-
 TBuildArena::TBuildArena(platform::TObjectList& result) : result_(result) {}
 
 TBuildArena::~TBuildArena() {
@@ -121,6 +87,16 @@ void TDocumentPosition::Fail(const std::string& what) const {
 }
 
 std::string QuotedMember(std::u16string_view name) { return "\"" + platform::ToUtf8(name) + "\""; }
+
+void ResolveSlot(const TBuiltDataSet& built, TBuiltDataSet::TFieldSlot& slot, std::u16string name) {
+  slot.field = built.dataset->FindField(name);
+  slot.sized.clear();
+  for (std::size_t k = 0; k < built.sizedFields.size(); ++k) {
+    if (built.sizedFields[k].field->FieldName() == name) slot.sized.push_back(k);
+  }
+  slot.name = std::move(name);
+  slot.resolved = true;
+}
 
 void ResizeSizedFields(const TBuiltDataSet& built, bool exact) {
   std::vector<std::pair<platform::TField*, int>> sizes;

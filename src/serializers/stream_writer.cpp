@@ -1,11 +1,14 @@
-// The dataset-list document written to a stream as the rows are walked: the
-// bytes of the tree writers (SerializeWithDocModel, SerializeWithLightModel)
-// without building the tree. The two dialects differ in member order and in
-// the case of the hex digits of a \u escape; both escape '"', '\', '/' and the
-// control characters, and write other text as it stands in the code page.
+// The dataset-list document written as the rows are walked, to a stream or
+// into memory, without building a tree: the bytes the model's tree would
+// give as text (the document model's AsString converted to the code page,
+// the light model's GenerateText). The two dialects differ in member order
+// and in the case of the hex digits of a \u escape; both escape '"', '\', '/'
+// and the control characters, and write other text as it stands in the code
+// page.
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json_common/internal/json_escapes.h"
 #include "platform/strings.h"
@@ -24,12 +27,16 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-// Writes into a fixed buffer and hands full buffers to the stream.
+// Writes into a fixed buffer and hands full buffers to the stream, or keeps
+// them as blocks of the text in memory (joined once at the end: a string
+// doubling as it grows would copy the text again and again and, once large,
+// take fresh pages from the system for every copy).
 class TStreamSink {
  public:
   static constexpr size_t kBufferSize = 64 * 1024;
 
   explicit TStreamSink(platform::TStream& stream) : stream_(&stream) { buffer_.reserve(kBufferSize); }
+  explicit TStreamSink(std::vector<std::string>& blocks) : blocks_(&blocks) { buffer_.reserve(kBufferSize); }
 
   void Put(char c) {
     if (buffer_.size() == kBufferSize) Flush();
@@ -51,6 +58,11 @@ class TStreamSink {
 
  private:
   void Hand(const char* data, size_t size) {
+    if (blocks_ != nullptr) {
+      if (size > 0) blocks_->emplace_back(data, size);
+      written_ += static_cast<int64_t>(size);
+      return;
+    }
     while (size > 0) {
       const int32_t piece = static_cast<int32_t>(size < kBufferSize ? size : kBufferSize);
       stream_->WriteBuffer(data, piece);
@@ -60,7 +72,8 @@ class TStreamSink {
     }
   }
 
-  platform::TStream* stream_;
+  platform::TStream* stream_ = nullptr;
+  std::vector<std::string>* blocks_ = nullptr;  // instead of the stream
   std::string buffer_;
   int64_t written_ = 0;
 };
@@ -73,7 +86,8 @@ class TStreamWriterModel {
     std::string name;
   };
 
-  explicit TStreamWriterModel(platform::TStream& stream) : sink_(stream) {}
+  template <class Out>
+  explicit TStreamWriterModel(Out& out) : sink_(out) {}
 
   List NewList() {
     Open();
@@ -168,7 +182,7 @@ class TStreamWriterModel {
     pending_comma_ = true;
   }
 
-  // 8-bit text in the code page, as the tree writers give it: through UTF-16
+  // 8-bit text in the code page, as the models' trees give it: through UTF-16
   // and back (so bytes the code page does not define come out as they would
   // there), then escaped.
   void Text8(const std::string& text) {
@@ -211,21 +225,35 @@ class TStreamWriterModel {
   std::string scratch_;
 };
 
-template <TDialect kDialect>
-int64_t Stream(platform::TObjectList* list, platform::TStream& stream) {
-  TDataSetListWriter<TStreamWriterModel<kDialect>> writer{TStreamWriterModel<kDialect>(stream)};
+// Writes to `out`: a stream, or blocks of text. Returns the bytes written.
+template <TDialect kDialect, class Out>
+int64_t Write(platform::TObjectList* list, Out& out) {
+  TDataSetListWriter<TStreamWriterModel<kDialect>> writer{TStreamWriterModel<kDialect>(out)};
   writer.Write(list);
   return writer.model().Written();
 }
 
+template <TDialect kDialect>
+std::string Text(platform::TObjectList* list) {
+  std::vector<std::string> blocks;
+  std::string text;
+  text.reserve(static_cast<size_t>(Write<kDialect>(list, blocks)));
+  for (const std::string& block : blocks) text += block;
+  return text;
+}
+
 }  // namespace
 
+std::string SerializeWithDocModel(platform::TObjectList* list) { return Text<TDialect::kDocModel>(list); }
+
+std::string SerializeWithLightModel(platform::TObjectList* list) { return Text<TDialect::kLightModel>(list); }
+
 int64_t StreamWithDocModel(platform::TObjectList* list, platform::TStream& stream) {
-  return Stream<TDialect::kDocModel>(list, stream);
+  return Write<TDialect::kDocModel>(list, stream);
 }
 
 int64_t StreamWithLightModel(platform::TObjectList* list, platform::TStream& stream) {
-  return Stream<TDialect::kLightModel>(list, stream);
+  return Write<TDialect::kLightModel>(list, stream);
 }
 
 }  // namespace zorSerializerCore

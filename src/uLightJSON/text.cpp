@@ -1,8 +1,11 @@
 // UTF-8 decoding and number text for the light model.
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
+#include "json_common/internal/shortest_double.h"
 #include "json_common/internal/text_tables.h"
 #include "platform/strings.h"
 #include "uLightJSON/internal/text.h"
@@ -225,6 +228,30 @@ size_t FormatNumber15(long double value, char* out) {
     return LayOutGeneral(negative, digits, count, exponent, out);
   }
   return CopyText(platform::FloatToStrGeneral(value, 15), out);
+}
+
+size_t FormatNumberExact(long double value, char* out) {
+  // Whole numbers below 2^64 in magnitude (zero aside: -0 keeps its sign).
+  const long double magnitude = std::fabs(value);
+  if (value != 0 && magnitude < 18446744073709551616.0L && value == std::trunc(value)) {
+    char* p = out;
+    if (value < 0) *p++ = '-';
+    return static_cast<size_t>(std::to_chars(p, p + 24, static_cast<uint64_t>(magnitude)).ptr - out);
+  }
+  const double narrow = static_cast<double>(value);
+  // Outside the double's range the value keeps its own 15 digits.
+  if (!std::isfinite(narrow) || (narrow == 0) != (value == 0)) return FormatNumber15(value, out);
+  char* end = platform::internal::PutShortestDouble(out, narrow);
+  // The reader takes the text as the nearest 80-bit value, which rounds to
+  // the double again unless the text lies within 2^-64 of a point halfway
+  // between two doubles; there 17 digits, far from any halfway point, do.
+  long double back;
+  if (ReadNumberText(std::string_view(out, static_cast<size_t>(end - out)), back) &&
+      static_cast<double>(back) == narrow)
+    return static_cast<size_t>(end - out);
+  return static_cast<size_t>(
+      std::to_chars(out, out + platform::internal::kShortestDoubleRoom, narrow, std::chars_format::scientific, 16).ptr -
+      out);
 }
 
 }  // namespace uLightJSON::internal

@@ -1,7 +1,9 @@
 // The compact and the readable writers.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -11,6 +13,7 @@
 
 #include "json_common/internal/json_escapes.h"
 #include "json_common/internal/text_tables.h"
+#include "json_common/internal/utf8_escape.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
@@ -21,6 +24,11 @@
 namespace uLightJSON {
 
 namespace {
+
+[[noreturn]] void RaiseCapacity() {
+  throw ELightCapacityError("JSON text longer than the writers make (" + std::to_string(internal::TextLimit()) +
+                            " bytes)");
+}
 
 // The bytes written so far: blocks filled one after the other and joined
 // into one text, allocated once at its exact size, at the end. When a block
@@ -74,6 +82,7 @@ class Output {
 
   __attribute__((noinline)) void NewBlock(size_t count) {
     const size_t used = static_cast<size_t>(cursor_ - block_);
+    if (before_ + used > internal::TextLimit()) RaiseCapacity();  // the text written so far is past the limit
     if (used > 0) {
       filled_.push_back({std::move(current_), used});
       before_ += used;
@@ -103,9 +112,23 @@ class Output {
 // is written without recursion, in one pass.
 class TextWriter {
  public:
-  TextWriter(internal::TextForm form, bool readable) : form_(form), readable_(readable) {}
+  explicit TextWriter(const internal::TextLayout& layout)
+      : form_(layout.form),
+        readable_(layout.readable),
+        escapeSlash_(layout.escape_slash),
+        asciiOnly_(layout.ascii_only),
+        exactNumbers_(layout.exact_numbers),
+        width_(std::clamp(layout.width, 0, 32)),
+        lineEnd_(layout.crlf ? "\r\n" : "\n") {
+    lineStarts_ = "," + lineEnd_ + std::string(kShortCopy, ' ');
+  }
 
-  std::string Finish() const { return output_.Join(); }
+  // The text; raises ELightCapacityError past the size limit (NewBlock
+  // stops a text that keeps growing long before).
+  std::string Finish() const {
+    if (output_.Position() > internal::TextLimit()) RaiseCapacity();
+    return output_.Join();
+  }
 
   // The text of a value written at `level` and everything under it. The
   // class decides, tested as number, string, boolean, null, list, member
@@ -185,7 +208,8 @@ class TextWriter {
     }
     if (readable_) {
       // The line break after the bracket is taken back if the elements write nothing.
-      Put(list ? "[\r\n" : "{\r\n", 3);
+      Put(list ? '[' : '{');
+      Put(lineEnd_.data(), lineEnd_.size());
       PrepareLineStarts(level + 1);
     } else {
       Put(list ? '[' : '{');
@@ -196,9 +220,9 @@ class TextWriter {
   void CloseContainer(const Open& top) {
     if (readable_) {
       if (output_.Position() == top.itemsFrom) {
-        output_.TakeBack(2);
+        output_.TakeBack(lineEnd_.size());
       } else {
-        Put("\r\n", 2);
+        Put(lineEnd_.data(), lineEnd_.size());
         WriteLineStart(false, top.level - 1);
       }
     }
@@ -230,6 +254,12 @@ class TextWriter {
     output_.Reserve(text.size() * 6 + 2);
     char* out = output_.Cursor();
     *out++ = '"';
+    if (form_ == internal::TextForm::Utf8) {
+      out = platform::internal::PutUtf8Escaped<true>(out, text.data(), text.size(), escapeSlash_, asciiOnly_);
+      *out++ = '"';
+      output_.MoveTo(out);
+      return;
+    }
     const char16_t* unit = text.data();
     const char16_t* end = unit + text.size();
 #if defined(__SSE2__)
@@ -257,10 +287,8 @@ class TextWriter {
     output_.MoveTo(out);
   }
 
-  // A text with characters from 80 hex up goes through the code page, or
-  // is written as UTF-8.
+  // A text with characters from 80 hex up goes through the code page.
   void WriteConvertedString(const std::u16string& text) {
-    if (form_ == internal::TextForm::Utf8) return WriteUtf8String(text);
     const std::string bytes = platform::ToAnsi(text);
     output_.Reserve(bytes.size() * 6 + 2);
     char* out = output_.Cursor();
@@ -268,29 +296,6 @@ class TextWriter {
     for (char byte : bytes) out = PutContentByte(static_cast<unsigned char>(byte), out);
     *out++ = '"';
     output_.MoveTo(out);
-  }
-
-  // UTF-8 cannot carry a lone surrogate: it is written as its \u escape,
-  // which the reader turns back into the unit.
-  void WriteUtf8String(const std::u16string& text) {
-    Put('"');
-    size_t run = 0;
-    for (;;) {
-      const size_t lone = platform::FindUnpairedSurrogate(text, run);
-      const std::string bytes = platform::ToUtf8(std::u16string_view(text).substr(run, lone - run));
-      output_.Reserve(bytes.size() * 6 + 6);
-      char* out = output_.Cursor();
-      for (char byte : bytes) out = PutContentByte(static_cast<unsigned char>(byte), out);
-      output_.MoveTo(out);
-      if (lone == std::u16string::npos) break;
-      const char* const kHex = platform::internal::kHexDigitsUpper;
-      const char16_t unit = text[lone];
-      const char escape[6] = {
-          '\\', 'u', kHex[unit >> 12], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF], kHex[unit & 0xF]};
-      Put(escape, sizeof escape);
-      run = lone + 1;
-    }
-    Put('"');
   }
 
   void Put(char c) {
@@ -305,21 +310,20 @@ class TextWriter {
     std::memcpy(out, bytes, count);
     output_.MoveTo(out + count);
   }
-  // The text before an element of a readable container: ",\r\n" when
-  // `separated`, then two spaces per level (none at levels below 1). It is
-  // copied from lineStarts_, which holds ",\r\n" and the spaces of the
-  // deepest level prepared so far, and room for an overlong copy.
+  // The text before an element of a readable container: a comma and the
+  // line end when `separated`, then width_ spaces per level (none at levels
+  // below 1). It is copied from lineStarts_, which holds the comma, the line
+  // end and the spaces of the deepest level prepared so far, and room for an
+  // overlong copy.
   static constexpr size_t kShortCopy = 32;
   void PrepareLineStarts(int64_t level) {
-    const size_t needed = 3 + static_cast<size_t>(std::max<int64_t>(level, 0)) * 2 + kShortCopy;
-    if (lineStarts_.size() < needed) {
-      lineStarts_.resize(std::max(needed, lineStarts_.size() * 2), ' ');
-      std::memcpy(lineStarts_.data(), ",\r\n", 3);
-    }
+    const size_t needed = 1 + lineEnd_.size() + Spaces(level) + kShortCopy;
+    if (lineStarts_.size() < needed) lineStarts_.resize(std::max(needed, lineStarts_.size() * 2), ' ');
   }
   void WriteLineStart(bool separated, int64_t level) {
-    const size_t count = (separated ? 3 : 0) + static_cast<size_t>(std::max<int64_t>(level, 0)) * 2;
-    const char* from = lineStarts_.data() + (separated ? 0 : 3);
+    const size_t head = 1 + lineEnd_.size();
+    const size_t count = (separated ? head : 0) + Spaces(level);
+    const char* from = lineStarts_.data() + (separated ? 0 : head);
     output_.Reserve(kShortCopy + count);
     char* out = output_.Cursor();
     if (count <= kShortCopy)
@@ -353,30 +357,52 @@ class TextWriter {
     if (!internal::IsFiniteNumber(value)) return Put("null", 4);
     output_.Reserve(internal::kNumberTextRoom);
     char* out = output_.Cursor();
-    output_.MoveTo(out + internal::FormatNumber(value, out));
+    output_.MoveTo(out +
+                   (exactNumbers_ ? internal::FormatNumberExact(value, out) : internal::FormatNumber(value, out)));
   }
+
+  size_t Spaces(int64_t level) const { return static_cast<size_t>(std::max<int64_t>(level, 0)) * width_; }
 
   const internal::TextForm form_;
   const bool readable_;
+  const bool escapeSlash_;
+  const bool asciiOnly_;
+  const bool exactNumbers_;
+  const size_t width_;
+  const std::string lineEnd_;
   std::vector<Open> open_;
   Output output_;
-  std::string lineStarts_ = ",\r\n" + std::string(kShortCopy, ' ');
+  std::string lineStarts_;
 };
 
 }  // namespace
 
 namespace internal {
 
-std::string GenerateCompact(const TLightJSONbase* value, TextForm form) {
-  TextWriter writer(form, false);
-  writer.Write(value, 0);
+namespace {
+std::atomic<size_t> g_textLimit{kMaxTextBytes};
+}  // namespace
+
+size_t TextLimit() noexcept { return g_textLimit.load(std::memory_order_relaxed); }
+size_t SetTextLimit(size_t bytes) noexcept { return g_textLimit.exchange(bytes, std::memory_order_relaxed); }
+
+std::string Generate(const TLightJSONbase* value, int64_t level, const TextLayout& layout) {
+  TextWriter writer(layout);
+  writer.Write(value, level);
   return writer.Finish();
 }
 
+std::string GenerateCompact(const TLightJSONbase* value, TextForm form) {
+  TextLayout layout;
+  layout.form = form;
+  return Generate(value, 0, layout);
+}
+
 std::string GenerateReadable(const TLightJSONbase* value, int32_t level, TextForm form) {
-  TextWriter writer(form, true);
-  writer.Write(value, level);
-  return writer.Finish();
+  TextLayout layout;
+  layout.form = form;
+  layout.readable = true;
+  return Generate(value, level, layout);
 }
 
 }  // namespace internal

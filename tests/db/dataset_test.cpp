@@ -300,6 +300,36 @@ TEST(DataSetTest, CreateDataSetFromFieldsOrDefinitions) {
   EXPECT_EQ(plain.RecordCount(), 1);
 }
 
+// Memo and blob definitions are what the database bridge makes for TEXT and
+// BLOB columns; a copy of such a dataset's definitions must create.
+TEST(DataSetTest, CreateDataSetMakesMemoAndBlobFieldsFromDefinitions) {
+  TClientDataSet ds;
+  ds.FieldDefs().Add(u"Notes", ftMemo);
+  ds.FieldDefs().Add(u"Data", ftBlob);
+  ds.CreateDataSet();
+  ASSERT_EQ(ds.FieldCount(), 2);
+  EXPECT_EQ(ds.Fields()[0]->ClassName(), "TMemoField");
+  EXPECT_EQ(ds.Fields()[1]->ClassName(), "TBlobField");
+  const std::string notes(100000, 'n'), bytes("a\0\xFF", 3);
+  ds.Append();
+  ds.Fields()[0]->SetAsString(notes);
+  ds.Fields()[1]->SetAsString(bytes);
+  ds.Post();
+  ds.First();
+  EXPECT_EQ(ds.Fields()[0]->AsString(), notes);
+  EXPECT_EQ(ds.Fields()[1]->AsString(), bytes);
+
+  TClientDataSet unknown;
+  unknown.FieldDefs().Add(u"X", ftUnknown);
+  try {
+    unknown.CreateDataSet();
+    FAIL() << "a field of no known kind was made";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("Field 'X' has an unsupported type"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(unknown.Active());
+}
+
 TEST(DataSetTest, IndexFieldNamesOrderTheView) {
   TClientDataSet ds;
   dbtest::AddString(ds, u"Name");

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "db_bridge/pg_server.h"
+#include "db_bridge/bridge_fixture.h"
 #include "platform/datetime.h"
 #include "platform/db/database.h"
 #include "platform/strings.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -22,47 +21,8 @@ using platform::TDatabase;
 using platform::TDataSource;
 using platform::TWriteMode;
 using platform::Variant;
-
-enum class Backend { kSQLite, kPostgreSQL };
-
-std::string BackendName(const testing::TestParamInfo<Backend>& info) {
-  return info.param == Backend::kSQLite ? "SQLite" : "PostgreSQL";
-}
-
-class BridgeTest : public testing::TestWithParam<Backend> {
- protected:
-  void SetUp() override {
-    if (GetParam() == Backend::kSQLite) {
-      connection_ = "sqlite:" + dir_.File("test.db");
-    } else {
-      zortest::PgServer& server = zortest::SharedPgServer();
-      ASSERT_TRUE(server.Running()) << "the PostgreSQL test server did not start: " << server.Error();
-      connection_ = server.ConnectionString();
-    }
-    db_ = TDatabase::Open(connection_);
-    for (const char* table : {"items", "copy", "parents", "children", "weird \"name\"; x"}) {
-      db_->Execute("DROP TABLE IF EXISTS " + TDatabase::QuoteIdentifier(table));
-    }
-  }
-
-  bool Pg() const { return GetParam() == Backend::kPostgreSQL; }
-  // The same column kinds spelled as each backend names them.
-  std::string TypesDdl(const std::string& table) const {
-    return "CREATE TABLE " + table +
-           (Pg() ? " (id BIGINT, small SMALLINT, i INTEGER, f DOUBLE PRECISION, b BOOLEAN, d DATE, t TIME, "
-                   "ts TIMESTAMP, name VARCHAR(12), memo TEXT, data BYTEA)"
-                 : " (id INTEGER, small SMALLINT, i INT, f REAL, b BOOLEAN, d DATE, t TIME, ts TIMESTAMP, "
-                   "name VARCHAR(12), memo TEXT, data BLOB)");
-  }
-  int64_t Count(const std::string& table) {
-    std::unique_ptr<TClientDataSet> ds = db_->Query("SELECT COUNT(*) AS n FROM " + table);
-    return ds->Fields()[0]->AsLargeInt();
-  }
-
-  zortest::TempDir dir_;
-  std::string connection_;
-  std::unique_ptr<TDatabase> db_;
-};
+using zortest::Backend;
+using zortest::BridgeTest;
 
 TEST_P(BridgeTest, ColumnTypesBecomeFieldKindsAndWriteBack) {
   db_->Execute(TypesDdl("items"));
@@ -294,7 +254,9 @@ TEST_P(BridgeTest, StuckStatementsRaiseAfterTheirTimeout) {
   db->Execute("SELECT 1");  // the connection is usable again
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, BridgeTest, testing::Values(Backend::kSQLite, Backend::kPostgreSQL), BackendName);
+// Every BridgeTest of the program, the other files' too, runs on both backends.
+INSTANTIATE_TEST_SUITE_P(Backends, BridgeTest, testing::Values(Backend::kSQLite, Backend::kPostgreSQL),
+                         zortest::BackendName);
 
 TEST(DatabaseOpen, BadConnectionsRaiseWithTheReason) {
   try {

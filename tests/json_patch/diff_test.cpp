@@ -167,3 +167,67 @@ TYPED_TEST(JsonDiff, OneChangeInTwitterIsOneOperation) {
 
 }  // namespace
 }  // namespace json_patch_test
+
+namespace json_patch_test {
+namespace {
+
+// A document-model value that contains itself is refused with a named error
+// by the walks that would follow it for ever (equality, diff, test).
+TEST(JsonDiffDoc, ADocumentThatContainsItselfIsRefusedNotFollowed) {
+  docjson::IDocValue loop = DocSide::Parse(R"({"a": 1})");
+  loop->AsObject()->PutO(u"self", loop);
+  docjson::IDocValue other = DocSide::Parse(R"({"a": 1})");
+  other->AsObject()->PutO(u"self", other);
+  const std::string deep =
+      "values are nested more than " + std::to_string(zor_json::kPatchMostNesting) + " levels deep";
+  try {
+    docjson::Diff(loop, other);
+    ADD_FAILURE() << "diffed";
+  } catch (const zor_json::EJsonPatchError& e) {
+    EXPECT_EQ(e.what(), deep);
+  }
+  EXPECT_THROW(docjson::JsonEqual(loop, other), zor_json::EJsonPatchError);
+  docjson::IDocValue patch = DocSide::Parse(R"([{"op": "test", "path": "", "value": 0}])");
+  patch->AsArray()->GetO(0)->AsObject()->PutO(u"value", other);
+  try {
+    docjson::ApplyPatch(loop, patch);
+    ADD_FAILURE() << "applied";
+  } catch (const zor_json::EJsonPatchError& e) {
+    EXPECT_EQ(e.what(), "operation 0 (test): " + deep);
+  }
+  loop->Clear(true);
+  other->Clear(true);
+}
+
+}  // namespace
+}  // namespace json_patch_test
+
+namespace json_patch_test {
+namespace {
+
+// Found by fuzzing: with a name repeated in a light object, the diff paired
+// the second member with the first one of the other side and its patch gave
+// another document; and {"a":1,"a":1} equalled {"a":1,"b":1}.
+TEST(JsonDiffLight, RepeatedNamesCompareInOrderAndAreReplacedWhole) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {R"({"a": 1, "a": 1})", R"({"a": 1, "b": 1})", false},
+      {R"({"": 5, "": 50})", R"({"": 5, "": 50})", true},
+      {R"({"": 5, "": 50})", R"({"": 50, "": 5})", false},
+      {R"({"k": {"": 5, "": 50}})", R"({"k": {"": 5, "": 51}})", false},
+  };
+  for (const Case& c : cases) {
+    LightDoc a(uLightJSON::ParseUtf8Text(c.a)), b(uLightJSON::ParseUtf8Text(c.b));
+    EXPECT_EQ(uLightJSON::JsonEqual(a.Get(), b.Get()), c.equal) << c.a << " " << c.b;
+    LightDoc patch(uLightJSON::Diff(a.Get(), b.Get()));
+    uLightJSON::ApplyPatch(a.Root(), patch.Get());
+    EXPECT_EQ(uLightJSON::GenerateUtf8Text(a.Get()), uLightJSON::GenerateUtf8Text(b.Get())) << c.a << " " << c.b;
+  }
+}
+
+}  // namespace
+}  // namespace json_patch_test

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "platform/exceptions.h"
 #include "support/temp_dir.h"
 
@@ -60,6 +64,60 @@ TEST(FileStream, CodePageNamesBecomeUtf8OnDisk) {
   std::string name = dir.File("caf\xE9.txt");  // é in Windows-1252
   { TFileStream f(name, fmCreate); }
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "caf\xC3\xA9.txt"));
+}
+
+// What an error message must hold: the file's name and the system's reason.
+void ExpectNamesFileAndReason(const std::exception& e, const std::string& name, int error) {
+  const std::string message = e.what();
+  EXPECT_NE(message.find("\"" + name + "\""), std::string::npos) << message;
+  EXPECT_NE(message.find(std::strerror(error)), std::string::npos) << message;
+}
+
+TEST(FileStream, WriteToAFullDiskFailsNamingTheFileAndTheReason) {
+  TFileStream full("/dev/full", fmOpenWrite);
+  const char bytes[100] = {};
+  EXPECT_EQ(full.Write(bytes, sizeof bytes), -1);
+  try {
+    full.WriteBuffer(bytes, sizeof bytes);
+    FAIL() << "a write to a full disk succeeded";
+  } catch (const EWriteError& e) {
+    ExpectNamesFileAndReason(e, "/dev/full", ENOSPC);
+  }
+  EXPECT_THROW(full.WriteAll(std::string(10, 'x')), EWriteError);
+}
+
+TEST(FileStream, FailedReadIsNotTheEndOfTheFile) {
+  zortest::TempDir dir;
+  const std::string name = dir.File("a.bin");
+  { TFileStream(name, fmCreate).WriteBuffer("abc", 3); }
+  TFileStream writeOnly(name, fmOpenWrite);  // its reads fail (EBADF)
+  char buf[4];
+  EXPECT_EQ(writeOnly.Read(buf, 3), -1);
+  try {
+    writeOnly.ReadBuffer(buf, 3);
+    FAIL() << "a failed read succeeded";
+  } catch (const EReadError& e) {
+    ExpectNamesFileAndReason(e, name, EBADF);
+  }
+  EXPECT_THROW(writeOnly.ReadRemaining(), EReadError);
+  // The end of the file is a short count, and reading past it names the file.
+  TFileStream r(name, fmOpenRead);
+  EXPECT_EQ(r.Read(buf, 4), 3);
+  EXPECT_EQ(r.Read(buf, 4), 0);
+  r.SetPosition(1);
+  try {
+    r.ReadBuffer(buf, 4);
+    FAIL() << "read past the end";
+  } catch (const EReadError& e) {
+    EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+  }
+  // A folder opens as nothing readable: it is refused when opened.
+  try {
+    TFileStream folder(dir.path().string(), fmOpenRead);
+    FAIL() << "a folder opened as a file";
+  } catch (const EFOpenError& e) {
+    ExpectNamesFileAndReason(e, dir.path().string(), EISDIR);
+  }
 }
 
 }  // namespace

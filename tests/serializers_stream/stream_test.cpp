@@ -1,5 +1,6 @@
-// The stream writer gives the bytes of SerializeTDataSourceList, and the
-// stream reader the datasets of DeSerializeTDataSourceList, in every module.
+// The stream writer and SerializeTDataSourceList give the bytes of the tree
+// writer (the document built as a tree, then written), and the stream
+// reader the datasets of DeSerializeTDataSourceList, in every module.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include "platform/strings.h"
 #include "serializers/fixtures.h"
 #include "serializers/modules.h"
+#include "serializers/tree_writer.h"
 #include "support/temp_dir.h"
 #include "zorSerializerModules.h"
 
@@ -110,7 +112,8 @@ TEST_P(StreamTest, StreamedTextIsTheTextByteForByte) {
       SCOPED_TRACE(std::string(c.what) + " under " + codePage);
       DataSetPool pool;
       std::unique_ptr<platform::TObjectList> list = c.make(pool);
-      const std::string expected = m.text.Serialize(list.get());
+      const std::string expected = TreeText(list.get(), m.text.light);
+      EXPECT_EQ(m.text.Serialize(list.get()), expected);
       platform::TMemoryStream stream;
       EXPECT_EQ(m.Write(list.get(), stream), static_cast<int64_t>(expected.size()));
       EXPECT_EQ(Contents(stream), expected);
@@ -129,7 +132,8 @@ TEST_P(StreamTest, LargeListStreamsTheSameBytes) {
   auto* master = pool.NewDataSet("big", {{u"ID", platform::ftInteger}, {u"NAME"}});
   for (int i = 0; i < 100000; ++i) DataSetPool::AddRow(master, {std::to_string(i), "name " + std::to_string(i % 977)});
   std::unique_ptr<platform::TObjectList> list = pool.ListOf({master});
-  const std::string expected = m.text.Serialize(list.get());
+  const std::string expected = TreeText(list.get(), m.text.light);
+  EXPECT_TRUE(m.text.Serialize(list.get()) == expected) << "the text differs from the tree writer's";
   platform::TMemoryStream stream;
   EXPECT_EQ(m.Write(list.get(), stream), static_cast<int64_t>(expected.size()));
   const std::string streamed = Contents(stream);

@@ -1,5 +1,5 @@
-// `zor check` positions: for each broken text, the line, the column and the
-// tokenizer's message it reports.
+// `zor check` positions: for each broken text, the line, the column (in
+// characters, a tab counting one) and the message it reports.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,13 +13,11 @@ namespace {
 struct Broken {
   const char* name;
   std::string text;
-  bool strict;
+  bool lenient;
   std::string where;  // "LINE:COLUMN: message"
 };
 
 void PrintTo(const Broken& b, std::ostream* os) { *os << b.name; }
-
-const std::string kDeep = std::string(32, '[') + "1" + std::string(32, ']');
 
 class CheckPosition : public testing::TestWithParam<Broken> {};
 
@@ -28,7 +26,7 @@ TEST_P(CheckPosition, ReportsLineColumnAndMessage) {
   zortest::TempDir dir;
   zortest::WriteFile(dir.File("doc.json"), b.text);
   std::vector<std::string> args{"check"};
-  if (b.strict) args.push_back("--strict");
+  if (b.lenient) args.push_back("--lenient");
   args.push_back("doc.json");
   const zortest::ZorRun run = zortest::RunZor(args, "", dir.path().string());
   EXPECT_EQ(run.status, 1);
@@ -39,23 +37,42 @@ TEST_P(CheckPosition, ReportsLineColumnAndMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Zor, CheckPosition,
     testing::Values(
-        Broken{"missing_colon", "{\"a\" 1}", false, "1:6: ':' expected after a member name"},
-        Broken{"missing_comma_in_object", "{\"a\":1 \"b\":2}", false, "1:8: ',' or '}' expected after a member value"},
-        Broken{"missing_comma_in_array", "[1 2]", false, "1:4: ',' or ']' expected after an array element"},
-        Broken{"third_line", "{\n  \"a\": 1,\n  \"b\" 2\n}", false, "3:7: ':' expected after a member name"},
-        Broken{"crlf_lines", "[\r\n1,\r\n2 3]", false, "3:3: ',' or ']' expected after an array element"},
-        Broken{"tab_counts_four", "\t[1 2]", false, "1:8: ',' or ']' expected after an array element"},
-        Broken{"unclosed_string", "[\"abc", false, "1:6: the text ended inside a value, string or comment"},
-        Broken{"unclosed_array", "[1,\n2", false, "2:2: ',' or ']' expected after an array element"},
-        Broken{"unclosed_comment", "/* note\n{}", false, "2:3: the text ended inside a value, string or comment"},
-        Broken{"lone_slash", "[1, / 2]", false, "1:6: '*' or '/' expected after '/'"},
-        Broken{"bad_unicode_escape", "\"\\u12x4\"", false, "1:6: bad escape digit, or unquoted text in strict mode"},
-        Broken{"too_deep", kDeep, false, "1:33: values are nested too deeply"},
-        Broken{"lone_open_brace", "{", false, "1:2: a member name cannot start here"},
-        Broken{"strict_unquoted_name", "{\n a: 1}", true, "2:2: a member name cannot start here"},
-        Broken{"strict_unquoted_text", "[1, two]", true, "1:8: bad escape digit, or unquoted text in strict mode"},
-        Broken{"data_after_value", "{}\n\n  x", false, "3:3: data after the value"},
-        Broken{"nul_inside_text", std::string("[1]\0[2]", 7), false, "1:4: data after the value"}),
+        Broken{"missing_colon", "{\"a\" 1}", false, "1:6: expected ':' after a member name, found '1'"},
+        Broken{"missing_comma_in_object", "{\"a\":1 \"b\":2}", false,
+               "1:8: expected ',' or '}' after a member value, found '\"'"},
+        Broken{"missing_comma_in_array", "[1 2]", false, "1:4: expected ',' or ']' after an array element, found '2'"},
+        Broken{"wrong_closer", "[1,2}", false, "1:5: expected ',' or ']' after an array element, found '}'"},
+        Broken{"third_line", "{\n  \"a\": 1,\n  \"b\" 2\n}", false, "3:7: expected ':' after a member name, found '2'"},
+        Broken{"crlf_lines", "[\r\n1,\r\n2 3]", false, "3:3: expected ',' or ']' after an array element, found '3'"},
+        Broken{"tab_counts_one", "\t[1 2]", false, "1:5: expected ',' or ']' after an array element, found '2'"},
+        Broken{"columns_count_characters", "[\"\xC3\xA9\xE6\xBC\xA2\" 2]", false,
+               "1:7: expected ',' or ']' after an array element, found '2'"},
+        Broken{"unclosed_string", "[\"abc", false, "1:6: expected '\"' to end the string, found the end of the text"},
+        Broken{"unclosed_array", "[1,\n2", false,
+               "2:2: expected ',' or ']' after an array element, found the end of the text"},
+        Broken{"raw_tab_in_string", "[\"a\tb\"]", false,
+               "1:4: a control character must be escaped in a string, found U+0009"},
+        Broken{"bad_escape", "[\"\\x41\"]", false,
+               "1:4: expected an escape ('\"', '\\', '/', 'b', 'f', 'n', 'r', 't' or 'u') after '\\', found 'x'"},
+        Broken{"bad_unicode_escape", "\"\\u12x4\"", false,
+               "1:6: expected a hexadecimal digit in a '\\u' escape, found 'x'"},
+        Broken{"leading_zero", "[01]", false, "1:3: a number cannot start with a 0 followed by a digit"},
+        Broken{"bare_exponent", "[1e]", false, "1:4: expected a digit in the exponent, found ']'"},
+        Broken{"bad_word", "[tru]", false, "1:5: expected 'true', found ']'"},
+        Broken{"single_quotes", "{'a':1}", false, "1:2: expected a member name in double quotes or '}', found '''"},
+        Broken{"comment", "[1] // note", false, "1:5: expected the end of the text after the value, found '/'"},
+        Broken{"unquoted_name", "{\n a: 1}", false, "2:2: expected a member name in double quotes or '}', found 'a'"},
+        Broken{"lone_open_brace", "{", false,
+               "1:2: expected a member name in double quotes or '}', found the end of the text"},
+        Broken{"data_after_value", "{}\n\n  x", false, "3:3: expected the end of the text after the value, found 'x'"},
+        Broken{"nul_inside_text", std::string("[1]\0[2]", 7), false,
+               "1:4: expected the end of the text after the value, found U+0000"},
+        Broken{"lenient_unclosed_comment", "/* note\n{}", true,
+               "2:3: expected '*/' to end the comment, found the end of the text"},
+        Broken{"lenient_lone_slash", "[1, / 2]", true,
+               "1:6: expected '*' or '/' after '/' to start a comment, found ' '"},
+        Broken{"lenient_missing_colon", "{\n a 1}", true,
+               "2:6: expected ':' after a member name, found the end of the text"}),
     [](const testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
 
 }  // namespace

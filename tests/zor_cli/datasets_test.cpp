@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db_bridge/pg_server.h"
+#include "docjson/utf8.h"
 #include "platform/db/database.h"
 #include "platform/strings.h"
 #include "support/files.h"
@@ -17,6 +18,10 @@
 namespace {
 
 using zortest::RunZor;
+
+// The text in the document model's member order, so that documents whose
+// members come in another order compare equal.
+std::string InMemberOrder(const std::string& text) { return docjson::AsJSonUtf8(docjson::DVUtf8(text)); }
 
 const char* const kMasterSql = "SELECT id, customer FROM orders ORDER BY id";
 const char* const kDetailSql = "SELECT order_id, product, qty FROM lines ORDER BY order_id, product";
@@ -67,15 +72,15 @@ TEST_F(ZorDatasets, ExportImportExportGivesTheSameDocument) {
   EXPECT_EQ(zortest::ReadFile(Path("second.json")), document);
 
   // Every module writes the same document; the light model (module 1) puts
-  // the members in another order, so the texts are compared after fmt.
-  const std::string normal = RunZor({"fmt", "--compact"}, document).out;
+  // the members in another order, so the texts are compared in member order.
+  const std::string normal = InMemberOrder(document);
   for (const char* module : {"1", "3", "4", "5", "6"}) {
     const zortest::ZorRun other =
         RunZor({"datasets", "export", "--db", "shop.db", "--master", kMasterSql, "--detail", kDetailSql,
                 "--master-fields", "id", "--index-fields", "order_id", "--module", module},
                "", dir_.path().string());
     EXPECT_EQ(other.status, 0) << other.err;
-    EXPECT_EQ(RunZor({"fmt", "--compact"}, other.out).out, normal) << "module " << module;
+    EXPECT_EQ(InMemberOrder(other.out), normal) << "module " << module;
   }
   // The document read back through another module imports the same rows.
   const zortest::ZorRun viaLight = RunZor({"datasets", "import", "first.json", "--db", "light.db", "--table", "orders",
@@ -110,6 +115,12 @@ TEST_F(ZorDatasets, PostgreSqlRoundTrip) {
   const zortest::ZorRun first = exportFrom("orders", "lines");
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_NE(first.out.find("\"Value\":\"Zoë Ærø\""), std::string::npos) << first.out;
+  // Without --create the missing tables are named, with the way out.
+  const zortest::ZorRun refused =
+      RunZor({"datasets", "import", "-", "--db", conn, "--table", "orders_copy", "--table", "lines_copy"}, first.out);
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_NE(refused.err.find("orders_copy"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find(" (use --create to make it)\n"), std::string::npos) << refused.err;
   const zortest::ZorRun imported =
       RunZor({"datasets", "import", "-", "--db", conn, "--table", "orders_copy", "--table", "lines_copy", "--create"},
              first.out);

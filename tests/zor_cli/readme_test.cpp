@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/database.h"
-#include "platform/strings.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "zor_cli/run_zor.h"
@@ -47,21 +45,11 @@ std::string WithoutCarriageReturns(std::string text) {
 
 TEST(ZorReadme, SessionRunsAsWritten) {
   const std::vector<Step> steps = ReadmeSession();
-  ASSERT_GE(steps.size(), 5u) << "the README's zor session is missing or cut short";
+  ASSERT_GE(steps.size(), 6u) << "the README's zor session is missing or cut short";
   zortest::TempDir dir;
   const std::filesystem::path samples = std::filesystem::path(ZOR_SOURCE_DIR) / "tests/zor_cli/readme";
   for (const auto& entry : std::filesystem::directory_iterator(samples))
     std::filesystem::copy(entry.path(), dir.path() / entry.path().filename());
-  // The sample database is made from its SQL text.
-  {
-    platform::SetSystemCodePage("UTF-8");
-    auto db = platform::TDatabase::Open(dir.File("shop.db"));
-    std::istringstream sql(zortest::ReadFile((samples / "shop.sql").string()));
-    std::string statement;
-    while (std::getline(sql, statement, ';'))
-      if (statement.find_first_not_of(" \r\n") != std::string::npos) db->Execute(statement);
-    platform::SetSystemCodePage("WINDOWS-1252");
-  }
   for (const Step& step : steps) {
     SCOPED_TRACE(step.command);
     const zortest::ZorRun run = zortest::RunShell(step.command + " 2>&1", dir.path().string());

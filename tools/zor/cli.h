@@ -49,6 +49,8 @@ void AddCheckCommand(CLI::App& app, CommandList& commands);
 void AddGetCommand(CLI::App& app, CommandList& commands);
 void AddValidateCommand(CLI::App& app, CommandList& commands);
 void AddDatasetsCommands(CLI::App& app, CommandList& commands);
+void AddPatchCommand(CLI::App& app, CommandList& commands);  // patch and merge-patch
+void AddDiffCommand(CLI::App& app, CommandList& commands);
 
 // A whole input: the name used in messages ("<stdin>" for standard input)
 // and its bytes.

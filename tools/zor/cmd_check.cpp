@@ -1,11 +1,12 @@
-// `zor check`: parse each file and report the first error of each one that
-// fails as "FILE:LINE:COLUMN: message" on standard output.
+// `zor check`: read each file through the event reader and report the first
+// error of each one that fails as "FILE:LINE:COLUMN: message" on standard
+// output. Files are streamed: any size, any depth.
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
 
 #include "cli.h"
-#include "json_text.h"
+#include "event_input.h"
 
 namespace zor_cli {
 
@@ -13,7 +14,8 @@ namespace {
 
 struct CheckOptions {
   std::vector<std::string> files;
-  bool strict = false;
+  bool lenient = false;
+  bool strict = false;  // the default; kept for old command lines
 };
 
 int RunCheck(const CheckOptions& options) {
@@ -23,19 +25,19 @@ int RunCheck(const CheckOptions& options) {
   int status = kExitOk;
   for (const std::string& file : files) {
     // A file that cannot be read is reported and the others are still checked.
-    Input input;
     try {
-      input = ReadInput(file);
+      EventInput input(file, GrammarOptions(options.lenient), "check " + OneLine(file));
+      zor_json::Event event;
+      while ((event = input.Next()) != zor_json::Event::kEndOfText && event != zor_json::Event::kError) {
+      }
+      if (event == zor_json::Event::kEndOfText) continue;
+      WriteStdout(input.FailureLine() + "\n");
+      if (status == kExitOk) status = kExitInput;
     } catch (const CommandError& e) {
       std::fflush(stdout);
       std::cerr << "zor: " << e.what() << '\n';
       status = kExitIo;
-      continue;
     }
-    const ParsedText parsed = ParseUtf8(input.bytes, options.strict);
-    if (parsed.Ok()) continue;
-    WriteStdout(FailureLine(input.name, parsed) + "\n");
-    if (status == kExitOk) status = kExitInput;
   }
   return status;
 }
@@ -44,10 +46,16 @@ int RunCheck(const CheckOptions& options) {
 
 void AddCheckCommand(CLI::App& app, CommandList& commands) {
   auto options = std::make_shared<CheckOptions>();
-  auto* check = app.add_subcommand("check", "Check that each file parses; print FILE:LINE:COLUMN: message otherwise");
-  check->add_flag("--strict", options->strict, "Refuse unquoted names and text");
+  auto* check = app.add_subcommand("check", "Check that each file is JSON; print FILE:LINE:COLUMN: message otherwise");
+  auto* lenient = check->add_flag("--lenient", options->lenient,
+                                  "Read the widened grammar: comments, single quotes, unquoted names and text, "
+                                  "trailing commas");
+  check->add_flag("--strict", options->strict, "RFC 8259 JSON (the default; kept as an alias)")->excludes(lenient);
   check->add_option("FILE", options->files, "The documents; '-' or none for standard input");
-  check->footer("Columns count UTF-16 units from 1, a tab as 4.");
+  check->footer(
+      "By default the text must be RFC 8259 JSON. Lines and columns count from 1, columns in characters (a tab is "
+      "one).\n\nExamples:\n  zor check data.json more.json\n  curl -s URL | zor check\n  zor check --lenient "
+      "settings.json");
   commands.push_back({check, [options] { return RunCheck(*options); }});
 }
 

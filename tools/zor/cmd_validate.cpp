@@ -1,11 +1,20 @@
 // `zor validate`: check a document against a schema and print every
 // violation, one a line, as "PATH: CODE: description" (the document itself
 // is "(document)"); the exit status is 1 when there is any.
+// `zor validate --json-schema SCHEMA FILE...` checks files against a JSON
+// Schema (draft 2020-12) compiled once, printing each violation as
+// "INSTANCE-POINTER: KEYWORD-LOCATION: message" (after "FILE: " when there
+// are several files).
 #include <CLI/CLI.hpp>
+#include <cctype>
+#include <filesystem>
+#include <iostream>
 #include <memory>
+#include <optional>
 
 #include "cli.h"
 #include "json_text.h"
+#include "jsonschema.h"
 #include "platform/strings.h"
 
 namespace zor_cli {
@@ -14,9 +23,12 @@ namespace {
 
 struct ValidateOptions {
   std::string schema;
-  std::string file = "-";
+  std::vector<std::string> files;
   std::string defs;
   bool strict = false;
+  std::string json_schema;
+  std::vector<std::string> ref_bases;
+  bool assert_formats = false;
 };
 
 struct Violation {
@@ -59,12 +71,16 @@ void Collect(void* sender, docjson::TDocValidateError error, const std::u16strin
 }
 
 int RunValidate(const ValidateOptions& options) {
-  RequireStandardInputOnce({options.schema, options.file});
-  if (!options.defs.empty()) RequireStandardInputOnce({options.schema, options.file, options.defs});
+  if (options.schema.empty()) throw CommandError(kExitUsage, "SCHEMA is required (see 'zor --help')");
+  if (options.files.size() > 1)
+    throw CommandError(kExitUsage, "one FILE only without --json-schema (see 'zor --help')");
+  const std::string file = options.files.empty() ? "-" : options.files[0];
+  RequireStandardInputOnce({options.schema, file});
+  if (!options.defs.empty()) RequireStandardInputOnce({options.schema, file, options.defs});
   const docjson::IDocValue rules = ParseInput(ReadInput(options.schema), options.strict);
   docjson::IDocValue defs;
   if (!options.defs.empty()) defs = ParseInput(ReadInput(options.defs), options.strict);
-  const docjson::IDocValue document = ParseInput(ReadInput(options.file), options.strict);
+  const docjson::IDocValue document = ParseInput(ReadInput(file), options.strict);
   std::vector<Violation> violations;
   const bool valid = document->Validate(rules, defs, Collect, &violations);
   std::string out;
@@ -80,6 +96,83 @@ int RunValidate(const ValidateOptions& options) {
   return valid && violations.empty() ? kExitOk : kExitInput;
 }
 
+// A file URI for a path: its absolute form, with what a URI path cannot hold
+// percent-encoded.
+std::string FileUri(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const unsigned char c : std::filesystem::absolute(path).lexically_normal().string()) {
+    if (std::isalnum(c) ||
+        std::string_view("/-._~!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xF];
+    }
+  }
+  return uri;
+}
+
+int RunJsonSchema(const ValidateOptions& options) {
+  if (!options.defs.empty()) throw CommandError(kExitUsage, "--defs belongs to the rule language, not --json-schema");
+  // In this mode every positional is a file to check.
+  std::vector<std::string> files = options.files;
+  if (!options.schema.empty()) files.insert(files.begin(), options.schema);
+  if (files.empty()) files.push_back("-");
+  std::vector<std::string> inputs = files;
+  inputs.push_back(options.json_schema);
+  RequireStandardInputOnce(inputs);
+
+  zorJsonSchema::TSchemaRegistry registry;
+  zorJsonSchema::TSchemaOptions schema_options;
+  schema_options.AssertFormats = options.assert_formats;
+  if (!IsStandardInput(options.json_schema)) {
+    // References beside the schema file resolve to the files of its folder.
+    schema_options.BaseUri = FileUri(options.json_schema);
+    registry.AddFolder(schema_options.BaseUri.substr(0, schema_options.BaseUri.rfind('/') + 1),
+                       std::filesystem::absolute(options.json_schema).parent_path().string());
+  }
+  for (const std::string& ref_base : options.ref_bases) {
+    const size_t equals = ref_base.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == ref_base.size()) {
+      throw CommandError(kExitUsage, "--ref-base takes URI=DIR, not '" + OneLine(ref_base) + "'");
+    }
+    registry.AddFolder(ref_base.substr(0, equals), ref_base.substr(equals + 1));
+  }
+  const docjson::IDocValue schema_value = ParseInput(ReadInput(options.json_schema), true);
+  std::optional<zorJsonSchema::TJsonSchema> schema;
+  try {
+    schema = zorJsonSchema::TJsonSchema::Compile(schema_value, registry, schema_options);
+  } catch (const zorJsonSchema::ESchemaError& e) {
+    throw CommandError(kExitInput, OneLine(options.json_schema) + ": " + OneLine(e.what()));
+  }
+  bool all_valid = true;
+  for (const std::string& file : files) {
+    docjson::IDocValue document;
+    const Input input = ReadInput(file);
+    try {
+      document = ParseInput(input, true);
+    } catch (const CommandError& e) {
+      if (e.Status() != kExitInput) throw;
+      FlushStdout();
+      std::cerr << "zor: " << e.what() << '\n';
+      all_valid = false;
+      continue;
+    }
+    const zorJsonSchema::TValidationResult result = schema->Validate(document);
+    if (result.Valid) continue;
+    all_valid = false;
+    std::string out;
+    for (const zorJsonSchema::TViolation& v : result.Violations) {
+      if (files.size() > 1) out += OneLine(input.name) + ": ";
+      out += OneLine(v.InstanceLocation) + ": " + OneLine(v.KeywordLocation) + ": " + OneLine(v.Message) + "\n";
+    }
+    WriteStdout(out);
+  }
+  return all_valid ? kExitOk : kExitInput;
+}
+
 }  // namespace
 
 void AddValidateCommand(CLI::App& app, CommandList& commands) {
@@ -87,10 +180,23 @@ void AddValidateCommand(CLI::App& app, CommandList& commands) {
   auto* validate = app.add_subcommand("validate", "Check a document against a schema; print every violation");
   validate->add_option("--defs", options->defs, "A file with an array of named rules the schema may inherit from");
   validate->add_flag("--strict", options->strict, "Refuse unquoted names and text");
-  validate->add_option("SCHEMA", options->schema, "The schema: a rule object")->required();
-  validate->add_option("FILE", options->file, "The document; '-' or none for standard input");
-  validate->footer("Each violation is printed as PATH: CODE: description; the document itself is (document).");
-  commands.push_back({validate, [options] { return RunValidate(*options); }});
+  validate->add_option("--json-schema", options->json_schema,
+                       "Check the files against this JSON Schema (draft 2020-12) instead of a rule object");
+  validate
+      ->add_option("--ref-base", options->ref_bases,
+                   "URI=DIR: with --json-schema, references under URI are the files under DIR (repeatable)")
+      ->allow_extra_args(false);
+  validate->add_flag("--assert-format", options->assert_formats, "With --json-schema, check format as an assertion");
+  validate->add_option("SCHEMA", options->schema, "The schema: a rule object (with --json-schema, a FILE)");
+  validate->add_option("FILE", options->files,
+                       "The document ('-' or none for standard input); with --json-schema, any number of them");
+  validate->footer(
+      "Each violation is printed as PATH: CODE: description; the document itself is (document).\n"
+      "With --json-schema: INSTANCE-POINTER: KEYWORD-LOCATION: message, after FILE: when there are several files;\n"
+      "the value itself is the empty pointer. References beside the schema file resolve to its folder; nothing\n"
+      "is fetched.");
+  commands.push_back(
+      {validate, [options] { return options->json_schema.empty() ? RunValidate(*options) : RunJsonSchema(*options); }});
 }
 
 }  // namespace zor_cli

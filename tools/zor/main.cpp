@@ -68,6 +68,8 @@ int Run(int argc, char** argv) {
   AddGetCommand(app, commands);
   AddValidateCommand(app, commands);
   AddDatasetsCommands(app, commands);
+  AddPatchCommand(app, commands);
+  AddDiffCommand(app, commands);
   AddHelpCommand(app, commands);
   // A first word that names no command would otherwise be reported as a
   // missing command.

@@ -3,6 +3,8 @@
 // include that header (or docjson.h).
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 
@@ -23,7 +25,7 @@ namespace docjson {
 // there; the first 32 slots are then allocated as they are needed (4, 8, 16,
 // 32 at a time), so an empty or short array costs no block, and from there
 // the block is the capacity (8 bytes per slot).
-class TDocArray final {
+class ZOR_EXPORT TDocArray final {
  public:
   static constexpr int32_t kInitialCapacity = 32;
 

@@ -2,6 +2,8 @@
 // the epoch-millisecond date conversions.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -16,7 +18,7 @@
 
 namespace platform {
 template <>
-struct InterfaceOf<docjson::IDocValue> {
+struct ZOR_EXPORT InterfaceOf<docjson::IDocValue> {
   static TInterfaceRef Get(const docjson::IDocValue& value) noexcept;
 };
 }  // namespace platform
@@ -24,7 +26,7 @@ struct InterfaceOf<docjson::IDocValue> {
 namespace docjson {
 
 // Parses text with strict off and partial on: the value, or none.
-IDocValue DV(const std::u16string& text);
+ZOR_EXPORT IDocValue DV(const std::u16string& text);
 // Picks the text form for literals (a variant would be ambiguous).
 inline IDocValue DV(const char16_t* text) { return DV(std::u16string(text ? text : u"")); }
 
@@ -56,26 +58,26 @@ requires((std::is_convertible_v<const Text&, std::string_view> ||
 // slot. A tag above 16 raises platform::EAssertionFailed("Assertion failure")
 // and releases what was built. Pointers and objects become the integer of
 // their address.
-IDocValue DA(std::initializer_list<platform::TVarRec> args);
+ZOR_EXPORT IDocValue DA(std::initializer_list<platform::TVarRec> args);
 // A new object from alternating names and values, the arguments read as DA
 // reads them: element 2k names (by its AsString) the member whose value is
 // element 2k + 1. A repeated name replaces the earlier value; a last name
 // without a value is ignored; a name argument that gives no value names the
 // member "null". Raises as DA does.
-IDocValue DV(std::initializer_list<platform::TVarRec> args);
+ZOR_EXPORT IDocValue DV(std::initializer_list<platform::TVarRec> args);
 // The value a variant holds (none for empty and null); a date variant gives
 // the integer HostToJavaDateTime of it. Any other type code raises
 // platform::Exception("Unsuported variant data type: <code in decimal>").
-IDocValue DV(const platform::Variant& value);
+ZOR_EXPORT IDocValue DV(const platform::Variant& value);
 // Milliseconds since 1970-01-01 UTC to a local day-count date-time, with the
 // rules of the zone record in force (platform::GetTimeZoneInformation, read
 // on every call). Never fails: without a readable record, outside the years
 // 1601 to 30827, or with invalid rules, the time is converted unshifted.
-platform::TDateTime JavaToHostDateTime(int64_t milliseconds);
+ZOR_EXPORT platform::TDateTime JavaToHostDateTime(int64_t milliseconds);
 // A local day-count date-time to milliseconds since 1970-01-01 UTC, the
 // inverse of JavaToHostDateTime (to the millisecond). Never fails: a value
 // that is not a number gives 0, one beyond the calendar is converted
 // unshifted and saturates at the int64_t bounds.
-int64_t HostToJavaDateTime(platform::TDateTime value);
+ZOR_EXPORT int64_t HostToJavaDateTime(platform::TDateTime value);
 
 }  // namespace docjson

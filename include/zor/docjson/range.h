@@ -11,6 +11,8 @@
 // removed. Any other value (and none) gives an empty range.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -25,12 +27,12 @@
 namespace docjson {
 
 // One member as a member range yields it; valid while the member exists.
-struct TDocMember {
+struct ZOR_EXPORT TDocMember {
   std::u16string_view Name;
   const IDocValue& Value;  // none for a member without a value
 };
 
-class TDocMemberRange {
+class ZOR_EXPORT TDocMemberRange {
  public:
   class iterator {
    public:
@@ -65,7 +67,7 @@ class TDocMemberRange {
   IDocValue value_;
 };
 
-class TDocElementRange {
+class ZOR_EXPORT TDocElementRange {
  public:
   class iterator {
    public:

@@ -4,11 +4,14 @@
 // these classes use: include that header (or docjson.h).
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "docjson/types.h"
 #include "platform/types.h"
@@ -28,7 +31,7 @@ namespace docjson {
 // so a member costs one allocation whatever the length of its name: 32 bytes
 // plus 2 per unit of the name, rounded up to 8 (one pool block). Names are
 // at most 2^30 - 1 units long.
-class TDocAvlEntry final {
+class ZOR_EXPORT TDocAvlEntry final {
  public:
   // A new entry with a copy of the name, holding the reference given.
   static std::unique_ptr<TDocAvlEntry> Create(std::u16string_view name, IDocValue value);
@@ -74,7 +77,7 @@ class TDocAvlEntry final {
 };
 
 // The AVL tree under the name table. Owns its entries.
-class TDocAvlTree {
+class ZOR_EXPORT TDocAvlTree {
  public:
   TDocAvlTree() = default;
   // Frees every entry (values lose one reference each, no recursive clear).
@@ -120,7 +123,7 @@ class TDocAvlTree {
 // The member table of an object value. Every name here is a plain member
 // name (no path syntax). Typed getters give false, 0, 0.0, 0, the empty text
 // or null when the member is missing or has no value.
-class TDocTableString : public TDocAvlTree {
+class ZOR_EXPORT TDocTableString : public TDocAvlTree {
  public:
   TDocTableString() = default;
   ~TDocTableString() override;
@@ -159,7 +162,10 @@ class TDocTableString : public TDocAvlTree {
 
 // A cursor over one tree: a fixed 31-slot path, no allocation while walking.
 // It holds plain entry pointers and is valid only while its tree is unchanged.
-class TDocAvlIterator {
+// The path reaches the 31 levels nearest the root: an entry deeper than that,
+// which only a tree of 9,227,464 members or more can have, is passed over
+// (GetNames, GetValues, TDocEnumerator and the writers walk every member).
+class ZOR_EXPORT TDocAvlIterator {
  public:
   explicit TDocAvlIterator(const TDocAvlTree& tree) noexcept : tree_(&tree) {}
   virtual ~TDocAvlIterator() = default;
@@ -190,7 +196,7 @@ class TDocAvlIterator {
 // an array. For any other value (and for none) MoveNext is false at once, so
 // nothing is yielded; GetCurrent then gives the value itself. Keeps the value
 // alive while it exists.
-class TDocEnumerator {
+class ZOR_EXPORT TDocEnumerator {
  public:
   explicit TDocEnumerator(const IDocValue& value);
   virtual ~TDocEnumerator();
@@ -202,13 +208,17 @@ class TDocEnumerator {
 
  private:
   IDocValue value_;
-  std::unique_ptr<TDocAvlIterator> cursor_;
-  int32_t position_ = -1;
+  std::vector<const TDocAvlEntry*> path_;  // an object's members still to come: the next one last
+  const TDocAvlEntry* member_ = nullptr;   // the current member
+  int32_t position_ = -1;                  // an array's current element
 };
 
 // The find record: the current member's name and value, and the cursor
 // (created by ObjectFindFirst, freed by ObjectFindClose or with the record).
-struct TDocValueIter {
+// The cursor is a TDocAvlIterator: in a table of 9,227,464 members or more
+// the find functions may pass over members (see there); TDocEnumerator
+// reaches them all.
+struct ZOR_EXPORT TDocValueIter {
   std::u16string Name;
   IDocValue Value;
   std::unique_ptr<TDocAvlIterator> Cursor;
@@ -217,10 +227,10 @@ struct TDocValueIter {
 // False (record untouched) unless `value` is an object; otherwise creates the
 // cursor and loads the first member, returning false for an empty object.
 // Call ObjectFindClose after every ObjectFindFirst on an object.
-bool ObjectFindFirst(const IDocValue& value, TDocValueIter& record);
+ZOR_EXPORT bool ObjectFindFirst(const IDocValue& value, TDocValueIter& record);
 // Loads the next member; false at the end.
-bool ObjectFindNext(TDocValueIter& record);
+ZOR_EXPORT bool ObjectFindNext(TDocValueIter& record);
 // Frees the cursor and drops the value reference.
-void ObjectFindClose(TDocValueIter& record);
+ZOR_EXPORT void ObjectFindClose(TDocValueIter& record);
 
 }  // namespace docjson

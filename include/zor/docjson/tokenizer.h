@@ -2,6 +2,8 @@
 // and its level states.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 
@@ -69,7 +71,7 @@ enum TDocTokenizerError : uint8_t {
 
 // A short English description of a result code ("unknown result code" for
 // a number outside the enumeration).
-const char* TokenizerErrorMessage(TDocTokenizerError code) noexcept;
+ZOR_EXPORT const char* TokenizerErrorMessage(TDocTokenizerError code) noexcept;
 
 // The state of one nesting level (one byte; the ordinals are fixed).
 enum TDocTokenerState : uint8_t {
@@ -109,7 +111,7 @@ enum TDocTokenerState : uint8_t {
 
 // One nesting level. The level owns the values it references until it is
 // reset.
-struct TDocTokenerSrec {
+struct ZOR_EXPORT TDocTokenerSrec {
   TDocTokenerState CurrentState = tsEatws;
   // The state the whitespace skipper hands the next significant character
   // to, and the state an escape sequence returns to.
@@ -125,7 +127,7 @@ struct TDocTokenerSrec {
 // at a time. The fields are public so that a host driving ParseEx can read
 // the outcome (Error, Consumed) and the position (Line, Column: a tab counts
 // 4 columns, a line feed starts the next line at column 0).
-class TDocTokenizer {
+class ZOR_EXPORT TDocTokenizer {
  public:
   static constexpr int32_t kLevelCount = 32;
 

@@ -2,6 +2,8 @@
 // counted reference IDocValue (whose inline members are in docjson/value.h).
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -11,7 +13,7 @@
 
 namespace docjson {
 
-class TDocValue;
+class ZOR_EXPORT TDocValue;  // ZOR_EXPORT here: the definition has alignas, which the attribute cannot join
 class TDocTableString;
 class TDocArray;
 class TDocWriter;
@@ -100,7 +102,7 @@ inline constexpr TGUID IID_IDocValue{0x4B86A9E3, 0xE094, 0x4E5A, {0x95, 0x4A, 0x
 // freed when its last reference goes. An empty IDocValue is "none".
 // Constructing from a raw TDocValue* takes a new reference (the pointer may
 // already be held elsewhere; counting is intrusive, so this is always safe).
-class IDocValue {
+class ZOR_EXPORT IDocValue {
  public:
   constexpr IDocValue() noexcept = default;
   constexpr IDocValue(std::nullptr_t) noexcept {}

@@ -18,15 +18,26 @@
 // a UTF-16 text does; with `partial` off, a NUL before the end of the given
 // text is trailing data.
 //
-// Encoding: the value's JSON text as AsJSon writes it (members in member
-// order, CR LF and one space per level when indenting), as UTF-8 without a
-// mark. With `escape` off (the default) characters outside ASCII are written
-// as themselves; a lone surrogate, which UTF-8 cannot carry, is written as a
-// \u escape so that nothing is lost. With `escape` on every character outside
-// ASCII is a \u escape. None is written as null.
+// Encoding: UTF-8 without a mark, written straight from the tree. Doubles
+// take their shortest form that reads back as the same double ("0.1",
+// "0.30000000000000004", "1.7976931348623157e+308"), negative zero as
+// "-0e0" (it keeps its sign), a whole double from 2^63 up with an exponent;
+// non-finite doubles as null. Integers and currencies as AsJSon writes them.
+// A lone surrogate, which UTF-8 cannot carry, is written as a \u escape so
+// that nothing is lost. None is written as null.
+//
+// The (indent, escape) forms keep AsJSon's layout and escaping: members in
+// member order, CR LF and one space per level when indenting, '/' as "\/";
+// with `escape` off (the default) characters outside ASCII are written as
+// themselves, with `escape` on as \u escapes. The options forms
+// (TDocUtf8WriteOptions) choose the layout: by default compact, minimal
+// escaping and '/' as itself; indented, every member and element on a line
+// of its own, IndentWidth spaces per level, LF line ends.
 //
 // Thread contract: as for the rest of the model; the functions keep no state.
 #pragma once
+
+#include "zor_export.h"
 
 #include <cstdint>
 #include <string>
@@ -61,7 +72,7 @@ enum TDocGrammar : uint8_t {
 };
 
 // The outcome of a UTF-8 parse: the value, or why and where it failed.
-struct TDocParseResult {
+struct ZOR_EXPORT TDocParseResult {
   IDocValue Value;  // none when the text did not parse
   // The tokenizer's code (teSuccess also for the faults). grRfc8259 gives
   // teParseUnexpected for a character (or an end of the text) its grammar
@@ -89,11 +100,11 @@ struct TDocParseResult {
 // Parses UTF-8 text, as ParseString parses UTF-16 text with the same flags;
 // with `partial` off, anything but whitespace and comments after the value
 // fails with ufTrailingData. Never raises for bad text.
-TDocParseResult ParseUtf8(std::string_view text, bool strict = false, bool partial = true);
+ZOR_EXPORT TDocParseResult ParseUtf8(std::string_view text, bool strict = false, bool partial = true);
 // The same with the UTF-8 rule chosen apart from the grammar: for instance
 // the widened grammar over text that must be well-formed UTF-8 (ParseUtf8
 // above refuses malformed UTF-8 exactly when `strict` is on).
-TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial, TDocUtf8Check check);
+ZOR_EXPORT TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial, TDocUtf8Check check);
 // How ParseUtf8 reads a text, beyond the flags above.
 struct TDocUtf8Options {
   TDocGrammar Grammar = grRfc8259;
@@ -125,18 +136,39 @@ ZOR_EXPORT TDocParseResult ParseUtf8(std::string_view text, const TDocUtf8Option
 // Reads the whole file (named in the system code page) and parses it with
 // ParseUtf8. A file that cannot be opened or read raises the platform's file
 // error (platform::EFOpenError, EReadError).
-TDocParseResult ParseUtf8File(const std::string& fileName, bool strict = false, bool partial = true);
+ZOR_EXPORT TDocParseResult ParseUtf8File(const std::string& fileName, bool strict = false, bool partial = true);
 // DV for UTF-8 text: strict off, partial on; the value, or none.
-IDocValue DVUtf8(std::string_view text);
+ZOR_EXPORT IDocValue DVUtf8(std::string_view text);
 
 // The JSON text of the value as UTF-8 (see Encoding above).
-std::string AsJSonUtf8(const IDocValue& value, bool indent = false, bool escape = false);
+ZOR_EXPORT std::string AsJSonUtf8(const IDocValue& value, bool indent = false, bool escape = false);
 // Writes AsJSonUtf8 at the stream's position; returns the bytes written.
 // Stream errors propagate (platform::EWriteError).
-int64_t SaveToUtf8(const IDocValue& value, platform::TStream& stream, bool indent = false, bool escape = false);
+ZOR_EXPORT int64_t SaveToUtf8(const IDocValue& value, platform::TStream& stream, bool indent = false,
+                              bool escape = false);
 // Creates (or replaces) the file, named in the system code page, and writes
 // AsJSonUtf8 to it; returns the bytes written. File errors propagate; the
 // file is always closed.
-int64_t SaveToUtf8File(const IDocValue& value, const std::string& fileName, bool indent = false, bool escape = false);
+ZOR_EXPORT int64_t SaveToUtf8File(const IDocValue& value, const std::string& fileName, bool indent = false,
+                                  bool escape = false);
+
+// How the options forms of the UTF-8 writers lay out and escape the text.
+struct TDocUtf8WriteOptions {
+  bool Indent = false;       // every member and element on a line of its own
+  int32_t IndentWidth = 2;   // spaces per level when indenting (0 to 32; others are clamped)
+  bool CrLf = false;         // line ends CR LF instead of LF
+  bool EscapeSlash = false;  // '/' as "\/"
+  bool AsciiOnly = false;    // every character outside ASCII as a \u escape (a pair as two)
+};
+
+// The JSON text of the value as UTF-8, laid out as the options say.
+ZOR_EXPORT std::string AsJSonUtf8(const IDocValue& value, const TDocUtf8WriteOptions& options);
+// Writes that text at the stream's position; returns the bytes written.
+// Stream errors propagate (platform::EWriteError).
+ZOR_EXPORT int64_t SaveToUtf8(const IDocValue& value, platform::TStream& stream, const TDocUtf8WriteOptions& options);
+// Creates (or replaces) the file and writes that text to it; returns the
+// bytes written. File errors propagate; the file is always closed.
+ZOR_EXPORT int64_t SaveToUtf8File(const IDocValue& value, const std::string& fileName,
+                                  const TDocUtf8WriteOptions& options);
 
 }  // namespace docjson

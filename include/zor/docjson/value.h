@@ -2,6 +2,8 @@
 // inline members of IDocValue.
 #pragma once
 
+#include "zor_export.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +21,11 @@
 #include "platform/types.h"
 
 namespace docjson {
+
+struct TDocUtf8WriteOptions;
+namespace internal {
+struct Utf8Layout;
+}  // namespace internal
 
 // ---------------------------------------------------------------------------
 // TDocValue: one JSON value of any kind.
@@ -123,6 +130,17 @@ class alignas(8) TDocValue {
   // Path operations. A path is a path expression ("Items[2].Name"); a plain
   // member name is a one-step path. Reads give none, false, 0, 0.0 or the
   // empty text when nothing is reached.
+  //
+  // The typed reads (GetB, GetI, GetD, GetC, GetS, GetM) never fail: they
+  // give the reading of what the path reaches in the kind asked for, as the
+  // As... read-outs below do (a boolean reads as 1 or 0, a double rounds to
+  // an integer, a text that spells a number reads as that number), and
+  // false, 0 or 0.0 when it has none: GetD of "one", GetI of an object, an
+  // array or null, and a path that reaches nothing all give 0. To tell an
+  // absent member, a value that is not a number and a real 0 apart, read
+  // the value itself: GetO(path) is none when nothing is reached, and
+  // ObjectGetType(GetO(path)) gives its kind (stInt, stDouble, stCurrency
+  // for numbers).
   IDocValue ForcePath(std::u16string_view path, TDocType kind = stObject);
   // Fills a template whose placeholders (between begin and end) are paths.
   std::u16string Format(std::u16string_view templ, char16_t begin = u'{', char16_t end = u'}');
@@ -164,7 +182,8 @@ class alignas(8) TDocValue {
   // Writes to the stream (8-bit when escaping, else UTF-16LE; no byte-order
   // mark). Returns the stream's size (at most 2^31 - 1: larger sizes
   // saturate), or 0 (and an emptied stream) when any write to the stream
-  // failed. Stream errors propagate.
+  // failed or took fewer bytes than it was given (a full disk). Stream
+  // errors propagate.
   int32_t SaveTo(platform::TStream& stream, bool indent = false, bool escape = true);
   // Creates (or replaces) the file, named in the system code page, and
   // writes to it as above. File errors propagate; the file is always closed.
@@ -255,7 +274,9 @@ class alignas(8) TDocValue {
   static IDocValue ParseStream(platform::TStream& stream, bool strict = false, bool partial = true,
                                const IDocValue& target = nullptr, TDocFindOptions options = {},
                                const IDocValue& payload = nullptr, TDocType leafKind = stNull);
-  // Parses a file named in the system code page; open errors propagate.
+  // Parses a file named in the system code page; open errors propagate (a
+  // folder raises EFOpenError). A failed read, here and in ParseStream,
+  // raises EReadError: it is not taken for the end of the text.
   static IDocValue ParseFile(const std::string& fileName, bool strict = false, bool partial = true,
                              const IDocValue& target = nullptr, TDocFindOptions options = {},
                              const IDocValue& payload = nullptr, TDocType leafKind = stNull);
@@ -270,20 +291,22 @@ class alignas(8) TDocValue {
   }
   // The last reference went: destroys and frees the value.
   void Free() noexcept;
-  // The walks over a document, each in its own file: writing (over a sink
-  // adapter, direct calls for the string buffer), cloning, merging,
-  // clearing and packing.
-  template <typename Sink>
+  // The walks over a document, each in its own file: writing (a form of
+  // text over a sink adapter), cloning, merging, clearing and packing.
+  template <typename Text, typename Sink>
   class WriteWalk;
   class CloneWalk;
   class MergeWalk;
   class ClearWalk;
   class PackWalk;
-  // The most units PutScalar can add for this value, or 0 when the value
-  // is written on its own (a container, a long text).
-  int32_t FusedTextMost() const noexcept;
-  // Adds the text of a scalar at `out` and returns its end.
-  char16_t* PutScalar(char16_t* out, bool escape) const;
+  // The forms of text the write walk writes: the model's own UTF-16 text
+  // and the UTF-8 door's.
+  class Utf16Text;
+  class Utf8Text;
+  // The UTF-8 door's text of this value (docjson/utf8.h).
+  ZOR_NO_EXPORT std::string WriteUtf8(const internal::Utf8Layout& layout);
+  friend std::string AsJSonUtf8(const IDocValue& value, bool indent, bool escape);
+  friend std::string AsJSonUtf8(const IDocValue& value, const TDocUtf8WriteOptions& options);
 
   // The data pointer in the side table (see SetDataPtr).
   void* LookUpDataPtr() const noexcept;
@@ -376,7 +399,7 @@ class alignas(8) TDocValue {
 // Raised by a path put that would store at an index an array cannot hold
 // (2^29 or more), or grow an array by more new slots than the path growth
 // limit allows. Nothing is stored then.
-class EDocPathError : public platform::Exception {
+class ZOR_EXPORT EDocPathError : public platform::Exception {
  public:
   using platform::Exception::Exception;
 };
@@ -385,16 +408,16 @@ class EDocPathError : public platform::Exception {
 // ForcePath creating on the way) may add to an array: 2^24 (16,777,216) at
 // the start. Setting returns the previous limit; a negative limit raises
 // EDocPathError. Process-wide; reading and setting it are thread-safe.
-int32_t SetPathGrowthLimit(int32_t slots);
-int32_t GetPathGrowthLimit() noexcept;
+ZOR_EXPORT int32_t SetPathGrowthLimit(int32_t slots);
+ZOR_EXPORT int32_t GetPathGrowthLimit() noexcept;
 
 // True when the reference is one of the error markers -1 .. -3999 stored in
 // a reference; the package itself never produces them.
-bool ObjectIsError(const TDocValue* value) noexcept;
+ZOR_EXPORT bool ObjectIsError(const TDocValue* value) noexcept;
 // For none: true exactly for stNull; otherwise the value's kind equals `kind`.
-bool ObjectIsType(const IDocValue& value, TDocType kind) noexcept;
+ZOR_EXPORT bool ObjectIsType(const IDocValue& value, TDocType kind) noexcept;
 // stNull for none, otherwise the value's kind.
-TDocType ObjectGetType(const IDocValue& value) noexcept;
+ZOR_EXPORT TDocType ObjectGetType(const IDocValue& value) noexcept;
 
 // ---- IDocValue, inline: references change hands on every hot path ----
 

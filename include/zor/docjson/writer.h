@@ -2,6 +2,8 @@
 // text to one of these; TDocWriterString is also the parser's token buffer.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,7 +20,7 @@ struct StringWriterTail;
 
 // Raised when a text outgrows the string sink's capacity (2^30 - 1 code
 // units), in place of a plain allocation failure; the sink keeps its text.
-class EDocCapacityError : public platform::Exception {
+class ZOR_EXPORT EDocCapacityError : public platform::Exception {
  public:
   using platform::Exception::Exception;
 };
@@ -31,7 +33,7 @@ class EDocCapacityError : public platform::Exception {
 // counter's, the socket's) are kept in 64 bits; their 32-bit readings
 // saturate at 2^31 - 1 and never wrap.
 
-class TDocWriter {
+class ZOR_EXPORT TDocWriter {
  public:
   virtual ~TDocWriter() = default;
   // Writes `count` UTF-16 units; a count of 0 or less writes nothing.
@@ -51,7 +53,7 @@ class TDocWriter {
 
 // A growable UTF-16 buffer that always keeps a NUL after its text. Also the
 // parser's token buffer.
-class TDocWriterString : public TDocWriter {
+class ZOR_EXPORT TDocWriterString : public TDocWriter {
  public:
   TDocWriterString();
   ~TDocWriterString() override;
@@ -104,7 +106,7 @@ class TDocWriterString : public TDocWriter {
 };
 
 // A sink over a platform stream (not owned, not closed).
-class TDocWriterStream : public TDocWriter {
+class ZOR_EXPORT TDocWriterStream : public TDocWriter {
  public:
   explicit TDocWriterStream(platform::TStream& stream) : stream_(stream) {}
   // Sets the stream's size to 0.
@@ -116,7 +118,7 @@ class TDocWriterStream : public TDocWriter {
 
 // One byte per unit, its low 8 bits (no code-page conversion); returns the
 // byte count the stream reports.
-class TDocAnsiWriterStream : public TDocWriterStream {
+class ZOR_EXPORT TDocAnsiWriterStream : public TDocWriterStream {
  public:
   using TDocWriter::Append;
   using TDocWriterStream::TDocWriterStream;
@@ -124,7 +126,7 @@ class TDocAnsiWriterStream : public TDocWriterStream {
 };
 
 // The units as UTF-16LE bytes; returns the byte count the stream reports.
-class TDocUnicodeWriterStream : public TDocWriterStream {
+class ZOR_EXPORT TDocUnicodeWriterStream : public TDocWriterStream {
  public:
   using TDocWriter::Append;
   using TDocWriterStream::TDocWriterStream;
@@ -132,7 +134,7 @@ class TDocUnicodeWriterStream : public TDocWriterStream {
 };
 
 // Counts units and stores nothing; returns the running count (saturating).
-class TDocWriterFake : public TDocWriter {
+class ZOR_EXPORT TDocWriterFake : public TDocWriter {
  public:
   TDocWriterFake() = default;
   using TDocWriter::Append;
@@ -149,7 +151,7 @@ class TDocWriterFake : public TDocWriter {
 // Sends one byte per unit (low 8 bits) over a connected socket (not owned,
 // not closed) with platform::SocketSend; returns what each send reports
 // (bytes, or -1), and adds it to the running count.
-class TDocWriterSock : public TDocWriter {
+class ZOR_EXPORT TDocWriterSock : public TDocWriter {
  public:
   explicit TDocWriterSock(int socket) : socket_(socket) {}
   using TDocWriter::Append;

@@ -135,13 +135,14 @@ class ZOR_EXPORT EventReader {
   std::string_view Text() const noexcept { return text_; }
   // The UTF-16 form of the last kName or kString event (options.utf16 only).
   std::u16string_view Text16() const noexcept { return text16_; }
-  // The last kNumber: whether the literal has no fraction and no exponent,
+  // The last kNumber (Double() converts Text() when first asked, so it has
+  // the same lifetime): whether the literal has no fraction and no exponent,
   // whether it fits an int64_t (then Int64()), and the nearest double (for an
   // integer beyond 64 bits too; +-infinity past the double range).
   bool IsInteger() const noexcept { return number_.is_integer; }
   bool HasInt64() const noexcept { return number_.has_int64; }
   int64_t Int64() const noexcept { return number_.int_value; }
-  double Double() const noexcept { return number_.double_value; }
+  double Double() const noexcept { return double_ready_ ? number_.double_value : ConvertDouble(); }
   // Whether the last kNumber's literal is RFC 8259 number text (in the
   // lenient grammar it need not be).
   bool IsStandardNumber() const noexcept { return number_standard_; }
@@ -149,7 +150,7 @@ class ZOR_EXPORT EventReader {
   // Containers open now.
   uint64_t Depth() const noexcept { return depth_; }
   // Whether the innermost open container is an object.
-  bool InObject() const noexcept;
+  bool InObject() const noexcept { return in_object_; }
   // Bytes read so far (fed bytes before the reader's position).
   uint64_t Offset() const noexcept;
   const ReadError& Error() const noexcept { return error_; }
@@ -165,6 +166,11 @@ class ZOR_EXPORT EventReader {
     bool finite = true;
     int64_t int_value = 0;
     double double_value = 0;
+    // Until the double is asked for: the literal as w * 10^q.
+    uint64_t w = 0;
+    int64_t q = 0;
+    bool negative = false;
+    bool exact = true;
   };
   enum State : uint8_t;
   enum Pending : uint8_t;
@@ -175,6 +181,7 @@ class ZOR_EXPORT EventReader {
   void Segment(const char* begin, size_t size, uint64_t offset, bool carry);
   bool FindTokenEnd(std::string_view piece, size_t& end);
   Event CutToken(Pending kind, const char* start);
+  bool SpaceOrComment(char c) const noexcept;
   bool SkipSpace();
   bool SkipComment();
   Event EndOfInput();
@@ -188,6 +195,8 @@ class ZOR_EXPORT EventReader {
   Event FailExpected(const char* at);
   Event Fail(ErrorCode code, std::string message, const char* at);
   uint64_t OffsetOf(const char* at) const noexcept;
+  // Whether a token that reaches the end of the segment ends there.
+  bool TokenEndsHere() const noexcept { return (in_carry_ && carry_whole_) || finished_; }
   // Tokens (reader_tokens.cpp).
   const char* AfterSegment();
   Mark MarkPosition() const;
@@ -208,6 +217,7 @@ class ZOR_EXPORT EventReader {
   const char* seg_begin_ = nullptr;
   uint64_t seg_offset_ = 0;  // text offset of seg_begin_
   bool in_carry_ = false;
+  bool carry_whole_ = false;     // carry_ ends where its last token ends
   std::string_view next_piece_;  // after carry_, when it came from a piece
   uint64_t next_offset_ = 0;     // text offset of next_piece_
   uint64_t fed_ = 0;             // bytes fed so far
@@ -223,6 +233,7 @@ class ZOR_EXPORT EventReader {
   State state_;
   uint64_t depth_ = 0;
   std::vector<uint64_t> kinds_;  // one bit per open container: 1 object, 0 array
+  bool in_object_ = false;       // the innermost one's bit
 
   // Position: lines before, the offset where the line began and the UTF-8
   // continuation bytes since then (so that the column counts characters).
@@ -234,7 +245,11 @@ class ZOR_EXPORT EventReader {
   std::u16string_view text16_;
   std::string scratch_;  // unescaped strings
   std::u16string scratch16_;
-  NumberParts number_;
+  double ConvertDouble() const noexcept;
+
+  // The double of a number is converted when asked for.
+  mutable NumberParts number_;
+  mutable bool double_ready_ = true;
   bool number_standard_ = true;
   ReadError error_;
 };

@@ -83,6 +83,7 @@ class ZOR_EXPORT TJsonPointer {
   static std::optional<size_t> ArrayIndex(std::u16string_view token) noexcept;
   // Appends the token's escaped form ("~0" for '~', "~1" for '/') to `out`.
   static void AppendEscaped(std::u16string_view token, std::u16string& out);
+  static void AppendEscaped(std::string_view utf8Token, std::string& out);
 
   bool operator==(const TJsonPointer&) const = default;
 

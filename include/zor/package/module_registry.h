@@ -4,6 +4,8 @@
 // plain integers in a constant-initialized table, so no global constructor runs.
 #pragma once
 
+#include "zor_export.h"
+
 #include <array>
 #include <string_view>
 
@@ -31,7 +33,7 @@ inline constexpr std::array<std::string_view, 4> kRequiredPackages = {"rtl", "vc
 
 // How often Initialize has reached the named module without a matching
 // Finalize; -1 for a name that is not in the list.
-int ModuleInitCount(std::string_view module);
+ZOR_EXPORT int ModuleInitCount(std::string_view module);
 
 // What a module's counted initialization or finalization actually ran.
 enum class TModulePhase { mpInitialization, mpFinalization };
@@ -39,6 +41,6 @@ enum class TModulePhase { mpInitialization, mpFinalization };
 // Test seam: called once each time a module's initialization or finalization
 // runs (not when a call is only counted). nullptr (the default) turns it off.
 using TModuleTraceFunc = void (*)(std::string_view module, TModulePhase phase);
-void SetModuleTraceForTesting(TModuleTraceFunc trace);
+ZOR_EXPORT void SetModuleTraceForTesting(TModuleTraceFunc trace);
 
 }  // namespace zorPackage

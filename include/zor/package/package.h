@@ -7,6 +7,8 @@
 // often it was initialized, so that its initialization runs once.
 #pragma once
 
+#include "zor_export.h"
+
 #include <span>
 #include <string_view>
 
@@ -15,21 +17,21 @@ namespace zorPackage {
 // Runs the initialization of every module, in load order (module_registry.h).
 // A module already initialized only counts the call; its initialization runs
 // on the first call alone. Never fails.
-void Initialize();
+ZOR_EXPORT void Initialize();
 
 // Runs the finalizations in the reverse of the load order. A module counts the
 // call down and finalizes when its count returns to 0; a Finalize without a
 // matching Initialize does nothing. Never fails.
-void Finalize();
+ZOR_EXPORT void Finalize();
 
 // What the package holds and what it needs. Both lists point into constant
 // tables that live as long as the program; the caller frees nothing.
-struct TPackageInfoTable {
+struct ZOR_EXPORT TPackageInfoTable {
   std::span<const std::string_view> Contains;  // the modules, in load order
   std::span<const std::string_view> Requires;  // the platform packages it requires
 };
 
 // The package's info table. Never fails and allocates nothing.
-const TPackageInfoTable& GetPackageInfoTable();
+ZOR_EXPORT const TPackageInfoTable& GetPackageInfoTable();
 
 }  // namespace zorPackage

@@ -16,13 +16,15 @@
 // Thread contract: one thread at a time per object tree.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace platform {
 
-class TObject {
+class ZOR_EXPORT TObject {
  public:
   TObject() = default;
   TObject(const TObject&) = delete;
@@ -35,7 +37,7 @@ class TObject {
 // What a component is told about another one (Notification).
 enum TOperation { opInsert, opRemove };
 
-class TComponent : public TObject {
+class ZOR_EXPORT TComponent : public TObject {
  public:
   // `owner` (may be null) takes ownership: it frees this component when it is
   // destroyed, unless the component was freed first.
@@ -85,7 +87,7 @@ class TComponent : public TObject {
   intptr_t tag_ = 0;
 };
 
-class TList : public TObject {
+class ZOR_EXPORT TList : public TObject {
  public:
   TList() = default;
   ~TList() override = default;
@@ -117,7 +119,7 @@ class TList : public TObject {
   std::vector<TObject*> items_;
 };
 
-class TObjectList : public TList {
+class ZOR_EXPORT TObjectList : public TList {
  public:
   // `ownsObjects`: whether items leaving the list (and those still in it at
   // destruction) are freed.

@@ -5,13 +5,15 @@
 // (for instance EzorDataSetException) derive from it too.
 #pragma once
 
+#include "zor_export.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace platform {
 
 // The general exception: a message and nothing else.
-class Exception : public std::runtime_error {
+class ZOR_EXPORT Exception : public std::runtime_error {
  public:
   explicit Exception(const std::string& message) : std::runtime_error(message) {}
   std::string Message() const { return what(); }
@@ -19,7 +21,7 @@ class Exception : public std::runtime_error {
 
 // Define an exception class that adds nothing but its name.
 #define ZOR_DECLARE_EXCEPTION(Name, Base) \
-  class Name : public Base {              \
+  class ZOR_EXPORT Name : public Base {   \
    public:                                \
     using Base::Base;                     \
   }
@@ -50,7 +52,7 @@ ZOR_DECLARE_EXCEPTION(EComponentError, Exception);
 ZOR_DECLARE_EXCEPTION(EAbstractError, Exception);
 
 // A COM call failed; ErrorCode is the HRESULT.
-class EOleSysError : public Exception {
+class ZOR_EXPORT EOleSysError : public Exception {
  public:
   EOleSysError(const std::string& message, int32_t errorCode) : Exception(message), error_code_(errorCode) {}
   int32_t ErrorCode() const { return error_code_; }

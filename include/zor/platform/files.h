@@ -18,6 +18,8 @@
 // TSearchRec is used by one thread at a time.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,19 +27,19 @@
 namespace platform {
 
 // True when `path` names an existing directory (symbolic links followed).
-bool DirectoryExists(const std::string& path);
+ZOR_EXPORT bool DirectoryExists(const std::string& path);
 
 // Creates the directory `path` and every missing parent. Succeeds when the
 // directory exists already. An empty path or a failure (a parent is a file,
 // no permission) raises EInOutError naming the path and the reason.
-void ForceDirectories(const std::string& path);
+ZOR_EXPORT void ForceDirectories(const std::string& path);
 
 // True when `path` names an existing entry that is not a directory.
-bool FileExists(const std::string& path);
+ZOR_EXPORT bool FileExists(const std::string& path);
 
 // Deletes the file `path`; false when there was nothing to delete or the
 // deletion failed (a directory is never deleted). Never raises.
-bool DeleteFile(const std::string& path);
+ZOR_EXPORT bool DeleteFile(const std::string& path);
 
 enum TFileAttribute : int {
   faReadOnly = 0x01,
@@ -53,7 +55,7 @@ struct TSearchState;
 
 // One entry found by FindFirst/FindNext. Movable, not copyable; destroying it
 // releases the search even when FindClose was not called.
-struct TSearchRec {
+struct ZOR_EXPORT TSearchRec {
   std::string Name;  // the entry's name, without its directory
   int Attr = 0;      // TFileAttribute bits, derived as described above
   int64_t Size = 0;  // bytes, 0 for a directory
@@ -79,10 +81,10 @@ inline constexpr int kFindPathNotFound = 3;  // the directory cannot be read
 // faDirectory is returned only when `attributes` includes those bits; other
 // entries always are. Returns kFindOk and fills `rec` with the first entry,
 // or one of the codes above (rec then holds no entry; FindClose is harmless).
-int FindFirst(const std::string& pattern, int attributes, TSearchRec& rec);
+ZOR_EXPORT int FindFirst(const std::string& pattern, int attributes, TSearchRec& rec);
 // Moves `rec` to the next entry; kFindOk or kFindNoMoreFiles.
-int FindNext(TSearchRec& rec);
+ZOR_EXPORT int FindNext(TSearchRec& rec);
 // Ends the search and releases what it holds. Safe to call more than once.
-void FindClose(TSearchRec& rec);
+ZOR_EXPORT void FindClose(TSearchRec& rec);
 
 }  // namespace platform

@@ -11,12 +11,14 @@
 // Thread contract: one file is used by one thread (and process) at a time.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 
 namespace platform {
 
-class TIniFile {
+class ZOR_EXPORT TIniFile {
  public:
   // Names the file; nothing is read or created yet.
   explicit TIniFile(std::string fileName) : file_name_(std::move(fileName)) {}

@@ -3,6 +3,8 @@
 // Thread contract: a stream is used by one thread at a time.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,9 +15,12 @@ namespace platform {
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 // A positioned sequence of bytes. Read and Write move the position by what
-// they transfer and return that count (possibly short); ReadBuffer and
-// WriteBuffer transfer all or raise EReadError / EWriteError.
-class TStream {
+// they transfer and return that count: a short Read means the end of the
+// data; -1 means the transfer failed (a file stream: the system reported an
+// error, such as a full disk; part of the bytes may have been transferred).
+// ReadBuffer and WriteBuffer transfer all or raise EReadError / EWriteError,
+// whose messages come from ReadErrorMessage / WriteErrorMessage.
+class ZOR_EXPORT TStream {
  public:
   virtual ~TStream() = default;
   TStream(const TStream&) = delete;
@@ -43,12 +48,18 @@ class TStream {
   // WriteBuffer of bytes of any length, in pieces.
   void WriteAll(std::string_view bytes);
 
+  // The messages of the EReadError / EWriteError for the last Read or Write
+  // that failed or came short: "Stream read error" / "Stream write error";
+  // a file stream names its file and the system's reason.
+  virtual std::string ReadErrorMessage() const;
+  virtual std::string WriteErrorMessage() const;
+
  protected:
   TStream() = default;
 };
 
 // A growable block of memory.
-class TMemoryStream : public TStream {
+class ZOR_EXPORT TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;
   int32_t Read(void* buffer, int32_t count) override;
@@ -91,8 +102,10 @@ enum : uint16_t {
 // for writing fails while another open holds a deny-write lock. Processes
 // that take no locks are not kept out.
 // Raises EFCreateError / EFOpenError with the file name and the system's
-// reason when the file cannot be created or opened.
-class TFileStream : public TStream {
+// reason when the file cannot be created or opened; a folder is refused
+// ("Is a directory"). Read and Write give -1 when the system reports an
+// error, and the error messages name the file and that error.
+class ZOR_EXPORT TFileStream : public TStream {
  public:
   TFileStream(const std::string& fileName, uint16_t mode);
   ~TFileStream() override;
@@ -100,15 +113,18 @@ class TFileStream : public TStream {
   int32_t Write(const void* buffer, int32_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
   void SetSize(int64_t size) override;
+  std::string ReadErrorMessage() const override;
+  std::string WriteErrorMessage() const override;
   const std::string& FileName() const { return file_name_; }
   int Handle() const { return fd_; }
 
  private:
   std::string file_name_;
   int fd_ = -1;
+  int last_error_ = 0;  // errno of the last Read or Write that failed; 0 after one that did not
 };
 
 // The system's file name for an 8-bit name in the system code page.
-std::string OsFileName(const std::string& fileName);
+ZOR_EXPORT std::string OsFileName(const std::string& fileName);
 
 }  // namespace platform

@@ -4,13 +4,15 @@
 // Thread contract: one list is used by one thread at a time.
 #pragma once
 
+#include "zor_export.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
 
-class TStringList {
+class ZOR_EXPORT TStringList {
  public:
   TStringList() = default;
 

@@ -22,6 +22,8 @@
 // on another thread meanwhile. The test seam is guarded by a mutex.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,13 +34,13 @@
 namespace platform {
 
 // A calendar record. dayOfWeek: 0 = Sunday … 6 = Saturday.
-struct TSystemTime {
+struct ZOR_EXPORT TSystemTime {
   uint16_t year = 0, month = 0, dayOfWeek = 0, day = 0;
   uint16_t hour = 0, minute = 0, second = 0, milliseconds = 0;
   friend bool operator==(const TSystemTime&, const TSystemTime&) = default;
 };
 
-struct TTimeZoneInformation {
+struct ZOR_EXPORT TTimeZoneInformation {
   int32_t bias = 0;  // minutes; UTC = local + bias
   std::u16string standardName;
   TSystemTime standardDate;  // month 0: no transition
@@ -51,35 +53,35 @@ struct TTimeZoneInformation {
 // Fills `info` with the record of the zone in force; false when it cannot
 // be read (then `info` is unspecified). Goes through the test seam when one
 // is installed.
-bool GetTimeZoneInformation(TTimeZoneInformation& info);
+ZOR_EXPORT bool GetTimeZoneInformation(TTimeZoneInformation& info);
 // Builds the record from the system's time-zone data, bypassing the seam,
 // for the transitions of `year`.
-bool ReadSystemTimeZone(int year, TTimeZoneInformation& info);
+ZOR_EXPORT bool ReadSystemTimeZone(int year, TTimeZoneInformation& info);
 // The seam: `source` fills the record or returns false ("cannot be read").
-void SetTimeZoneForTesting(std::function<bool(TTimeZoneInformation&)> source);
-void ResetTimeZone();
+ZOR_EXPORT void SetTimeZoneForTesting(std::function<bool(TTimeZoneInformation&)> source);
+ZOR_EXPORT void ResetTimeZone();
 
 // 100-ns ticks since 1601-01-01 00:00 (the operating system's file time).
 // False for an invalid calendar time (year outside 1601..30827, a field out
 // of range, a day the month lacks); dayOfWeek is not checked.
-bool SystemTimeToFileTime(const TSystemTime& time, int64_t& ticks);
+ZOR_EXPORT bool SystemTimeToFileTime(const TSystemTime& time, int64_t& ticks);
 // False for negative ticks; fills dayOfWeek.
-bool FileTimeToSystemTime(int64_t ticks, TSystemTime& time);
+ZOR_EXPORT bool FileTimeToSystemTime(int64_t ticks, TSystemTime& time);
 
 // Day-count date-time <-> calendar record (proleptic Gregorian, the time
 // rounded to the millisecond). False when the value lies outside the years
 // 1 to 30827 or is not a number, or the record is not a valid date and time.
-bool DateTimeToSystemTime(TDateTime value, TSystemTime& time);
-bool SystemTimeToDateTime(const TSystemTime& time, TDateTime& value);
+ZOR_EXPORT bool DateTimeToSystemTime(TDateTime value, TSystemTime& time);
+ZOR_EXPORT bool SystemTimeToDateTime(const TSystemTime& time, TDateTime& value);
 
 // Field-by-field copies between the two calendar records, unchecked (the
 // caller keeps the fields in range; dayOfWeek becomes 0 one way, is dropped
 // the other).
-TSystemTime SystemTimeOfFields(const TDateFields& fields);
-TDateFields FieldsOfSystemTime(const TSystemTime& time);
+ZOR_EXPORT TSystemTime SystemTimeOfFields(const TDateFields& fields);
+ZOR_EXPORT TDateFields FieldsOfSystemTime(const TSystemTime& time);
 
 // The calling thread's last-error code (0 at thread start).
-void SetLastError(uint32_t code);
-uint32_t GetLastError();
+ZOR_EXPORT void SetLastError(uint32_t code);
+ZOR_EXPORT uint32_t GetLastError();
 
 }  // namespace platform

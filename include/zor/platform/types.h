@@ -1,13 +1,15 @@
 // Small value types shared across the platform and the package.
 #pragma once
 
+#include "zor_export.h"
+
 #include <compare>
 #include <cstdint>
 
 namespace platform {
 
 // A fixed-point amount: a signed 64-bit count of ten-thousandths.
-struct Currency {
+struct ZOR_EXPORT Currency {
   int64_t ticks = 0;  // value × 10000
 
   constexpr Currency() = default;

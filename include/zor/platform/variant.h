@@ -10,6 +10,8 @@
 // layer does not model, such as by-reference variants); it converts nowhere.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,7 +52,7 @@ enum VarTypeCode : uint16_t {
 
 enum class TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
 
-class Variant {
+class ZOR_EXPORT Variant {
  public:
   Variant() = default;  // Empty
   Variant(int16_t v) : type_(varSmallint) { data_.i64 = v; }

@@ -26,6 +26,8 @@
 // natural C++ spelling: null references and records from foreign callers.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -65,7 +67,7 @@ using TGuid = com::TGUID;
 // An interface reference as a record carries it: the object behind the
 // interface and the identifier of the interface it is reached through.
 // A null object is a null reference.
-struct TInterfaceRef {
+struct ZOR_EXPORT TInterfaceRef {
   const void* object = nullptr;
   const TGuid* iid = nullptr;
 };
@@ -78,7 +80,7 @@ struct InterfaceOf;
 
 // A short 8-bit string: a length byte, then at most 255 characters in the
 // system code page. Longer texts are cut at 255.
-class ShortString {
+class ZOR_EXPORT ShortString {
  public:
   ShortString() = default;
   explicit ShortString(std::string_view text);
@@ -89,7 +91,7 @@ class ShortString {
   unsigned char bytes_[256] = {};
 };
 
-class TVarRec {
+class ZOR_EXPORT TVarRec {
  public:
   TVarRec(int32_t v) : tag_(vtInteger) { u_.integer = v; }
   TVarRec(bool v) : tag_(vtBoolean) { u_.boolean = v; }

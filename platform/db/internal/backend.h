@@ -56,7 +56,7 @@ class TSqlStatement {
   virtual int64_t Execute(const std::vector<TSqlParam>& params) = 0;
 };
 
-namespace dbbridge {
+namespace internal {
 
 // The neutral form of a parameter variant (texts to UTF-8).
 TSqlParam ParamFromVariant(const Variant& value);
@@ -72,7 +72,7 @@ double FromJulianDay(double julianDay);
 // length in `size` for strings. Unknown or empty types give ftMemo.
 TFieldType KindOfDeclaredType(std::string_view declared, int& size);
 
-}  // namespace dbbridge
+}  // namespace internal
 
 // Backends, one file each.
 std::unique_ptr<TDatabase> OpenSQLiteDatabase(const std::string& path, const TConnectOptions& options);

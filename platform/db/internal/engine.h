@@ -13,7 +13,7 @@
 #include "platform/db/internal/filter.h"
 #include "platform/db/internal/values.h"
 
-namespace platform::dbi {
+namespace platform::internal {
 
 // One row: its values (one per field of the table's layout) and its place in
 // the natural order. `serial` orders rows of equal key by posting.
@@ -64,18 +64,19 @@ struct IndexLess {
 
 using Index = std::set<Record*, IndexLess>;
 
-}  // namespace platform::dbi
+}  // namespace platform::internal
 
 namespace platform {
 
-struct TDataSet::Impl {
+// Hidden: the public TDataSet exports its members, and this one is not public.
+struct ZOR_NO_EXPORT TDataSet::Impl {
   explicit Impl(TDataSet& owner);
 
   TDataSet& ds;
 
   // --- Storage --------------------------------------------------------------
   bool has_table = false;
-  dbi::Table table;
+  internal::Table table;
   // The field each column of the table holds (null for a column whose field
   // left the dataset); compared with the fields on Open to remap the rows.
   std::vector<const TField*> layout;
@@ -86,35 +87,35 @@ struct TDataSet::Impl {
   std::u16string master_fields;
   std::vector<std::u16string> master_field_list;  // master_fields split, kept in step
   TDataSource* master_source = nullptr;
-  std::vector<int> key_fields;        // resolved index (or link) fields, when open
-  std::unique_ptr<dbi::Index> index;  // present while open with key fields
+  std::vector<int> key_fields;             // resolved index (or link) fields, when open
+  std::unique_ptr<internal::Index> index;  // present while open with key fields
   // Counts the changes that can invalidate an iterator of the index (erase,
   // clear, rebuild); the range hint is used only while it has not moved.
   uint64_t index_version = 0;
   // Where the last computed range ended in the index (the next range starts
   // there when the master moves on in key order).
-  dbi::Index::iterator range_hint;
+  internal::Index::iterator range_hint;
   uint64_t range_hint_version = ~uint64_t{0};
   bool ranged = false;
   bool range_empty = false;
-  std::vector<dbi::Value> range_key;
+  std::vector<internal::Value> range_key;
   bool reranging = false;
 
   // Data sources over this dataset, in the order they were attached.
   std::vector<TDataSource*> sources;
 
   // --- View and cursor ------------------------------------------------------
-  std::vector<dbi::Record*> view;
+  std::vector<internal::Record*> view;
   int cursor = -1;
 
   // --- Filter -----------------------------------------------------------------
-  std::unique_ptr<dbi::FilterProgram> filter;  // compiled while applied
+  std::unique_ptr<internal::FilterProgram> filter;  // compiled while applied
 
   // --- Edit buffer -----------------------------------------------------------
-  std::vector<dbi::Value> buffer;
-  dbi::Record* editing = nullptr;        // the row being edited (dsEdit)
-  dbi::Record* insert_before = nullptr;  // Insert: the row it goes before
-  int insert_view_pos = -1;              // Insert: its place in the view; -1 appends
+  std::vector<internal::Value> buffer;
+  internal::Record* editing = nullptr;        // the row being edited (dsEdit)
+  internal::Record* insert_before = nullptr;  // Insert: the row it goes before
+  int insert_view_pos = -1;                   // Insert: its place in the view; -1 appends
 
   // --- Operations (dataset.cpp, view.cpp) -----------------------------------
   void CheckActive() const;
@@ -123,9 +124,9 @@ struct TDataSet::Impl {
   [[noreturn]] void Fail(const std::string& message) const;
   std::string DataSetLabel() const;
 
-  dbi::Record* CurrentRecord() const;
-  const dbi::Value& CurrentValue(int field) const;
-  void SetCurrentValue(int field, dbi::Value value);
+  internal::Record* CurrentRecord() const;
+  const internal::Value& CurrentValue(int field) const;
+  void SetCurrentValue(int field, internal::Value value);
 
   // Posts a pending edit that has changes, cancels one that has none.
   void CheckBrowseMode();
@@ -140,12 +141,12 @@ struct TDataSet::Impl {
   void BuildIndex();
   // Computes the master range (may raise; leaves an empty range then).
   void ComputeRange();
-  bool InRange(const dbi::Record* row) const;
-  bool Visible(const dbi::Record* row) const;
+  bool InRange(const internal::Record* row) const;
+  bool Visible(const internal::Record* row) const;
   // Rebuilds the view; keeps `keep` current when it is visible, else First.
-  void RebuildView(const dbi::Record* keep);
+  void RebuildView(const internal::Record* keep);
   // Where `row` goes in a key-ordered view.
-  size_t ViewPositionByKey(const dbi::Record* row) const;
+  size_t ViewPositionByKey(const internal::Record* row) const;
   // Tells every detail that this dataset changed row, values or state.
   void NotifyDetails(bool mayThrow = true);
   // Re-ranges after a change of the master (mayThrow false: cancel, never raise).
@@ -157,12 +158,12 @@ struct TDataSet::Impl {
   void Relink();
   // The current value of field `index` of `master`'s current row, or null
   // when it has none.
-  static const dbi::Value* MasterValue(const TDataSet& master, int index);
+  static const internal::Value* MasterValue(const TDataSet& master, int index);
 };
 
 }  // namespace platform
 
-namespace platform::dbi {
+namespace platform::internal {
 
 // How the layer's own files reach a dataset's internals.
 struct ImplAccess {
@@ -170,4 +171,4 @@ struct ImplAccess {
   static TDataSetState& State(TDataSet& ds) { return ds.state_; }
 };
 
-}  // namespace platform::dbi
+}  // namespace platform::internal

@@ -9,7 +9,7 @@
 #include "platform/db/fields.h"
 #include "platform/db/internal/values.h"
 
-namespace platform::dbi {
+namespace platform::internal {
 
 class FilterProgram {
  public:
@@ -30,4 +30,4 @@ class FilterProgram {
   std::unique_ptr<Node> root_;
 };
 
-}  // namespace platform::dbi
+}  // namespace platform::internal

@@ -13,7 +13,7 @@
 #include "platform/db/fields.h"
 #include "platform/variant.h"
 
-namespace platform::dbi {
+namespace platform::internal {
 
 // A stored value: null, or the one kind its field's type holds (integers as
 // int64_t, floats and date-times as double, booleans, 8-bit text).
@@ -72,6 +72,9 @@ double ValueToDateTime(const TField& f, const Value& v);
 // does not convert.
 std::optional<Value> CoerceValue(const TField& from, const Value& v, const TField& to);
 
+// The boolean texts a field reads: true/false, t/f, yes/no, y/n, 1/0, in any
+// case.
+bool TryTextToBool(std::string_view text, bool& value);
 // The date-time text form and its reader.
 std::string DateTimeToText(double value);
 bool TryTextToDateTime(std::string_view text, double& value);
@@ -85,4 +88,4 @@ std::vector<std::u16string> SplitFieldNames(std::u16string_view names);
 // A UTF-16 name as 8-bit text for messages.
 std::string NameForMessage(std::u16string_view name);
 
-}  // namespace platform::dbi
+}  // namespace platform::internal

@@ -18,6 +18,7 @@ struct DocModel {
   using Owned = IDocValue;
   using JsonKind = zor_json::internal::JsonKind;
   static constexpr bool kKeepsRepeatedNames = false;
+  static bool HasRepeatedNames(Node) { return false; }
 
   static Node Get(const Owned& value) { return value.Get(); }
 

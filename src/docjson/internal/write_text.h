@@ -186,9 +186,15 @@ inline char16_t* PutEscaped(char16_t* out, std::u16string_view text, bool escape
   return escape ? PutEscaped<true>(out, text.data(), text.size()) : PutEscaped<false>(out, text.data(), text.size());
 }
 
-inline char16_t* PutAscii(char16_t* out, const char* text, size_t length) noexcept {
+// ASCII text as units (char16_t) or bytes (char).
+template <typename Unit>
+inline Unit* PutAscii(Unit* out, const char* text, size_t length) noexcept {
   for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(text[i]);
   return out + length;
+}
+template <typename Unit>
+inline Unit* PutAscii(Unit* out, std::string_view text) noexcept {
+  return PutAscii(out, text.data(), text.size());
 }
 
 // From the bit length: 1233 / 4096 is log10(2) from below, so the guess is
@@ -199,8 +205,8 @@ inline int DecimalDigits(uint64_t n) noexcept {
 }
 
 // Writes the digits of n ending at `end`, two at a time.
-template <typename Unsigned>
-inline void PutDigitsBefore(char16_t* end, Unsigned n) noexcept {
+template <typename Unit, typename Unsigned>
+inline void PutDigitsBefore(Unit* end, Unsigned n) noexcept {
   while (n >= 100) {
     const auto pair = static_cast<size_t>(n % 100) * 2;
     n /= 100;
@@ -212,19 +218,20 @@ inline void PutDigitsBefore(char16_t* end, Unsigned n) noexcept {
     end[-2] = static_cast<unsigned char>(platform::internal::kDigitPairs.text[n * 2]);
     end[-1] = static_cast<unsigned char>(platform::internal::kDigitPairs.text[n * 2 + 1]);
   } else {
-    end[-1] = static_cast<char16_t>(u'0' + n);
+    end[-1] = static_cast<Unit>('0' + n);
   }
 }
 
 // The decimal text of an integer, as std::to_chars gives it ("-" and the
 // digits, no leading zeros), written as units straight into the run.
-inline char16_t* PutInteger(char16_t* out, int64_t value) noexcept {
+template <typename Unit>
+inline Unit* PutInteger(Unit* out, int64_t value) noexcept {
   uint64_t n = static_cast<uint64_t>(value);
   if (value < 0) {
-    *out++ = u'-';
+    *out++ = '-';
     n = 0 - n;
   }
-  char16_t* const end = out + DecimalDigits(n);
+  Unit* const end = out + DecimalDigits(n);
   if (n <= UINT32_MAX) {
     PutDigitsBefore(end, static_cast<uint32_t>(n));  // cheaper division steps
   } else {
@@ -247,8 +254,9 @@ inline char16_t* PutDouble(char16_t* out, double value) noexcept {
 // The text of a currency: the integer part, a point and the fraction without
 // its trailing zeros; a whole amount keeps one zero after the point ("1.0"),
 // so the text is standard JSON and still reads back as the same currency.
-inline char16_t* PutCurrency(char16_t* out, int64_t ticks) noexcept {
-  if (ticks == 0) return PutUnits(out, u"0");
+template <typename Unit>
+inline Unit* PutCurrency(Unit* out, int64_t ticks) noexcept {
+  if (ticks == 0) return PutAscii(out, "0");
   const bool negative = ticks < 0;
   uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(ticks) : static_cast<uint64_t>(ticks);
   // Digits from the right: four fraction digits, then at least one more.
@@ -301,3 +309,37 @@ inline void AppendEscaped(Sink& sink, std::u16string_view text, bool escape) {
 inline bool IsSkipped(const TDocValue* value) { return value && (value->IsType(stMethod) || value->GetProcessing()); }
 
 }  // namespace docjson::internal
+
+namespace docjson {
+
+// The document model's own text (AsJSon, SaveTo, Write): UTF-16 units;
+// indenting breaks lines with CR LF and one space per level (the level's
+// low 8 bits), an array's elements on the line after its bracket; doubles
+// with 15 significant digits; full or minimal escaping, both escaping '/'.
+class TDocValue::Utf16Text {
+ public:
+  using Unit = char16_t;
+
+  Utf16Text(bool indent, bool escape) noexcept : indent_(indent), escape_(escape) {}
+
+  bool Indent() const noexcept { return indent_; }
+  static constexpr bool LinePerElement() noexcept { return false; }
+  static constexpr int32_t LineBreakMost(int32_t) noexcept { return internal::kLineBreakMost; }
+  static char16_t* PutLineBreak(char16_t* out, int32_t level) noexcept { return internal::PutLineBreak(out, level); }
+  static char16_t* PutDouble(char16_t* out, double value) noexcept { return internal::PutDouble(out, value); }
+  // The text's units escaped (no quotes), in one run.
+  char16_t* PutText(char16_t* out, std::u16string_view text) const noexcept {
+    return internal::PutEscaped(out, text, escape_);
+  }
+  // The same for a text too long for one run.
+  template <typename Sink>
+  void AppendText(Sink& sink, std::u16string_view text) const {
+    internal::AppendEscaped(sink, text, escape_);
+  }
+
+ private:
+  const bool indent_;
+  const bool escape_;
+};
+
+}  // namespace docjson

@@ -8,7 +8,6 @@
 
 #include "docjson.h"
 #include "docjson/internal/walk_stack.h"
-#include "docjson/internal/write_sinks.h"
 #include "docjson/internal/write_text.h"
 
 namespace docjson {
@@ -30,14 +29,22 @@ struct WriteFrame {
 // recursion, whatever the depth), each with its processing flag set; an
 // object's members come from an in-order walk of its tree kept on a second
 // stack. The walk stops at the first sink failure.
-template <typename Sink>
+//
+// Short runs of text (a member's separator, line break, name and colon, and
+// a scalar's text) are assembled in place and handed to the sink in one
+// append. `Text` is the form of the text (Utf16Text, the document model's
+// own, or Utf8Text): its unit, layout, escaping and doubles. The sink gives
+// room for a run (Reserve), takes what was written there (Commit) and says
+// whether an append failed (Failure, sticky).
+template <typename Text, typename Sink>
 class TDocValue::WriteWalk {
  public:
+  using Unit = typename Text::Unit;
   using WriteFrame = internal::WriteFrame;
   template <typename T, size_t N>
   using WalkStack = internal::WalkStack<T, N>;
 
-  WriteWalk(Sink& target, bool indenting, bool escaping) : sink_(target), indent_(indenting), escape_(escaping) {}
+  WriteWalk(Sink& sink, const Text& text) : sink_(sink), text_(text), indent_(text.Indent()) {}
   WriteWalk(const WriteWalk&) = delete;
   WriteWalk& operator=(const WriteWalk&) = delete;
   ~WriteWalk() {
@@ -50,27 +57,71 @@ class TDocValue::WriteWalk {
 
   // Writes `value` at `level`: what TDocValue::Write returns.
   int32_t Write(TDocValue& value, int32_t level) {
-    if (value.processing_) return internal::AppendLiteral(sink_, u"null");
+    if (value.processing_) return AppendAscii("null");
     switch (value.kind_) {
       case stMethod: return 0;
       case stObject:
       case stArray: return Run(value, level);
       case stString:
-        if (value.FusedTextMost() == 0) {
+        if (ScalarMost(value) == 0) {
           Open(value, level);
           return sink_.Failure();  // a text's Write gives 0 when it does not fail
         }
         [[fallthrough]];
       default: {
         // A scalar's text in one append (it cannot reach other values).
-        char16_t* start = sink_.Reserve(value.FusedTextMost());
-        const int32_t result = sink_.Commit(start, value.PutScalar(start, escape_));
+        Unit* start = sink_.Reserve(ScalarMost(value));
+        const int32_t result = sink_.Commit(start, PutScalar(value, start));
         return value.kind_ == stString && result >= 0 ? 0 : result;
       }
     }
   }
 
  private:
+  // The most units PutScalar can add for the value, or 0 when the value is
+  // written on its own (a container, a long text).
+  static int32_t ScalarMost(const TDocValue& value) noexcept {
+    switch (value.kind_) {
+      case stObject:
+      case stArray:
+      case stMethod: return 0;
+      case stString: {
+        const size_t size = value.storage().text.size();
+        return size <= internal::kMaxFusedUnits ? 2 + internal::kEscapedUnitMost * static_cast<int32_t>(size) : 0;
+      }
+      default: return internal::kScalarMost;
+    }
+  }
+
+  // Adds the text of a scalar at `out` and returns its end.
+  Unit* PutScalar(const TDocValue& value, Unit* out) const {
+    switch (value.kind_) {
+      case stNull: return internal::PutAscii(out, "null");
+      case stBoolean:
+        return value.payload().boolean ? internal::PutAscii(out, "true") : internal::PutAscii(out, "false");
+      case stInt: return internal::PutInteger(out, value.payload().integer);
+      case stDouble: return text_.PutDouble(out, value.payload().number);
+      case stCurrency: return internal::PutCurrency(out, value.payload().integer);
+      case stString:
+        *out++ = '"';
+        out = text_.PutText(out, value.storage().text);
+        *out++ = '"';
+        return out;
+      default: return out;
+    }
+  }
+
+  // One append of ASCII text; its result.
+  int32_t AppendAscii(std::string_view text) {
+    Unit* start = sink_.Reserve(static_cast<int32_t>(text.size()));
+    return sink_.Commit(start, internal::PutAscii(start, text));
+  }
+
+  int32_t AppendLineBreak(int32_t level) {
+    Unit* start = sink_.Reserve(text_.LineBreakMost(level));
+    return sink_.Commit(start, text_.PutLineBreak(start, level));
+  }
+
   // Stacks the entry and its chain of lesser children; the last one
   // stacked comes first in member order.
   void StackLesser(const TDocAvlEntry* entry) {
@@ -87,42 +138,41 @@ class TDocValue::WriteWalk {
     if (value.kind_ == stString) {
       const std::u16string_view text = value.storage().text;
       if (text.size() <= Sink::kLongestRunText) {
-        char16_t* start = sink_.Reserve(2 + internal::kEscapedUnitMost * static_cast<int32_t>(text.size()));
-        return sink_.Commit(start, value.PutScalar(start, escape_));
+        Unit* start = sink_.Reserve(2 + internal::kEscapedUnitMost * static_cast<int32_t>(text.size()));
+        return sink_.Commit(start, PutScalar(value, start));
       }
-      if (internal::AppendLiteral(sink_, u"\"") < 0) return sink_.Failure();
-      internal::AppendEscaped(sink_, value.storage().text, escape_);
-      return sink_.Failure() != 0 ? sink_.Failure() : internal::AppendLiteral(sink_, u"\"");
+      if (AppendAscii("\"") < 0) return sink_.Failure();
+      text_.AppendText(sink_, text);
+      return sink_.Failure() != 0 ? sink_.Failure() : AppendAscii("\"");
     }
     const int32_t inner = indent_ ? at_level + 1 : at_level;
     if (value.kind_ == stObject) {
       const TDocTableString& table = value.storage().table;
-      if (table.IsEmpty()) return internal::AppendLiteral(sink_, u"{}");
+      if (table.IsEmpty()) return AppendAscii("{}");
       frames_.push_back(WriteFrame{&value, inner, 0, entries_.size(), true});
       value.processing_ = true;
       StackLesser(table.GetRoot());
-      return internal::AppendLiteral(sink_, u"{");
+      return AppendAscii("{");
     }
-    if (value.storage().array.Length() == 0) return internal::AppendLiteral(sink_, u"[]");
+    if (value.storage().array.Length() == 0) return AppendAscii("[]");
     frames_.push_back(WriteFrame{&value, inner, 0, 0, true});
     value.processing_ = true;
-    char16_t* start = sink_.Reserve(1 + internal::kLineBreakMost);
-    char16_t* out = start;
-    *out++ = u'[';
-    if (indent_) out = internal::PutLineBreak(out, inner);
+    if (!indent_ || text_.LinePerElement()) return AppendAscii("[");
+    Unit* start = sink_.Reserve(1 + text_.LineBreakMost(inner));
+    Unit* out = start;
+    *out++ = '[';
+    out = text_.PutLineBreak(out, inner);
     return sink_.Commit(start, out);
   }
 
   // Writes the container's closing and leaves it.
   int32_t Close() {
     WriteFrame& frame = frames_.back();
-    int32_t result;
-    if (frame.value->kind_ == stObject) {
-      if (indent_) internal::AppendLineBreak(sink_, frame.level - 1);
-      result = internal::AppendLiteral(sink_, u"}");
-    } else {
-      result = internal::AppendLiteral(sink_, u"]");
-    }
+    const bool object = frame.value->kind_ == stObject;
+    // An object's closing goes on a line of its own; with a line per
+    // element, an array's too, unless nothing was written inside it.
+    if (indent_ && (text_.LinePerElement() ? !frame.first : object)) AppendLineBreak(frame.level - 1);
+    const int32_t result = AppendAscii(object ? "}" : "]");
     frame.value->processing_ = false;
     frames_.pop_back();
     return result;
@@ -136,50 +186,52 @@ class TDocValue::WriteWalk {
     if (internal::IsSkipped(value)) return;
     const std::u16string_view name = entry.GetName();
     const bool fused_name = name.size() <= internal::kMaxFusedUnits;
-    const int32_t scalar_most = value ? value->FusedTextMost() : 4;
+    const int32_t scalar_most = value ? ScalarMost(*value) : 4;
     const int32_t name_most = fused_name ? internal::kEscapedUnitMost * static_cast<int32_t>(name.size()) : 0;
-    char16_t* start = sink_.Reserve(internal::kMemberPrefixMost + name_most + scalar_most);
-    char16_t* out = start;
-    if (!frame.first) *out++ = u',';
+    Unit* start = sink_.Reserve(1 + text_.LineBreakMost(frame.level) + 4 + name_most + scalar_most);
+    Unit* out = start;
+    if (!frame.first) *out++ = ',';
     frame.first = false;
-    if (indent_) out = internal::PutLineBreak(out, frame.level);
-    *out++ = u'"';
+    if (indent_) out = text_.PutLineBreak(out, frame.level);
+    *out++ = '"';
     if (!fused_name) {
       sink_.Commit(start, out);
-      internal::AppendEscaped(sink_, name, escape_);
+      text_.AppendText(sink_, name);
       if (sink_.Failure() != 0) return;
       start = out = sink_.Reserve(3 + scalar_most);
     } else {
-      out = internal::PutEscaped(out, name, escape_);
+      out = text_.PutText(out, name);
     }
-    out[0] = u'"';
-    out[1] = u':';
-    out[2] = u' ';  // written over when not indenting
+    out[0] = '"';
+    out[1] = ':';
+    out[2] = ' ';  // written over when not indenting
     out += indent_ ? 3 : 2;
     if (!value) {
-      out = internal::PutUnits(out, u"null");
+      out = internal::PutAscii(out, "null");
     } else if (scalar_most > 0) {
-      out = value->PutScalar(out, escape_);
+      out = PutScalar(*value, out);
     }
     sink_.Commit(start, out);
     if (value && scalar_most == 0 && sink_.Failure() == 0) Open(*value, frame.level);  // the frame may move
   }
 
-  // The separator and the element: a scalar in one run, anything else on its own.
+  // The separator (and with a line per element, the line break) and the
+  // element: a scalar in one run, anything else on its own.
   void Element(WriteFrame& frame, TDocValue* element) {
     if (internal::IsSkipped(element)) return;
-    const int32_t scalar_most = element ? element->FusedTextMost() : 4;
+    const int32_t scalar_most = element ? ScalarMost(*element) : 4;
+    const bool line_break = indent_ && text_.LinePerElement();
+    Unit* start = sink_.Reserve(1 + (line_break ? text_.LineBreakMost(frame.level) : 0) + scalar_most);
+    Unit* out = start;
+    if (!frame.first) *out++ = ',';
+    frame.first = false;
+    if (line_break) out = text_.PutLineBreak(out, frame.level);
     if (scalar_most == 0) {
-      if (!frame.first) internal::AppendLiteral(sink_, u",");
-      frame.first = false;
+      if (out != start) sink_.Commit(start, out);
       if (sink_.Failure() == 0) Open(*element, frame.level);  // the frame may move from here on
       return;
     }
-    char16_t* start = sink_.Reserve(1 + scalar_most);
-    char16_t* out = start;
-    if (!frame.first) *out++ = u',';
-    frame.first = false;
-    out = element ? element->PutScalar(out, escape_) : internal::PutUnits(out, u"null");
+    out = element ? PutScalar(*element, out) : internal::PutAscii(out, "null");
     sink_.Commit(start, out);
   }
 
@@ -208,8 +260,8 @@ class TDocValue::WriteWalk {
   }
 
   Sink& sink_;
+  const Text& text_;
   const bool indent_;
-  const bool escape_;
   WalkStack<WriteFrame, 32> frames_{};
   WalkStack<const TDocAvlEntry*, 64> entries_{};
 };

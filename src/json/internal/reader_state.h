@@ -38,4 +38,10 @@ enum class EventReader::Scan : uint8_t {
   kFail,  // error_ is set
 };
 
+// After a value: what the container around it expects next.
+inline Event EventReader::AfterValue(Event event) {
+  state_ = depth_ == 0 ? kDone : in_object_ ? kObjectAfter : kArrayAfter;
+  return event;
+}
+
 }  // namespace zor_json

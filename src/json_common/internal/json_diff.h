@@ -58,6 +58,7 @@ class Differ {
   }
 
   void Walk(Node from, Node to, size_t depth) {
+    if (from == to) return;  // one value: nothing changed
     const JsonKind kind = M::KindOf(from);
     if (kind == M::KindOf(to) && (kind == JsonKind::kObject || kind == JsonKind::kArray)) {
       if (depth >= kPatchMostNesting) ThrowTooDeep();
@@ -70,7 +71,15 @@ class Differ {
     }
   }
 
+  // An object with a repeated name is replaced whole when it changed: a
+  // pointer reaches only the first member of a name.
   void WalkObjects(Node from, Node to, size_t depth) {
+    if constexpr (M::kKeepsRepeatedNames) {
+      if (M::HasRepeatedNames(from) || M::HasRepeatedNames(to)) {
+        if (!JsonEqual<M>(from, to, depth)) Emit(u"replace", &to);
+        return;
+      }
+    }
     M::ForEachMember(from, [&](std::u16string_view name, Node value) {
       Node other{};
       if (M::FindMember(to, name, other))
@@ -100,8 +109,8 @@ class Differ {
     std::vector<std::pair<size_t, size_t>> matches;
     if (la > 0 && lb > 0) {
       std::vector<uint64_t> ha(la), hb(lb);
-      for (size_t i = 0; i < la; ++i) ha[i] = JsonHash<M>(M::ElementAt(from, head + i), depth + 1);
-      for (size_t j = 0; j < lb; ++j) hb[j] = JsonHash<M>(M::ElementAt(to, head + j), depth + 1);
+      for (size_t i = 0; i < la; ++i) ha[i] = JsonHash<M>(M::ElementAt(from, head + i), kHashLevels);
+      for (size_t j = 0; j < lb; ++j) hb[j] = JsonHash<M>(M::ElementAt(to, head + j), kHashLevels);
       auto equal = [&](size_t i, size_t j) {
         return ha[i] == hb[j] && JsonEqual<M>(M::ElementAt(from, head + i), M::ElementAt(to, head + j), depth + 1);
       };
@@ -124,6 +133,9 @@ class Differ {
       j = mj + 1;
     }
   }
+
+  // How deep the alignment's hashes look into an element.
+  static constexpr size_t kHashLevels = 3;
 
   Owned patch_;
   std::u16string path_;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "json/patch.h"
 #include "json_common/internal/json_model.h"
@@ -18,7 +20,27 @@ inline void ThrowTooDeep() {
 }
 
 template <JsonModel M>
-bool JsonEqual(typename M::Node a, typename M::Node b, size_t depth = 0) {
+bool JsonEqual(typename M::Node a, typename M::Node b, size_t depth = 0);
+
+// Objects with a repeated name compare member by member, in order: a name
+// alone does not tell which of its members is meant.
+template <JsonModel M>
+bool SameMembersInOrder(typename M::Node a, typename M::Node b, size_t depth) {
+  std::vector<std::pair<std::u16string_view, typename M::Node>> members;
+  M::ForEachMember(a, [&](std::u16string_view name, typename M::Node value) { members.emplace_back(name, value); });
+  size_t i = 0;
+  bool equal = true;
+  M::ForEachMember(b, [&](std::u16string_view name, typename M::Node value) {
+    equal =
+        equal && i < members.size() && members[i].first == name && JsonEqual<M>(members[i].second, value, depth + 1);
+    ++i;
+  });
+  return equal && i == members.size();
+}
+
+template <JsonModel M>
+bool JsonEqual(typename M::Node a, typename M::Node b, size_t depth) {
+  if (a == b) return true;  // one value (or both absent)
   const JsonKind kind = M::KindOf(a);
   if (kind != M::KindOf(b)) return false;
   switch (kind) {
@@ -38,6 +60,9 @@ bool JsonEqual(typename M::Node a, typename M::Node b, size_t depth = 0) {
     case JsonKind::kObject: {
       if (M::Size(a) != M::Size(b)) return false;
       if (depth >= kPatchMostNesting) ThrowTooDeep();
+      if constexpr (M::kKeepsRepeatedNames) {
+        if (M::HasRepeatedNames(a) || M::HasRepeatedNames(b)) return SameMembersInOrder<M>(a, b, depth);
+      }
       bool equal = true;
       M::ForEachMember(a, [&](std::u16string_view name, typename M::Node value) {
         typename M::Node other{};
@@ -65,11 +90,14 @@ inline uint64_t HashUnits(std::u16string_view text) {
 }
 
 // Equal values (JsonEqual) have equal hashes. Members are combined by
-// addition, so their order does not count.
+// addition, so their order does not count. Only `levels` levels are looked
+// into; deeper containers count by their size alone (the hash sorts values
+// out cheaply, JsonEqual decides).
 template <JsonModel M>
-uint64_t JsonHash(typename M::Node value, size_t depth = 0) {
+uint64_t JsonHash(typename M::Node value, size_t levels) {
   const JsonKind kind = M::KindOf(value);
   uint64_t h = static_cast<uint64_t>(kind) + 1;
+  if ((kind == JsonKind::kArray || kind == JsonKind::kObject) && levels == 0) return MixHash(h, M::Size(value));
   switch (kind) {
     case JsonKind::kNull:
     case JsonKind::kOther: return h;
@@ -80,16 +108,14 @@ uint64_t JsonHash(typename M::Node value, size_t depth = 0) {
     }
     case JsonKind::kString: return MixHash(h, HashUnits(M::TextOf(value)));
     case JsonKind::kArray: {
-      if (depth >= kPatchMostNesting) ThrowTooDeep();
       const size_t n = M::Size(value);
-      for (size_t i = 0; i < n; ++i) h = MixHash(h, JsonHash<M>(M::ElementAt(value, i), depth + 1));
+      for (size_t i = 0; i < n; ++i) h = MixHash(h, JsonHash<M>(M::ElementAt(value, i), levels - 1));
       return h;
     }
     case JsonKind::kObject: {
-      if (depth >= kPatchMostNesting) ThrowTooDeep();
       uint64_t sum = 0;
       M::ForEachMember(value, [&](std::u16string_view name, typename M::Node member) {
-        sum += MixHash(HashUnits(name), JsonHash<M>(member, depth + 1));
+        sum += MixHash(HashUnits(name), JsonHash<M>(member, levels - 1));
       });
       return MixHash(h, sum);
     }

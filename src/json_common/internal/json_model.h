@@ -27,8 +27,9 @@ enum class JsonKind : uint8_t { kNull, kBoolean, kNumber, kString, kArray, kObje
 template <typename M>
 concept JsonModel = requires(typename M::Node n, typename M::Owned o, std::u16string_view s, size_t i, size_t& pos) {
   // Whether an object may hold two members of one name (FindMember then
-  // finds the first).
+  // finds the first), and whether this one does.
   { M::kKeepsRepeatedNames } -> std::convertible_to<bool>;
+  { M::HasRepeatedNames(n) } -> std::same_as<bool>;
   // Reading.
   { M::Get(o) } -> std::same_as<typename M::Node>;
   { M::KindOf(n) } -> std::same_as<JsonKind>;

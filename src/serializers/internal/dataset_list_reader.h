@@ -19,7 +19,15 @@
 //     static bool HasMember(Node object, std::u16string_view name);
 //     // Which of two members of the same name an object keeps.
 //     static constexpr bool kLastDuplicateWins = ...;
+//     // Whether a text member the object lacks reads as "" (else: none).
+//     static constexpr bool kMissingTextIsEmpty = ...;
 //   };
+//
+// Filling (FillRecords, Widen) asks less of its source: Node, IsList,
+// IsObject, Count, Child, FindList and FindText, where FindText may give any
+// text that Units and Ansi below take. A record tape (tape_model.h) is such
+// a source too, so that rows are filled from a tree and from a tape by the
+// same code.
 //
 // Everything the rebuild creates is held by a TBuildArena until the whole
 // document has been read; an error on the way frees it all, newest first.
@@ -111,7 +119,46 @@ struct TBuiltDataSet {
     std::size_t longest;
   };
   mutable std::vector<TSizedField> sizedFields;
+  // By element position: the field the name last given there names (null
+  // when no field has it), and the sized fields (indices into sizedFields)
+  // whose FieldName is exactly that name. Looked up once per name and
+  // position; the fields do not change once the dataset is built.
+  struct TFieldSlot {
+    std::u16string name;
+    platform::TField* field = nullptr;
+    std::vector<std::size_t> sized;
+    bool resolved = false;
+  };
+  mutable std::vector<TFieldSlot> slots;
 };
+
+// A member's text as a source gives it (UTF-16 from a model's tree, ASCII
+// from the record tape), as UTF-16 and in the system code page.
+inline const std::u16string& Units(const std::u16string& text) { return text; }
+inline std::u16string Units(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+inline std::string_view Ansi(const std::u16string& text, std::string& scratch) {
+  scratch = platform::ToAnsi(text);
+  return scratch;
+}
+inline std::string_view Ansi(std::string_view ascii, std::string&) { return ascii; }
+inline bool SameUnits(const std::u16string& a, const std::u16string& b) { return a == b; }
+inline bool SameUnits(const std::u16string& a, std::string_view ascii) {
+  return a.size() == ascii.size() && std::equal(ascii.begin(), ascii.end(), a.begin(),
+                                                [](char c, char16_t u) { return static_cast<unsigned char>(c) == u; });
+}
+
+// The slot of the field named `name` at element `position`: FindField's
+// field (the lookup of FieldByName, without its error) and the sized fields
+// of exactly that name.
+void ResolveSlot(const TBuiltDataSet& built, TBuiltDataSet::TFieldSlot& slot, std::u16string name);
+
+template <class Text>
+const TBuiltDataSet::TFieldSlot& SlotFor(const TBuiltDataSet& built, std::size_t position, const Text& name) {
+  if (position >= built.slots.size()) built.slots.resize(position + 1);
+  TBuiltDataSet::TFieldSlot& slot = built.slots[position];
+  if (!slot.resolved || !SameUnits(slot.name, name)) ResolveSlot(built, slot, Units(name));
+  return slot;
+}
 
 // Closes the dataset, gives its sized fields room for their longest value
 // (exact: that size, never below the default; else at least double, so that
@@ -146,17 +193,23 @@ class TDataSetListReader {
   }
 
   // Record at a time, for the stream reader (dataset_list_stream_reader.h),
-  // which hands over entry nodes that hold one record each. BuildEntry makes
-  // the datasets of a root entry from its first record; FillRecords appends
-  // the rows of an entry node's records (numbered from `firstRecord` in
-  // messages); Widen grows the fields sized from their values (a "Size" of 0)
-  // ahead of records whose values are longer; FinishWidths gives those fields
-  // exactly the size the whole document gives them.
+  // which hands over entry nodes that hold one record each, from the model's
+  // tree or from a record tape (TTapeModel, which answers what filling
+  // asks). BuildEntry makes the datasets of a root entry from its first
+  // record; FillRecords appends the rows of an entry node's records
+  // (numbered from `firstRecord` in messages); Widen grows the fields sized
+  // from their values (a "Size" of 0) ahead of records whose values are
+  // longer; FinishWidths gives those fields exactly the size the whole
+  // document gives them.
   using TBuiltEntry = TBuiltDataSet;
   const TBuiltDataSet& BuildEntry(Node entry, TBuildArena& arena) { return Build({entry}, nullptr, arena); }
-  void FillRecords(Node entry, const TBuiltDataSet& built, int64_t firstRecord) { Fill(entry, built, firstRecord); }
-  void Widen(Node entry, const TBuiltDataSet& built) {
-    if (WidenNeeded(entry, built)) ResizeSizedFields(built, false);
+  template <class Source = Model>
+  void FillRecords(typename Source::Node entry, const TBuiltDataSet& built, int64_t firstRecord) {
+    Fill<Source>(entry, built, firstRecord);
+  }
+  template <class Source = Model>
+  void Widen(typename Source::Node entry, const TBuiltDataSet& built) {
+    if (WidenNeeded<Source>(entry, built)) ResizeSizedFields(built, false);
   }
   void FinishWidths() {
     for (const TBuiltDataSet& built : built_) ResizeSizedFields(built, true);
@@ -316,16 +369,18 @@ class TDataSetListReader {
   // Appends one row per record of `entry` to the dataset of `built`: its
   // field values first (the first FieldCount elements, matched by "Name"),
   // then the rows of its details, then Post.
-  void Fill(Node entry, const TBuiltDataSet& built, int64_t firstRecord = 0) {
-    RequireObject(entry);
-    const Node items = Items(entry);
+  template <class Source = Model>
+  void Fill(typename Source::Node entry, const TBuiltDataSet& built, int64_t firstRecord = 0) {
+    using SourceNode = typename Source::Node;
+    RequireObject<Source>(entry);
+    const SourceNode items = Items<Source>(entry);
     platform::TClientDataSet& dataset = *built.dataset;
-    const int recordCount = Model::Count(items);
+    const int recordCount = Source::Count(items);
     for (int r = 0; r < recordCount; ++r) {
       TPositionStep step(position_, "record", firstRecord + r);
-      const Node record = Model::Child(items, r);
-      RequireList(record);
-      const int elementCount = Model::Count(record);
+      const SourceNode record = Source::Child(items, r);
+      RequireList<Source>(record);
+      const int elementCount = Source::Count(record);
       const int fieldCount = dataset.FieldCount();
       if (elementCount < fieldCount) {
         position_.Fail("the record has " + platform::IntToStr(elementCount) + " elements but the dataset has " +
@@ -334,15 +389,19 @@ class TDataSetListReader {
       dataset.Append();
       for (int i = 0; i < fieldCount; ++i) {
         TPositionStep elementStep(position_, "element", i);
-        const Node element = Model::Child(record, i);
-        RequireObject(element);
-        const std::string value = platform::ToAnsi(Text(element, u"Value"));
-        dataset.FieldByName(Text(element, u"Name"))->SetAsString(value);
+        const SourceNode element = Source::Child(record, i);
+        RequireObject<Source>(element);
+        const auto value = Text<Source>(element, u"Value");
+        const auto name = Text<Source>(element, u"Name");
+        const TBuiltDataSet::TFieldSlot& slot = SlotFor(built, static_cast<std::size_t>(i), name);
+        // FieldByName raises the platform's error for a name no field has.
+        platform::TField* field = slot.field != nullptr ? slot.field : dataset.FieldByName(slot.name);
+        field->SetAsString(Ansi(value, scratch_));
       }
       for (const auto& [index, detail] : built.details) {
         TPositionStep elementStep(position_, "element", index);
         if (index >= elementCount) position_.Fail("the record has no detail entry here, unlike the first record");
-        Fill(Model::Child(record, index), *detail);
+        Fill<Source>(Source::Child(record, index), *detail);
       }
       dataset.Post();
     }
@@ -351,50 +410,58 @@ class TDataSetListReader {
   // Whether a value of `entry` (or of the detail entries in its records) is
   // longer than its field, measured as MeasureValues does; records the
   // longest values on the way. Reports nothing: Fill does.
-  bool WidenNeeded(Node entry, const TBuiltDataSet& built) const {
-    if (!Model::IsObject(entry)) return false;
-    const std::optional<Node> items = Model::FindList(entry, u"Items");
+  template <class Source = Model>
+  bool WidenNeeded(typename Source::Node entry, const TBuiltDataSet& built) {
+    using SourceNode = typename Source::Node;
+    if (!Source::IsObject(entry)) return false;
+    const std::optional<SourceNode> items = Source::FindList(entry, u"Items");
     if (!items) return false;
     bool longer = false;
     const int fieldCount = built.dataset->FieldCount();
-    for (int r = 0; r < Model::Count(*items); ++r) {
-      const Node record = Model::Child(*items, r);
-      if (!Model::IsList(record)) continue;
-      const int count = std::min(fieldCount, Model::Count(record));
+    for (int r = 0; r < Source::Count(*items); ++r) {
+      const SourceNode record = Source::Child(*items, r);
+      if (!Source::IsList(record)) continue;
+      const int count = std::min(fieldCount, Source::Count(record));
       for (int i = 0; i < count && !built.sizedFields.empty(); ++i) {
-        const Node element = Model::Child(record, i);
-        if (!Model::IsObject(element)) continue;
-        const std::optional<std::u16string> name = Model::FindText(element, u"Name");
-        const std::optional<std::u16string> value = Model::FindText(element, u"Value");
+        const SourceNode element = Source::Child(record, i);
+        if (!Source::IsObject(element)) continue;
+        const auto name = Source::FindText(element, u"Name");
+        const auto value = Source::FindText(element, u"Value");
         if (!name || !value) continue;
-        for (auto& sized : built.sizedFields) {
-          if (sized.field->FieldName() != *name) continue;
-          const std::size_t width = platform::ToAnsi(*value).size();
+        const TBuiltDataSet::TFieldSlot& slot = SlotFor(built, static_cast<std::size_t>(i), *name);
+        if (slot.sized.empty()) continue;
+        const std::size_t width = Ansi(*value, scratch_).size();
+        for (const std::size_t k : slot.sized) {
+          TBuiltDataSet::TSizedField& sized = built.sizedFields[k];
           sized.longest = std::max(sized.longest, width);
           longer = longer || width > static_cast<std::size_t>(sized.field->Size());
         }
       }
       for (const auto& [index, detail] : built.details) {
-        if (index < Model::Count(record) && WidenNeeded(Model::Child(record, index), *detail))
+        if (index < Source::Count(record) && WidenNeeded<Source>(Source::Child(record, index), *detail))
           ResizeSizedFields(*detail, false);
       }
     }
     return longer;
   }
 
-  void RequireObject(Node node) const {
-    if (!Model::IsObject(node)) position_.Fail("not an object");
+  template <class Source = Model>
+  void RequireObject(typename Source::Node node) const {
+    if (!Source::IsObject(node)) position_.Fail("not an object");
   }
-  void RequireList(Node node) const {
-    if (!Model::IsList(node)) position_.Fail("not an array");
+  template <class Source = Model>
+  void RequireList(typename Source::Node node) const {
+    if (!Source::IsList(node)) position_.Fail("not an array");
   }
-  Node Items(Node entry) const {
-    const std::optional<Node> items = Model::FindList(entry, u"Items");
+  template <class Source = Model>
+  typename Source::Node Items(typename Source::Node entry) const {
+    const std::optional<typename Source::Node> items = Source::FindList(entry, u"Items");
     if (!items) position_.Fail("no array member \"Items\"");
     return *items;
   }
-  std::u16string Text(Node object, std::u16string_view name) const {
-    std::optional<std::u16string> text = Model::FindText(object, name);
+  template <class Source = Model>
+  auto Text(typename Source::Node object, std::u16string_view name) const {
+    auto text = Source::FindText(object, name);
     if (!text) position_.Fail("no text member " + QuotedMember(name));
     return std::move(*text);
   }
@@ -412,6 +479,7 @@ class TDataSetListReader {
   const TDataSetFactory& factory_;
   TDocumentPosition position_;
   std::deque<TBuiltDataSet> built_;  // stable addresses for the detail links
+  std::string scratch_;              // a value converted to the code page
 };
 
 }  // namespace zorSerializerCore

@@ -8,10 +8,10 @@
 //   - the first record of a root entry is parsed by the JSON model and builds
 //     the datasets, as the text reader builds them from the first record;
 //   - every later record is parsed into a flat tape (TRecordTape) and its
-//     rows appended from there (TRecordFiller), without a tree; a record
-//     outside the tape's plain subset of JSON, or one the rebuild rejects,
-//     is parsed by the model and read by TDataSetListReader instead, which
-//     gives its rows or raises its error;
+//     rows appended from there, without a tree, by the same filling
+//     (TDataSetListReader over TTapeModel), which gives the rows or the
+//     error the model would; a record outside the tape's plain subset of
+//     JSON is parsed by the model instead;
 //   - a field whose "Size" is 0 starts at the longest value of the first
 //     record, grows (closing and opening its dataset) ahead of a record with
 //     a longer value, and ends at the longest value of the document;
@@ -37,8 +37,8 @@
 
 #include "serializers/internal/dataset_list_reader.h"
 #include "serializers/internal/json_scanner.h"
-#include "serializers/internal/record_filler.h"
 #include "serializers/internal/record_tape.h"
+#include "serializers/internal/tape_model.h"
 
 namespace zorSerializerCore {
 
@@ -46,6 +46,7 @@ template <class Model>
 class TDataSetListStreamReader {
   using Node = typename Model::Node;
   using Reader = TDataSetListReader<Model>;
+  using Tape = TTapeModel<Model>;
 
  public:
   TDataSetListStreamReader(const TDataSetFactory& factory, platform::TStream& stream, int32_t pieceSize)
@@ -215,10 +216,11 @@ class TDataSetListStreamReader {
   // Runs `read` over a record. Until the entry's "Name" has been seen, an
   // error the record causes waits (first_error_) for the entry's members to
   // be known, since the text reader would first refuse a missing name; the
-  // entry's other records are then passed over.
+  // entry's other records are then passed over. (Where a missing name reads
+  // as "", nothing needs to wait.)
   template <class Read>
   void ReadRecord(bool nameSeen, Read read) {
-    if (nameSeen) return read();
+    if (nameSeen || Model::kMissingTextIsEmpty) return read();
     try {
       read();
     } catch (const platform::EAssertionFailed&) {
@@ -239,13 +241,12 @@ class TDataSetListStreamReader {
       // A later record that lies whole in the piece at hand is read from
       // there, without copying it out first.
       bool filled = false;
-      bool rejected = false;  // the tape took it but the rebuild would not
       if (records > 0 && !first_error_ && scanner_.SkipSpace() == '[') {
         std::size_t length = 0;
         if (tape_.ParseFirst(scanner_.Buffered(), length)) {
-          ReadRecord(nameSeen, [&] { filled = filler_.Fill(tape_, *first_); });
-          if (filled) scanner_.Skip(length);
-          rejected = !filled;
+          ReadRecord(nameSeen, [&] { FillFromTape(records); });
+          scanner_.Skip(length);
+          filled = true;
         }
       }
       if (!filled) {
@@ -263,12 +264,10 @@ class TDataSetListStreamReader {
           reader_.FillRecords(parsed.node, *first_, 0);
         });
       } else if (!filled && !first_error_) {
-        if (!rejected && tape_.Parse(record_)) {
-          ReadRecord(nameSeen, [&] { filled = filler_.Fill(tape_, *first_); });
-        }
-        if (!filled && !first_error_) {
-          // Outside what the tape takes, or a record the model reading
-          // rejects: the model reads it and gives the rows or the error.
+        if (tape_.Parse(record_)) {
+          ReadRecord(nameSeen, [&] { FillFromTape(records); });
+        } else {
+          // Outside what the tape takes: the model parses it.
           TParsed parsed;
           Parse("{\"Items\":[" + record_ + "]}", parsed);
           ReadRecord(nameSeen, [&] {
@@ -280,6 +279,13 @@ class TDataSetListStreamReader {
       ++records;
       if (!NextRecord()) return records;
     }
+  }
+
+  // The rows of the record on the tape (numbered `record` in messages).
+  void FillFromTape(int64_t record) {
+    const typename Tape::Node entry = Tape::Root(tape_);
+    reader_.template Widen<Tape>(entry, *first_);
+    reader_.template FillRecords<Tape>(entry, *first_, record);
   }
 
   // Takes the ',' after a record (true) or the ']' after the last (false).
@@ -294,7 +300,6 @@ class TDataSetListStreamReader {
   Reader reader_;
   TJsonScanner scanner_;
   TRecordTape tape_;
-  TRecordFiller filler_;
   std::string record_;
   std::string wrapped_;
   const typename Reader::TBuiltEntry* first_ = nullptr;  // the datasets of the entry being read

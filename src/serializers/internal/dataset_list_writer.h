@@ -1,6 +1,6 @@
 // Writing the dataset-list document: the dataset walk, once for both JSON
-// models. A model supplies how lists and entries are made (see
-// doc_model.cpp, light_model.cpp):
+// dialects. A model supplies how lists and entries are made (see
+// stream_writer.cpp, which writes the text as it goes):
 //
 //   struct Model {
 //     using List = ...;   // owning handle to a JSON list being built
@@ -45,56 +45,6 @@ bool IsDetailOfListed(const platform::TDataSet* dataset, const std::vector<platf
 
 // The detail `detail` as the client dataset that carries its link texts.
 const platform::TClientDataSet& AsDetailClientDataSet(platform::TDataSet* detail);
-
-// The root list's text, written a root record at a time: a model keeps the
-// root list and the records of a root entry out of its tree, and hands over
-// each root record's text as soon as the record is complete (then frees it),
-// so the whole tree never exists (releasing a tree of millions of values at
-// once grew the time per row with the size). The compact text of a list is
-// its elements' texts between "[" and "]" with "," between them, so the
-// pieces give the text of the whole.
-class TRootRecordText {
- public:
-  // For the model's NewList: true the first time (the root list).
-  bool StartRoot() {
-    if (started_) return false;
-    started_ = true;
-    Append("[");
-    return true;
-  }
-  // For NewRecordList and NewDataSetEntry: true when the entry entered or
-  // left is a root entry.
-  bool EnterEntry() { return depth_++ == 0; }
-  bool LeaveEntry() { return --depth_ == 0; }
-  // Opens a root entry from its text with an empty "Items" (the member is
-  // found unescaped, so a name holding the same characters cannot be taken
-  // for it). Raises EAssertionFailed when it has no such member.
-  void OpenEntry(const std::string& shell);
-  void AddRecord(const std::string& record) {
-    if (!first_record_) Append(",");
-    first_record_ = false;
-    Append(record);
-  }
-  void CloseEntry() { Append(entry_tail_); }
-  // The whole text, joined once at its exact size.
-  std::string Finish();
-
- private:
-  // The text is kept in blocks of about this size (small enough for the
-  // heap to serve from memory it holds already) and joined at the end: a
-  // string doubling as it grows copies the text again and again and, once
-  // large, takes fresh pages from the system for every copy.
-  static constexpr size_t kBlockBytes = 64 * 1024;
-  void Append(std::string_view piece);
-
-  bool started_ = false;
-  int depth_ = 0;  // dataset entries open
-  bool first_entry_ = true;
-  bool first_record_ = true;
-  std::string entry_tail_;  // the text after the records of the root entry being written
-  std::vector<std::string> filled_;
-  std::string text_;  // the block being filled
-};
 
 template <class Model>
 class TDataSetListWriter {

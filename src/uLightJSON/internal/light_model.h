@@ -61,6 +61,14 @@ struct LightModel {
     value = EntryAt(object, static_cast<size_t>(position))->EntryValue;
     return true;
   }
+  // A name that stands at two positions: the first holding it is not this one.
+  static bool HasRepeatedNames(Node object) {
+    const auto* members = static_cast<const TLightJSONobject*>(object);
+    const int32_t count = members->GetCount();
+    for (int32_t i = 0; i < count; ++i)
+      if (members->IndexOfName(EntryAt(object, static_cast<size_t>(i))->EntryName) != i) return true;
+    return false;
+  }
   template <typename F>
   static void ForEachMember(Node object, F&& visit) {
     for (TLightJSONbase* slot : Slots(object)) {

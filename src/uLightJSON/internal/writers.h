@@ -2,6 +2,7 @@
 // forms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,25 @@ enum class TextForm : uint8_t {
   Utf8,            // as UTF-8, a lone surrogate as its \u escape
 };
 
+// How a text is laid out, escaped and numbered. The defaults are the
+// specified writers' (GenerateText and GenerateReadableText).
+struct TextLayout {
+  TextForm form = TextForm::SystemCodePage;
+  bool readable = false;       // each element of a list or object on its own line
+  int32_t width = 2;           // spaces per level when readable
+  bool crlf = true;            // line ends CR LF, else LF
+  bool escape_slash = true;    // '/' as "\/"
+  bool ascii_only = false;     // (UTF-8 only) every character from 80 hex up as a \u escape
+  bool exact_numbers = false;  // FormatNumberExact instead of FormatNumber's 15 digits
+};
+
+// The most bytes a writer's text may hold: kMaxTextBytes, lower while a
+// test sets it (SetTextLimit returns the previous limit). Process-wide.
+size_t TextLimit() noexcept;
+size_t SetTextLimit(size_t bytes) noexcept;
+
+// The text of a value written at `level` (readable layouts only).
+std::string Generate(const TLightJSONbase* value, int64_t level, const TextLayout& layout);
 // GenerateText in either form.
 std::string GenerateCompact(const TLightJSONbase* value, TextForm form);
 // GenerateReadableText in either form, at `level`.

@@ -7,6 +7,8 @@
 // by one thread at a time.
 #pragma once
 
+#include "zor_export.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -25,7 +27,7 @@ inline constexpr TGUID IID_IUnknown = StringToGUID("{00000000-0000-0000-C000-000
 // The root of every interface: identity, interface query and counted
 // lifetime. An object starts with no reference; the first AddRef takes it,
 // and the Release that drops the last one deletes it.
-class IUnknown {
+class ZOR_EXPORT IUnknown {
  public:
   // Stores an added reference to the interface `iid` in *object and returns
   // S_OK, or stores nullptr and returns E_NOINTERFACE (E_POINTER for a null
@@ -93,7 +95,7 @@ enum class TInvokeKind { ikMethod, ikPropertyGet, ikPropertyPut };
 
 // Late binding: members are found by name and called by number with
 // variant arguments, given in their natural order (first argument first).
-class IDispatch : public IUnknown {
+class ZOR_EXPORT IDispatch : public IUnknown {
  public:
   // The member number of `name` (ASCII case ignored), or DISP_E_UNKNOWNNAME.
   virtual HRESULT GetIDsOfNames(const std::u16string& name, int32_t& dispId) = 0;
@@ -107,7 +109,7 @@ class IDispatch : public IUnknown {
 // interface `iid` is connected with Advise, which adds a reference to it and
 // gives a cookie, and disconnected with Unadvise(cookie), which drops it.
 // (One call here stands for finding the connection point and advising it.)
-class IConnectionPointContainer : public IUnknown {
+class ZOR_EXPORT IConnectionPointContainer : public IUnknown {
  public:
   virtual HRESULT Advise(const TGUID& iid, IUnknown* sink, uint32_t& cookie) = 0;
   virtual HRESULT Unadvise(uint32_t cookie) = 0;
@@ -123,26 +125,26 @@ ComPtr<T> QueryAs(IUnknown* object, const TGUID& iid) {
 
 // Initializes COM for the calling thread: S_OK the first time, S_FALSE when
 // the thread was initialized already (each success needs one CoUninitialize).
-HRESULT CoInitialize();
+ZOR_EXPORT HRESULT CoInitialize();
 // Undoes one successful CoInitialize of the calling thread; without one it
 // does nothing.
-void CoUninitialize();
+ZOR_EXPORT void CoUninitialize();
 // True between a thread's first CoInitialize and its last CoUninitialize.
-bool IsComInitialized();
+ZOR_EXPORT bool IsComInitialized();
 
 // A short English text for a result code ("Unspecified error"), with the
 // code in hex for codes it does not know.
-std::string SysErrorMessage(HRESULT hr);
+ZOR_EXPORT std::string SysErrorMessage(HRESULT hr);
 
 // The calling thread's error information: the description a failing member
 // leaves for its caller, as COM error objects do. SetErrorInfo replaces it
 // ("" clears it); TakeErrorInfo returns it and clears it.
-void SetErrorInfo(std::string description);
-std::string TakeErrorInfo();
+ZOR_EXPORT void SetErrorInfo(std::string description);
+ZOR_EXPORT std::string TakeErrorInfo();
 
 // When `hr` reports failure, raises EOleSysError with the code and the
 // message `context` + ": " + SysErrorMessage(hr), followed by the thread's
 // error information in parentheses when there is some (taken and cleared).
-void OleCheck(HRESULT hr, const std::string& context = "");
+ZOR_EXPORT void OleCheck(HRESULT hr, const std::string& context = "");
 
 }  // namespace platform::com

@@ -3,6 +3,8 @@
 // (the document model, tagged arguments) need nothing else of COM.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,7 +40,7 @@ inline constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
 inline constexpr bool Failed(HRESULT hr) { return hr < 0; }
 
 // A 128-bit identifier of an interface, class or type library.
-struct TGUID {
+struct ZOR_EXPORT TGUID {
   uint32_t D1 = 0;
   uint16_t D2 = 0, D3 = 0;
   uint8_t D4[8] = {};
@@ -50,14 +52,14 @@ struct TGUID {
   }
 };
 
-namespace detail {
+namespace internal {
 constexpr int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-}  // namespace detail
+}  // namespace internal
 
 // Parses "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (hex digits in any case).
 // Returns false for any other text. Usable in constant expressions.
@@ -71,7 +73,7 @@ constexpr bool TryStringToGUID(std::string_view text, TGUID& guid) {
       if (text[static_cast<size_t>(i)] != '-') return false;
       continue;
     }
-    int v = detail::HexDigit(text[static_cast<size_t>(i)]);
+    int v = internal::HexDigit(text[static_cast<size_t>(i)]);
     if (v < 0) return false;
     bytes[digit / 2] = static_cast<uint8_t>(bytes[digit / 2] | (digit % 2 == 0 ? v << 4 : v));
     ++digit;
@@ -92,6 +94,6 @@ constexpr TGUID StringToGUID(std::string_view text) {
 }
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.
-std::string GUIDToString(const TGUID& guid);
+ZOR_EXPORT std::string GUIDToString(const TGUID& guid);
 
 }  // namespace platform::com

@@ -17,6 +17,8 @@
 // Thread contract: one request is used by one thread at a time.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -39,7 +41,7 @@ inline constexpr HRESULT kHttpHeaderNotFound = MakeHResult(0x80072F76u);
 inline constexpr HRESULT kHttpResponseTooLarge = MakeHResult(0x80072F97u);
 inline constexpr HRESULT kHttpNoResponse = MakeHResult(0x80072F90u);  // called before a response arrived
 
-class THttpRequest {
+class ZOR_EXPORT THttpRequest {
  public:
   THttpRequest() = default;
   THttpRequest(const THttpRequest&) = delete;

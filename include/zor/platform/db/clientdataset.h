@@ -25,13 +25,15 @@
 // Ownership: the master data source is not owned. Thread contract: as TDataSet.
 #pragma once
 
+#include "zor_export.h"
+
 #include <string>
 
 #include "platform/db/dataset.h"
 
 namespace platform {
 
-class TClientDataSet : public TDataSet {
+class ZOR_EXPORT TClientDataSet : public TDataSet {
  public:
   explicit TClientDataSet(TComponent* owner = nullptr);
   ~TClientDataSet() override;
@@ -39,8 +41,10 @@ class TClientDataSet : public TDataSet {
 
   // Creates the empty in-memory table from the fields defined so far (their
   // definitions are then rebuilt from them), else from the field definitions,
-  // and opens it. Rows of an earlier table are dropped. With neither fields
-  // nor definitions raises EDatabaseError; REQUIRES: closed.
+  // and opens it (a definition of every kind but ftUnknown makes a field,
+  // memo and blob included). Rows of an earlier table are dropped. With
+  // neither fields nor definitions, or a definition of kind ftUnknown, raises
+  // EDatabaseError; REQUIRES: closed.
   void CreateDataSet();
   // Removes every row (also those outside the current range and filter).
   // REQUIRES: open.

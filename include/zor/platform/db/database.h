@@ -47,6 +47,8 @@
 // thread at a time per TDatabase; separate TDatabase objects are independent.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,7 +65,7 @@ namespace platform {
 // A database statement failed. Code() is the backend's code as text,
 // NativeCode() its number where it has one (SQLite's extended result code;
 // 0 for PostgreSQL).
-class ESqlError : public EDatabaseError {
+class ZOR_EXPORT ESqlError : public EDatabaseError {
  public:
   ESqlError(const std::string& message, std::string code, int nativeCode = 0)
       : EDatabaseError(message), code_(std::move(code)), native_code_(nativeCode) {}
@@ -76,7 +78,7 @@ class ESqlError : public EDatabaseError {
 };
 
 // The connection could not be made, or it was lost on the way.
-class ESqlConnectionError : public ESqlError {
+class ZOR_EXPORT ESqlConnectionError : public ESqlError {
  public:
   using ESqlError::ESqlError;
 };
@@ -85,11 +87,11 @@ class TSqlCursor;
 class TSqlStatement;
 
 // A parameter that binds `bytes` as a blob (a variant array of varByte items).
-Variant BlobParam(std::string_view bytes);
+ZOR_EXPORT Variant BlobParam(std::string_view bytes);
 
 enum class TDatabaseBackend { dbSQLite, dbPostgreSQL };
 
-struct TConnectOptions {
+struct ZOR_EXPORT TConnectOptions {
   // PostgreSQL: the server cancels a statement that runs longer (0: none).
   int statementTimeoutMs = 60000;
   // SQLite: how long a statement waits for a lock held by another connection.
@@ -103,7 +105,7 @@ enum class TWriteMode {
   wmInsertOrUpdate,  // UPDATE by key, INSERT when no row has the key
 };
 
-class TDatabase {
+class ZOR_EXPORT TDatabase {
  public:
   // Opens a connection (see the connection strings above). Raises
   // ESqlConnectionError when it cannot; ESqlError for a string of no known
@@ -116,7 +118,8 @@ class TDatabase {
   virtual TDatabaseBackend Backend() const = 0;
 
   // Runs one statement (its result rows, if any, are dropped); returns the
-  // rows it changed.
+  // rows it changed: the rows an INSERT, UPDATE or DELETE inserted, updated
+  // or deleted (with or without RETURNING), and 0 for any other statement.
   int64_t Execute(const std::string& sql, const std::vector<Variant>& params = {});
 
   // Runs a query into `dataset`: REQUIRES it closed; its fields and field
@@ -140,7 +143,13 @@ class TDatabase {
   // Writes the rows `dataset` shows (its current view: a linked detail gives
   // its current range) into `table`, one column per field named after it, in
   // one transaction: on any error every row of the call is rolled back and
-  // the error raised. `keyFields` (semicolon-separated field names) name the
+  // the error raised. SQLite keeps a value of any kind in any column, so
+  // there each value is first made the column's kind: a text such as
+  // "False" or "12" (what a rebuilt dataset holds) becomes the boolean or
+  // number a BOOLEAN, INTEGER or REAL column reads back, and a value the
+  // column could not read back ("maybe" for a BOOLEAN, 2.5 for an INTEGER)
+  // raises ESqlError (SQLITE_MISMATCH) before any row is written;
+  // PostgreSQL converts and checks values itself. `keyFields` (semicolon-separated field names) name the
   // key for wmUpdate and wmInsertOrUpdate. Returns the rows written. The
   // dataset's cursor ends on its last row. Table and column names are quoted
   // as identifiers (never pasted into the SQL as they are).
@@ -148,11 +157,29 @@ class TDatabase {
                        const std::u16string& keyFields = {});
 
   // Explicit transactions. WriteDataSet inside one uses a savepoint, so its
-  // failure rolls back only its own rows.
+  // failure rolls back only its own rows. Whether a transaction is open is
+  // asked of the database each time, so the answer stays true to it after
+  // errors: SQLite rolls the whole transaction back by itself on a full disk
+  // and keeps it open after a COMMIT that failed (a deferred foreign key);
+  // PostgreSQL ends it when COMMIT fails and aborts it when a statement
+  // fails.
+  // StartTransaction raises EDatabaseError when a transaction is open.
   void StartTransaction();
+  // Commits. Raises EDatabaseError when no transaction was started; ESqlError
+  // when COMMIT fails (the transaction is then open or not as the database
+  // says), when the database already rolled the transaction back after an
+  // error, or when a failed statement aborted it (PostgreSQL, which would
+  // answer COMMIT with a silent rollback; the bridge rolls it back and
+  // raises "25P02").
   void Commit();
+  // Rolls back. A transaction that the database already ended by itself
+  // (a full disk, a failed COMMIT, a lost connection) is left as it is,
+  // without a second error, so that a caller's clean-up does not hide the
+  // first one. Raises EDatabaseError when no transaction was started.
   void Rollback();
-  bool InTransaction() const { return in_transaction_; }
+  // Whether the database has a transaction open (in PostgreSQL also one
+  // that a failed statement aborted, which only Rollback ends).
+  bool InTransaction() const;
 
   // `name` (UTF-8) as a quoted SQL identifier: "name" with inner quotes
   // doubled. An empty name, one with a NUL or control character, or one longer
@@ -169,9 +196,18 @@ class TDatabase {
   virtual std::unique_ptr<TSqlStatement> Prepare(const std::string& sql) = 0;
   // "$1" for PostgreSQL, "?1" for SQLite.
   virtual std::string Placeholder(int index) const = 0;
+  // Where the database's own transaction stands: none, open, aborted by a
+  // failed statement (PostgreSQL), or unknown because the connection is lost.
+  enum class TTransactionState { tsNone, tsOpen, tsAborted, tsLost };
+  virtual TTransactionState TransactionState() const = 0;
+  // Whether the database keeps a value of any kind in any column (SQLite),
+  // so that WriteDataSet must make values the column's kind itself.
+  virtual bool KeepsValuesAsGiven() const = 0;
 
  private:
-  bool in_transaction_ = false;
+  // StartTransaction ran and neither Commit nor Rollback has ended its
+  // transaction since (the database may have ended it by itself).
+  bool transaction_started_ = false;
 };
 
 }  // namespace platform

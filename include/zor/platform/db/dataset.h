@@ -31,6 +31,8 @@
 // freed). Thread contract: one thread at a time.
 #pragma once
 
+#include "zor_export.h"
+
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -45,7 +47,7 @@
 namespace platform {
 
 class TDataSource;
-namespace dbi {
+namespace internal {
 struct ImplAccess;
 }
 
@@ -71,7 +73,7 @@ enum TDataSetState {
 enum TLocateOption { loCaseInsensitive, loPartialKey };
 
 // A set of locate options: TLocateOptions{loCaseInsensitive, loPartialKey}.
-class TLocateOptions {
+class ZOR_EXPORT TLocateOptions {
  public:
   TLocateOptions() = default;
   TLocateOptions(std::initializer_list<TLocateOption> options) {
@@ -83,7 +85,7 @@ class TLocateOptions {
   unsigned bits_ = 0;
 };
 
-class TDataSet : public TComponent {
+class ZOR_EXPORT TDataSet : public TComponent {
  public:
   explicit TDataSet(TComponent* owner = nullptr);
   // Closes, detaches data sources and details, frees the fields.
@@ -210,7 +212,7 @@ class TDataSet : public TComponent {
   friend class TField;
   friend class TDataSource;
   friend struct Impl;
-  friend struct dbi::ImplAccess;
+  friend struct internal::ImplAccess;
 
   TFields fields_;
   TFieldDefs field_defs_;

@@ -6,6 +6,8 @@
 // first sets the data source's DataSet to null. Thread contract: as TDataSet.
 #pragma once
 
+#include "zor_export.h"
+
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@
 
 namespace platform {
 
-class TDataSource : public TComponent {
+class ZOR_EXPORT TDataSource : public TComponent {
  public:
   explicit TDataSource(TComponent* owner = nullptr);
   ~TDataSource() override;

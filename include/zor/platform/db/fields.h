@@ -26,6 +26,8 @@
 // writing needs the dataset in edit or insert state.
 #pragma once
 
+#include "zor_export.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,9 +64,9 @@ enum TFieldType {
 };
 
 // The platform's name of a field type ("String", "Integer", ...).
-std::string FieldTypeName(TFieldType type);
+ZOR_EXPORT std::string FieldTypeName(TFieldType type);
 
-class TField : public TComponent {
+class ZOR_EXPORT TField : public TComponent {
  public:
   ~TField() override;
   std::string ClassName() const override { return "TField"; }
@@ -128,7 +130,7 @@ class TField : public TComponent {
 };
 
 // Text up to Size bytes (default size 20).
-class TStringField : public TField {
+class ZOR_EXPORT TStringField : public TField {
  public:
   static constexpr int kDefaultSize = 20;
   explicit TStringField(TComponent* owner = nullptr);
@@ -136,48 +138,48 @@ class TStringField : public TField {
 };
 
 // A 32-bit integer (ftInteger; also ftSmallint, ftWord and ftAutoInc).
-class TIntegerField : public TField {
+class ZOR_EXPORT TIntegerField : public TField {
  public:
   explicit TIntegerField(TComponent* owner = nullptr, TFieldType type = ftInteger);
   std::string ClassName() const override { return "TIntegerField"; }
 };
 
 // A 64-bit integer (ftLargeint).
-class TLargeintField : public TField {
+class ZOR_EXPORT TLargeintField : public TField {
  public:
   explicit TLargeintField(TComponent* owner = nullptr);
   std::string ClassName() const override { return "TLargeintField"; }
 };
 
 // A double (ftFloat; also ftCurrency, held as a double).
-class TFloatField : public TField {
+class ZOR_EXPORT TFloatField : public TField {
  public:
   explicit TFloatField(TComponent* owner = nullptr, TFieldType type = ftFloat);
   std::string ClassName() const override { return "TFloatField"; }
 };
 
 // A date-time (ftDateTime; also ftDate and ftTime, same storage and text).
-class TDateTimeField : public TField {
+class ZOR_EXPORT TDateTimeField : public TField {
  public:
   explicit TDateTimeField(TComponent* owner = nullptr, TFieldType type = ftDateTime);
   std::string ClassName() const override { return "TDateTimeField"; }
 };
 
-class TBooleanField : public TField {
+class ZOR_EXPORT TBooleanField : public TField {
  public:
   explicit TBooleanField(TComponent* owner = nullptr);
   std::string ClassName() const override { return "TBooleanField"; }
 };
 
 // Text of any length (ftMemo); Size is 0 and sets no limit.
-class TMemoField : public TField {
+class ZOR_EXPORT TMemoField : public TField {
  public:
   explicit TMemoField(TComponent* owner = nullptr);
   std::string ClassName() const override { return "TMemoField"; }
 };
 
 // Bytes of any length (ftBlob); AsString gives the bytes unchanged.
-class TBlobField : public TField {
+class ZOR_EXPORT TBlobField : public TField {
  public:
   explicit TBlobField(TComponent* owner = nullptr);
   std::string ClassName() const override { return "TBlobField"; }
@@ -185,7 +187,7 @@ class TBlobField : public TField {
 
 // The fields of a dataset, in order. The dataset owns the collection and the
 // fields in it. Name lookups are case-insensitive (ASCII and Latin-1 letters).
-class TFields {
+class ZOR_EXPORT TFields {
  public:
   int Count() const { return static_cast<int>(fields_.size()); }
   // REQUIRES: 0 <= index < Count(); otherwise raises EListError.
@@ -204,7 +206,7 @@ class TFields {
 };
 
 // The definition of one column: what CreateDataSet builds a field from.
-struct TFieldDef {
+struct ZOR_EXPORT TFieldDef {
   std::u16string name;
   TFieldType dataType = ftUnknown;
   int size = 0;  // string fields: 0 means the default size
@@ -212,7 +214,7 @@ struct TFieldDef {
 };
 
 // An ordered, copyable collection of field definitions.
-class TFieldDefs {
+class ZOR_EXPORT TFieldDefs {
  public:
   // Adds a definition. Any name is accepted (empty included); a duplicate
   // (case-insensitive) or a negative size raises EDatabaseError.

@@ -1,0 +1,112 @@
+// UTF-16 string contents as escaped UTF-8, written straight into a buffer:
+// the UTF-8 writers of both models. Not installed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "json_common/internal/json_escapes.h"
+#include "json_common/internal/text_tables.h"
+
+namespace platform::internal {
+
+// The escape of one unit as \uXXXX; returns its end.
+template <bool kUpperHex>
+inline char* PutUnitEscape(char* out, char16_t unit) noexcept {
+  const char* const hex = kUpperHex ? kHexDigitsUpper : kHexDigitsLower;
+  out[0] = '\\';
+  out[1] = 'u';
+  out[2] = hex[(unit >> 12) & 0xF];
+  out[3] = hex[(unit >> 8) & 0xF];
+  out[4] = hex[(unit >> 4) & 0xF];
+  out[5] = hex[unit & 0xF];
+  return out + 6;
+}
+
+// UTF-16 units as escaped UTF-8: the quote, the backslash and controls as
+// \b \t \n \f \r or \u00XX ('/' as "\/" on request); other characters as
+// their UTF-8 bytes, or with `ascii_only` as \u escapes (a pair as two); a
+// lone surrogate, which UTF-8 cannot carry, as its \u escape. The hex digits
+// of the escapes are lower- or uppercase. Runs of plain ASCII go eight units
+// at a time. REQUIRES: room for six bytes per unit at `out` (bytes past the
+// end of the text may be written over).
+template <bool kUpperHex>
+inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool escape_slash, bool ascii_only) noexcept {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i slash = _mm_set1_epi16(escape_slash ? '/' : '"');
+#endif
+  while (i < size) {
+#if defined(__SSE2__)
+    // Eight units at a time while none needs care: each is then one byte.
+    // (Unsigned compares by saturating subtraction.)
+    while (size - i >= 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x1F)), zero);
+      const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
+      const __m128i hit = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\\'))),
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, slash), control), _mm_xor_si128(ascii, _mm_set1_epi16(-1))));
+      const int bits = _mm_movemask_epi8(hit);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+      if (bits == 0) {
+        i += 8;
+        out += 8;
+        continue;
+      }
+      const size_t plain = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits))) / 2;
+      i += plain;
+      out += plain;
+      break;
+    }
+    if (i == size) break;
+#endif
+    // One unit that needs care, and the rest of a run outside ASCII.
+    for (;;) {
+      const char16_t c = data[i++];
+      if (c < 0x80) {
+        const char code = kJsonEscapes.code[c];
+        if (code == 0 || (c == '/' && !escape_slash)) {
+          *out++ = static_cast<char>(c);
+        } else if (code != 'u') {
+          out[0] = '\\';
+          out[1] = code;
+          out += 2;
+        } else {
+          out = PutUnitEscape<kUpperHex>(out, c);
+        }
+      } else if (ascii_only) {
+        out = PutUnitEscape<kUpperHex>(out, c);
+      } else if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        out += 2;
+      } else if (c >= 0xD800 && c < 0xE000) {
+        if (c < 0xDC00 && i < size && data[i] >= 0xDC00 && data[i] < 0xE000) {
+          const char32_t code_point = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (data[i++] - 0xDC00);
+          out[0] = static_cast<char>(0xF0 | (code_point >> 18));
+          out[1] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+          out[2] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+          out[3] = static_cast<char>(0x80 | (code_point & 0x3F));
+          out += 4;
+        } else {
+          out = PutUnitEscape<kUpperHex>(out, c);  // a lone surrogate
+        }
+      } else {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        out += 3;
+      }
+      if (i == size || ascii_only || data[i] < 0x80) break;
+    }
+  }
+  return out;
+}
+
+}  // namespace platform::internal
