@@ -40,7 +40,8 @@ struct DocBuilder {
   // at once; everything else as the parser reads the same token.
   static bool Number(const json_common::NumberLiteral& n, Value& out) {
     if (n.text.size() > kLongestNumber) return false;
-    const int64_t w = n.negative ? -static_cast<int64_t>(n.digits) : static_cast<int64_t>(n.digits);
+    // Used only for up to 18 digits; the modular form keeps longer ones defined.
+    const auto w = static_cast<int64_t>(n.negative ? 0 - n.digits : n.digits);
     if (!n.exponent && n.fractionDigits < 0 && n.wholeDigits <= 18) {
       out = IDocValue(TDocValue::Make(w));
       return true;

@@ -148,6 +148,7 @@ TDocParseResult ParseUtf8ThroughReader(std::string_view text, const TDocUtf8Opti
           result.Fault = ufInvalidUtf8;
         } else {
           result.Error = CodeOf(error.code);
+          if (result.Error != teDepth) result.Fault = ufSyntax;
         }
         result.Line = static_cast<int32_t>(std::min<uint64_t>(error.line, INT32_MAX));
         result.Column = static_cast<int32_t>(std::min<uint64_t>(error.column, INT32_MAX));

@@ -62,6 +62,7 @@ enum TDocUtf8Fault : uint8_t {
   ufNone = 0,          // Error holds the tokenizer's outcome
   ufInvalidUtf8 = 1,   // refused: the text is not UTF-8; nothing was parsed
   ufTrailingData = 2,  // partial off: more than whitespace and comments follows the value
+  ufSyntax = 3,        // grRfc8259: the text is not RFC 8259 JSON (Error and Message say how)
 };
 
 // The grammar a UTF-8 parse reads.
@@ -74,11 +75,12 @@ enum TDocGrammar : uint8_t {
 // The outcome of a UTF-8 parse: the value, or why and where it failed.
 struct ZOR_EXPORT TDocParseResult {
   IDocValue Value;  // none when the text did not parse
-  // The tokenizer's code (teSuccess also for the faults). grRfc8259 gives
-  // teParseUnexpected for a character (or an end of the text) its grammar
-  // does not allow there, teParseNumber for a malformed number, teParseString
-  // for a bad escape, a control character or an unterminated string, and
-  // teDepth past MaxDepth; Message says what was expected and what was found.
+  // The tokenizer's code (teSuccess also for ufInvalidUtf8 and
+  // ufTrailingData). With ufSyntax (grRfc8259): teParseUnexpected for a
+  // character (or an end of the text) the grammar does not allow there,
+  // teParseNumber for a malformed number, teParseString for a bad escape, a
+  // control character or an unterminated string; past MaxDepth teDepth (and
+  // ufNone). Message says what was expected and what was found.
   TDocTokenizerError Error = teSuccess;
   TDocUtf8Fault Fault = ufNone;
   // Where parsing stopped. The widened and strict grammars count as the
