@@ -77,12 +77,30 @@ check_exported_symbols() {  # prefix
   local libs leaked
   libs=("$1"/lib/libzor_*.so)
   [ -e "${libs[0]}" ] || { echo "no shared zor library installed in $1/lib" >&2; exit 1; }
+  # The standard library's own templates instantiated over internal types
+  # (clang exports those) are left out: the name outside template arguments
+  # and parameters, the symbol itself, is then a std:: one.
   leaked=$(for lib in "${libs[@]}"; do
     nm -D --defined-only -C "$lib" | sed "s|^|$(basename "$lib"): |"
-  done | grep -E '(^|[^A-Za-z0-9_])(internal|[A-Za-z0-9][A-Za-z0-9_]*_detail|detail)::' || true)
+  done | grep -E '(^|[^A-Za-z0-9_])(internal|[A-Za-z0-9][A-Za-z0-9_]*_detail|detail)::' |
+    while IFS= read -r line; do
+      bare=$(sed -E ':a; s/<[^<>]*>//g; ta; :b; s/\([^()]*\)//g; tb; s/ const$//' <<<"${line#* * * }")
+      case "${bare##* }" in std::* | __gnu_cxx::*) ;; *) echo "$line" ;; esac
+    done || true)
   if [ -n "$leaked" ]; then
     echo "shared libraries export internal symbols:" >&2
     echo "$leaked" >&2
+    exit 1
+  fi
+  # Each exported function or object is defined by one library: public code
+  # compiled into the static zor_json_common would land in every library
+  # that links it.
+  twice=$(for lib in "${libs[@]}"; do
+    nm -D --defined-only "$lib" | awk '$2 ~ /^[TDBR]$/ { print $3 }'
+  done | sort | uniq -d | c++filt)
+  if [ -n "$twice" ]; then
+    echo "symbols exported by more than one shared library:" >&2
+    echo "$twice" >&2
     exit 1
   fi
 }

@@ -16,7 +16,7 @@ if [ "${ZOR_WITH_TESTS:-1}" = 1 ]; then
   packages+=(sqlite3)
 fi
 if [ "${ZOR_WITH_BENCH:-0}" = 1 ]; then
-  packages+=(libbenchmark-dev nlohmann-json3-dev rapidjson-dev libboost-json1.81-dev libjsoncpp-dev libjson-c-dev libsimdjson-dev libicu-dev libutfcpp-dev jq hyperfine python3 python3-jsonschema)
+  packages+=(libbenchmark-dev nlohmann-json3-dev rapidjson-dev libboost-json1.81-dev libjsoncpp-dev libjson-c-dev libsimdjson-dev libicu-dev libutfcpp-dev jq hyperfine python3 python3-jsonschema time)
 fi
 case "$(basename "${CXX:-g++}")" in clang++*) packages+=(clang) ;; esac
 if [ "${ZOR_WITH_FORMAT:-0}" = 1 ]; then

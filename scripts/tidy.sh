@@ -12,11 +12,12 @@ build_dir=${BUILD_DIR:-build-tidy}
 CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DZOR_BUILD_TESTS=ON \
   -DZOR_BUILD_EXAMPLES=ON -DZOR_BUILD_TOOLS=ON -DZOR_BUILD_BENCH="${BUILD_BENCH:-OFF}" >/dev/null
 jobs=${ZOR_JOBS:-$(nproc)}
-# The project's files among those the build compiles (not the generated ones).
+# The project's files among those the build compiles (not the generated ones,
+# nor tests/utf8/compile, whose programs must fail to compile).
 root=$(pwd)
 build_abs=$(cd "$build_dir" && pwd)
 grep -o '"file": "[^"]*"' "$build_dir/compile_commands.json" | sed 's/^"file": "//; s/"$//' | sort -u |
-  grep "^$root/" | grep -v "^$build_abs/" >"$build_dir/tidy-files.txt"
+  grep "^$root/" | grep -v -e "^$build_abs/" -e "^$root/tests/utf8/compile/" >"$build_dir/tidy-files.txt"
 [ -s "$build_dir/tidy-files.txt" ] || { echo "no source files in $build_dir/compile_commands.json" >&2; exit 1; }
 if ! xargs -P "$jobs" -n 4 clang-tidy -p "$build_dir" --quiet <"$build_dir/tidy-files.txt" >"$build_dir/tidy.log" 2>&1; then
   grep -E "(warning|error):" "$build_dir/tidy.log" | sort -u >&2 || cat "$build_dir/tidy.log" >&2

@@ -4,7 +4,8 @@
 // both readers are counted and compared before anything is timed.
 //
 // Tasks per sample:
-//   read          zor EventReader (whole text) / zor EventReader 64 KiB pieces /
+//   read          zor EventReader (whole text) / the same taking every number's
+//                 value / zor EventReader 64 KiB pieces /
 //                 RapidJSON Reader / RapidJSON Reader full precision
 //   rewrite       zor EventReader + EventWriter / RapidJSON Reader + Writer
 // The summary gives MB/s of input and peer time / our time (above 1: zor is
@@ -33,8 +34,10 @@ struct Sample {
 };
 std::vector<std::unique_ptr<Sample>> g_samples;
 
-// Events read; the zor loop does nothing else.
-long ZorRead(const std::string& text, size_t piece) {
+// Events read; the zor loop does nothing else, or with `values` also takes
+// every number's value, as RapidJSON's Reader always does (ours converts a
+// double only when asked).
+long ZorRead(const std::string& text, size_t piece, bool values = false) {
   zor_json::EventReader reader;
   long events = 0;
   for (size_t at = 0;; at += piece) {
@@ -48,6 +51,7 @@ long ZorRead(const std::string& text, size_t piece) {
       if (e == zor_json::Event::kNeedInput) break;
       if (e == zor_json::Event::kEndOfText) return events;
       if (e == zor_json::Event::kError) return -1;
+      if (values && e == zor_json::Event::kNumber) benchmark::DoNotOptimize(reader.Double());
       ++events;
     }
   }
@@ -95,12 +99,13 @@ size_t RapidRewrite(const std::string& text) {
   return buffer.GetSize();
 }
 
-enum class Library { kZor, kZorPieces, kRapid, kRapidFull, kZorRewrite, kRapidRewrite };
+enum class Library { kZor, kZorValues, kZorPieces, kRapid, kRapidFull, kZorRewrite, kRapidRewrite };
 
 void Time(benchmark::State& state, const Sample* sample, Library library) {
   for (auto _ : state) {
     switch (library) {
       case Library::kZor: benchmark::DoNotOptimize(ZorRead(sample->text, sample->text.size() + 1)); break;
+      case Library::kZorValues: benchmark::DoNotOptimize(ZorRead(sample->text, sample->text.size() + 1, true)); break;
       case Library::kZorPieces: benchmark::DoNotOptimize(ZorRead(sample->text, 64 * 1024)); break;
       case Library::kRapid: {
         rapidjson::BaseReaderHandler<> nothing;
@@ -120,6 +125,7 @@ void Time(benchmark::State& state, const Sample* sample, Library library) {
 }
 
 const std::pair<Library, const char*> kRead[] = {{Library::kZor, "zor EventReader"},
+                                                 {Library::kZorValues, "zor EventReader + number values"},
                                                  {Library::kZorPieces, "zor EventReader 64 KiB pieces"},
                                                  {Library::kRapid, "RapidJSON Reader"},
                                                  {Library::kRapidFull, "RapidJSON Reader full precision"}};
@@ -160,7 +166,7 @@ int main(int argc, char** argv) {
   for (const auto& entry : kRead) readers.push_back(entry.second);
   for (const auto& entry : kRewrite) rewriters.push_back(entry.second);
   benchcommon::PrintSummary(reporter, "event readers with a handler that does nothing: MB/s of input", readTasks,
-                            readers, 2);
+                            readers, 3);
   benchcommon::PrintSummary(reporter, "reader into a compact writer (to a string): MB/s of input", rewriteTasks,
                             rewriters, 1);
   benchmark::Shutdown();

@@ -161,7 +161,7 @@ class ZOR_EXPORT TJsonSchema {
   TValidationResult Validate(const docjson::IDocValue& value) const;
 
  private:
-  ZOR_NO_EXPORT explicit TJsonSchema(std::shared_ptr<const internal::CompiledSchema> compiled) noexcept;
+  TJsonSchema() = default;
   std::shared_ptr<const internal::CompiledSchema> compiled_;
 };
 

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "platform/variant.h"
 #include "zor_export.h"
@@ -482,6 +483,16 @@ class ZOR_EXPORT TLightJSONstreamed : public TLightJSON {
   static void SaveToFile(const TLightJSONbase* value, const std::string& fileName);
 };
 
+// Raised by every writer of the model when its text would pass
+// kMaxTextBytes (2^31 - 1 bytes); nothing is returned then. Indented text
+// grows with the square of the depth: a tree ten million levels deep
+// reaches the limit long before memory runs out.
+class ZOR_EXPORT ELightCapacityError : public platform::Exception {
+ public:
+  using platform::Exception::Exception;
+};
+inline constexpr size_t kMaxTextBytes = 2147483647;
+
 // Indented text: members and elements one per line (CR LF), two spaces per
 // level, no line break after the last bracket; scalars as GenerateText.
 // `level` is the depth the value is written at (normally 0) and has its
@@ -514,8 +525,9 @@ struct TLightUtf8Options {
   // gives nullptr. Memory grows with the depth, the call stack does not.
   uint64_t MaxDepth = 10000;
 };
-// ParseUtf8Text in the grammar the options choose. Rfc8259 reads through the
-// event reader (zor_json::EventReader): numbers as ParseText converts them
+// ParseUtf8Text in the grammar the options choose. Rfc8259 reads the UTF-8
+// straight into the tree in one pass (the event reader, zor_json::EventReader,
+// where that pass is not sure, faults included): numbers as ParseText converts them
 // (an 80-bit value; a magnitude beyond that range refuses the text, as in
 // ParseText), strings decoded to UTF-16, a name given twice gives two
 // members, a lone surrogate escape ("\ud800") refuses the text. A new tree

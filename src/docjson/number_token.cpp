@@ -2,13 +2,12 @@
 // general conversion for everything else.
 #include "docjson/internal/number_token.h"
 
-#include <fast_float/fast_float.h>
-
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <string>
 
+#include "json_common/internal/number_text.h"
 #include "platform/strings.h"
 
 namespace docjson::internal {
@@ -63,29 +62,8 @@ double GeneralTextToDouble(std::u16string_view text) {
 
 constexpr size_t kFastTextMost = 64;
 
-// w * 10^q (w of at most 19 digits) rounded to the nearest double exactly:
-// Clinger's exact products for small w and q, else the Eisel-Lemire step of
-// fast_float. False (nothing stored) where that step cannot decide.
-bool ExactDecimalToDouble(bool negative, uint64_t w, int64_t q, double& out) noexcept {
-  using Format = fast_float::binary_format<double>;
-  double value = 0;
-  if (w == 0) {
-    value = 0.0;
-  } else if (q >= Format::min_exponent_fast_path() && q <= Format::max_exponent_fast_path() &&
-             w <= Format::max_mantissa_fast_path() && fast_float::detail::rounds_to_nearest()) {
-    value = static_cast<double>(w);
-    value = q < 0 ? value / Format::exact_power_of_ten(-q) : value * Format::exact_power_of_ten(q);
-  } else {
-    const fast_float::adjusted_mantissa am = fast_float::compute_float<Format>(q, w);
-    if (am.power2 < 0) return false;
-    fast_float::to_float(false, am, value);
-  }
-  out = negative ? -value : value;
-  return true;
-}
-
 // Plain decimal text (-?d+(.d+)?([eE][+-]?d+)?) of at most 19 significant
-// digits, read as w * 10^q and converted by ExactDecimalToDouble. False
+// digits, read as w * 10^q and converted by json_common::ExactDecimalToDouble. False
 // (nothing stored) for any other text, and where that step cannot decide.
 bool PlainDecimalToDouble(std::u16string_view text, double& out) noexcept {
   const char16_t* p = text.data();
@@ -126,7 +104,7 @@ bool PlainDecimalToDouble(std::u16string_view text, double& out) noexcept {
     q += minus ? -e : e;
   }
   if (p != end) return false;
-  return ExactDecimalToDouble(negative, w, q, out);
+  return json_common::ExactDecimalToDouble(negative, w, q, out);
 }
 
 }  // namespace
@@ -194,7 +172,7 @@ bool TryTokenToCurrencyTicks(std::u16string_view token, int32_t fraction, int64_
 
 double DecimalPartsToDouble(bool negative, uint64_t w, int64_t q, std::u16string_view token) {
   double value = 0;
-  if (ExactDecimalToDouble(negative, w, q, value) && std::isnormal(value)) return value;
+  if (json_common::ExactDecimalToDouble(negative, w, q, value) && std::isnormal(value)) return value;
   return GeneralTextToDouble(token);
 }
 

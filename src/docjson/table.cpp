@@ -7,6 +7,7 @@
 
 #include "docjson.h"
 #include "docjson/internal/pool.h"
+#include "docjson/internal/walk_stack.h"
 
 namespace docjson {
 
@@ -397,21 +398,19 @@ void TDocTableString::PutN(std::u16string_view name, const IDocValue& value) {
   PutO(name, value ? value : IDocValue(TDocValue::Make(stNull)));
 }
 
+// Both walk the whole tree, however deep (the cursor's fixed path does not
+// reach members below its 31 levels).
 IDocValue TDocTableString::GetNames() const {
   IDocValue result = TDocValue::Make(stArray);
-  TDocAvlIterator cursor(*this);
-  for (cursor.First(); TDocAvlEntry* entry = cursor.GetIter(); cursor.Next()) {
-    result->AsArray()->Add(TDocValue::Make(entry->GetName()));
-  }
+  TDocArray* names = result->AsArray();
+  internal::ForEachMember(*this, [names](const TDocAvlEntry& entry) { names->Add(TDocValue::Make(entry.GetName())); });
   return result;
 }
 
 IDocValue TDocTableString::GetValues() const {
   IDocValue result = TDocValue::Make(stArray);
-  TDocAvlIterator cursor(*this);
-  for (cursor.First(); TDocAvlEntry* entry = cursor.GetIter(); cursor.Next()) {
-    result->AsArray()->Add(entry->GetValue());
-  }
+  TDocArray* values = result->AsArray();
+  internal::ForEachMember(*this, [values](const TDocAvlEntry& entry) { values->Add(entry.GetValue()); });
   return result;
 }
 
@@ -535,23 +534,34 @@ void TDocAvlIterator::Search(std::u16string_view name, TDocAvlSearchTypes relati
 
 // ---- Enumerator ----
 
-TDocEnumerator::TDocEnumerator(const IDocValue& value) : value_(value) {
-  if (value_ && value_->AsObject()) cursor_ = value_->AsObject()->GetEnumerator();
-}
+TDocEnumerator::TDocEnumerator(const IDocValue& value) : value_(value) {}
 
 TDocEnumerator::~TDocEnumerator() = default;
 
+// An object's members in member order with the path kept on the heap, so
+// every member is reached however deep the tree. Past the last member the
+// next call starts over, as the tree cursor does.
 bool TDocEnumerator::MoveNext() {
-  if (cursor_) return cursor_->MoveNext();
+  if (value_ && value_->AsObject()) {
+    if (!member_) {
+      path_.clear();
+      for (const TDocAvlEntry* e = value_->AsObject()->GetRoot(); e; e = e->GetLess()) path_.push_back(e);
+    }
+    if (path_.empty()) {
+      member_ = nullptr;
+      return false;
+    }
+    member_ = path_.back();
+    path_.pop_back();
+    for (const TDocAvlEntry* e = member_->GetGreater(); e; e = e->GetLess()) path_.push_back(e);
+    return true;
+  }
   if (value_ && value_->AsArray()) return ++position_ < value_->AsArray()->Length();
   return false;
 }
 
 IDocValue TDocEnumerator::GetCurrent() const {
-  if (cursor_) {
-    TDocAvlEntry* entry = cursor_->GetIter();
-    return entry ? entry->GetValue() : nullptr;
-  }
+  if (value_ && value_->AsObject()) return member_ ? member_->GetValue() : nullptr;
   if (value_ && value_->AsArray()) return value_->AsArray()->GetO(position_);
   return value_;
 }

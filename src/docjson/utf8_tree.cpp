@@ -59,11 +59,13 @@ IDocValue NumberValue(const zor_json::EventReader& reader) {
   return IDocValue(TDocValue::Make(value));
 }
 
-TDocUtf8Fault FaultOf(zor_json::ErrorCode code) {
+// The door's code for a reader's error that is not a fault of its own.
+TDocTokenizerError CodeOf(zor_json::ErrorCode code) {
   switch (code) {
-    case zor_json::ErrorCode::kInvalidUtf8: return ufInvalidUtf8;
-    case zor_json::ErrorCode::kTooDeep: return ufNone;  // Error says teDepth
-    default: return ufSyntax;
+    case zor_json::ErrorCode::kTooDeep: return teDepth;
+    case zor_json::ErrorCode::kBadNumber: return teParseNumber;
+    case zor_json::ErrorCode::kBadString: return teParseString;
+    default: return teParseUnexpected;
   }
 }
 
@@ -140,8 +142,13 @@ TDocParseResult ParseUtf8ThroughReader(std::string_view text, const TDocUtf8Opti
       case zor_json::Event::kError: {
         const zor_json::ReadError& error = reader.Error();
         // Past a complete value, the fault is what follows it.
-        result.Fault = root ? ufTrailingData : FaultOf(error.code);
-        result.Error = error.code == zor_json::ErrorCode::kTooDeep ? teDepth : teSuccess;
+        if (root) {
+          result.Fault = ufTrailingData;
+        } else if (error.code == zor_json::ErrorCode::kInvalidUtf8) {
+          result.Fault = ufInvalidUtf8;
+        } else {
+          result.Error = CodeOf(error.code);
+        }
         result.Line = static_cast<int32_t>(std::min<uint64_t>(error.line, INT32_MAX));
         result.Column = static_cast<int32_t>(std::min<uint64_t>(error.column, INT32_MAX));
         result.Offset = static_cast<int64_t>(error.offset);

@@ -5,6 +5,7 @@
 // from one defined later. An inheritance chain that runs in a circle is cut
 // where it repeats and reported once as veRuleMalformated; a document that
 // reaches itself is not checked again below the repeated container.
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -90,36 +91,24 @@ struct Path {
   }
 };
 
-// The rules met along one inheritance chain; short chains need no allocation.
-class RuleChain {
- public:
-  // False when the rule is already on the chain.
-  bool Visit(const TDocValue* rule) {
-    for (int i = 0; i < count_; ++i)
-      if (near_[i] == rule) return false;
-    for (const TDocValue* seen : far_)
-      if (seen == rule) return false;
-    if (count_ < kNear)
-      near_[count_++] = rule;
-    else
-      far_.push_back(rule);
-    return true;
-  }
-
- private:
-  static constexpr int kNear = 8;
-  const TDocValue* near_[kNear] = {};
-  int count_ = 0;
-  std::vector<const TDocValue*> far_;
-};
-
 // What a rule says once its inheritance is resolved: every member the rule
-// lacks comes from the first rule up its chain that has it.
+// lacks comes from the first rule up its chain that has it. A rule's
+// resolution is its own members over the resolution of the rule it
+// inherits from, so each rule is resolved once.
 struct RuleInfo {
-  std::vector<TDocValue*> chain;                 // the rule, then the rules it inherits from
-  std::vector<const TDocTableString*> mappings;  // the own "mapping" objects along the chain
+  int32_t mappings = -1;  // the own "mapping" objects along the chain: a list in Validator::mappings_
   int type = kNoType;
   IDocValue required, unique, length, range, choices, sequence, mapping;
+  bool circular = false;  // the chain came back to a rule on it and was cut there
+  // While rules are registered: the "inherit" name the chain ended at
+  // because no rule of that name was registered yet (empty: none).
+  std::u16string missing;
+};
+
+// One "mapping" object in a list shared by the resolutions along a chain.
+struct MappingNode {
+  const TDocTableString* mapping;
+  int32_t next;  // -1 at the end
 };
 
 // The state of one Validate call.
@@ -135,8 +124,10 @@ class Validator {
   bool Reported() const { return reports_ != 0; }
 
   // Registers the rule and every rule below it. Resolving here sees only the
-  // names registered so far, so it is neither kept nor reported: a circle is
-  // reported where a check meets it, at the checked value's path.
+  // names registered so far, so it is kept apart (a resolution that ended at
+  // a name not registered yet is redone once that name is) and not
+  // reported: a circle is reported where a check meets it, at the checked
+  // value's path.
   void Register(TDocValue* top) {
     // Depth first, each rule before the rules below it, in their order: the
     // pending ones on a stack, the next one to register last.
@@ -147,8 +138,13 @@ class Validator {
       pending.pop_back();
       if (!registered_.insert(rule).second) continue;
       IDocValue name = Own(rule, u"name");
-      if (IsA(name, stString)) names_[name->AsString()] = rule;
-      const RuleInfo info = Resolve(rule, nullptr);
+      if (IsA(name, stString)) {
+        TDocValue*& named = names_[name->AsString()];
+        // A name given to another rule changes the chains through it.
+        if (named && named != rule) registering_.clear();
+        named = rule;
+      }
+      const RuleInfo& info = Resolve(registering_, rule);
       below.clear();
       if (info.type == kMap && IsA(info.mapping, stObject)) {
         internal::ForEachMember(*info.mapping->AsObject(), [&below](const TDocAvlEntry& member) {
@@ -217,57 +213,117 @@ class Validator {
  private:
   static IDocValue Own(TDocValue* rule, std::u16string_view key) { return rule->AsObject()->GetO(key); }
 
-  // The registered rule named by the rule's own "inherit" text, or null.
-  TDocValue* Inherited(TDocValue* rule) const {
+  // The registered rule named by the rule's own "inherit" text, or null
+  // (with the name in `missing` when no rule of that name is registered).
+  TDocValue* Inherited(TDocValue* rule, std::u16string& missing) const {
     IDocValue name = Own(rule, u"inherit");
     if (!IsA(name, stString)) return nullptr;
-    auto found = names_.find(name->AsString());
-    return found == names_.end() ? nullptr : found->second;
+    std::u16string text = name->AsString();
+    auto found = names_.find(text);
+    if (found != names_.end()) return found->second;
+    missing = std::move(text);
+    return nullptr;
   }
 
-  // Follows the chain from `rule`, stopping where it comes back to a rule on
-  // it; that is reported (once per rule) when `path` is given.
-  RuleInfo Resolve(TDocValue* rule, const Path* path) {
-    RuleInfo info;
-    RuleChain seen;
-    for (TDocValue* r = rule; r;) {
-      seen.Visit(r);
-      info.chain.push_back(r);
-      TDocValue* next = Inherited(r);
-      if (next && !seen.Visit(next)) {
-        if (path && circular_.insert(rule).second) Report(veRuleMalformated, *path);
+  using Resolutions = std::unordered_map<const TDocValue*, RuleInfo>;
+
+  // The resolution of `rule` in `memo`, made now when it is not there (or
+  // no longer holds). The chain is followed up to a rule already resolved,
+  // its end, or a rule already on it (a circle): each rule walked is then
+  // resolved over the one it inherits from, from the top down.
+  const RuleInfo& Resolve(Resolutions& memo, TDocValue* rule) {
+    if (const RuleInfo* known = Known(memo, rule)) return *known;
+    std::vector<TDocValue*> walk;
+    std::unordered_map<const TDocValue*, size_t> on_walk;
+    const RuleInfo* top = nullptr;  // the resolution the walk ends on, if any
+    std::u16string missing;
+    size_t circle = SIZE_MAX;  // where the circle starts on the walk
+    for (TDocValue* r = rule;;) {
+      on_walk.emplace(r, walk.size());
+      walk.push_back(r);
+      TDocValue* next = Inherited(r, missing);
+      if (!next) break;
+      if (auto found = on_walk.find(next); found != on_walk.end()) {
+        circle = found->second;
         break;
       }
+      if ((top = Known(memo, next))) break;
       r = next;
     }
-    for (TDocValue* r : info.chain) {
-      IDocValue mapping = Own(r, u"mapping");
-      if (IsA(mapping, stObject)) info.mappings.push_back(mapping->AsObject());
+    size_t below = walk.size();  // walk[below - 1] is resolved next, over `top`
+    if (circle != SIZE_MAX) {
+      // Round a circle each rule's chain runs once from itself to the rule
+      // before it again: the rules on it are resolved one by one.
+      const size_t length = walk.size() - circle;
+      for (size_t k = 0; k < length; ++k) {
+        RuleInfo info;
+        for (size_t step = length; step-- > 0;) {
+          info = Over(walk[circle + (k + step) % length], info);
+        }
+        info.circular = true;
+        memo.insert_or_assign(walk[circle + k], std::move(info));
+      }
+      below = circle;
+      top = &memo.at(walk[circle]);
     }
-    IDocValue type = Lookup(info, u"type");
-    info.type = IsA(type, stString) ? TypeCodeOfName(type->AsString()) : kNoType;
-    info.required = Lookup(info, u"required");
-    info.unique = Lookup(info, u"unique");
-    info.length = Lookup(info, u"length");
-    info.range = Lookup(info, u"range");
-    info.choices = Lookup(info, u"enum");
-    info.sequence = Lookup(info, u"sequence");
-    info.mapping = Lookup(info, u"mapping");
+    RuleInfo base;
+    base.missing = std::move(missing);
+    for (size_t i = below; i-- > 0;) {
+      const RuleInfo& parent = top ? *top : base;
+      top = &memo.insert_or_assign(walk[i], Over(walk[i], parent)).first->second;
+    }
+    return *top;
+  }
+
+  // The resolution in `memo`, or null when there is none or it ended at a
+  // name that is registered by now.
+  const RuleInfo* Known(Resolutions& memo, const TDocValue* rule) const {
+    auto found = memo.find(rule);
+    if (found == memo.end()) return nullptr;
+    if (!found->second.missing.empty() && names_.count(found->second.missing)) return nullptr;
+    return &found->second;
+  }
+
+  // The rule's own members over the resolution of the rule it inherits from.
+  RuleInfo Over(TDocValue* rule, const RuleInfo& parent) {
+    RuleInfo info;
+    const auto own = [rule](std::u16string_view key, const IDocValue& inherited) {
+      IDocValue v = Own(rule, key);
+      return v ? v : inherited;
+    };
+    IDocValue type = Own(rule, u"type");
+    info.type = type ? (IsA(type, stString) ? TypeCodeOfName(type->AsString()) : kNoType) : parent.type;
+    info.required = own(u"required", parent.required);
+    info.unique = own(u"unique", parent.unique);
+    info.length = own(u"length", parent.length);
+    info.range = own(u"range", parent.range);
+    info.choices = own(u"enum", parent.choices);
+    info.sequence = own(u"sequence", parent.sequence);
+    info.mapping = own(u"mapping", parent.mapping);
+    info.mappings = parent.mappings;
+    if (IDocValue mapping = Own(rule, u"mapping"); IsA(mapping, stObject)) {
+      mappings_.push_back(MappingNode{mapping->AsObject(), parent.mappings});
+      info.mappings = static_cast<int32_t>(mappings_.size() - 1);
+    }
+    info.circular = parent.circular;
+    info.missing = parent.missing;
     return info;
   }
 
-  // The resolved rule, kept for the rest of the call (the schema does not change).
+  // The resolved rule, kept for the rest of the call (the schema does not
+  // change); a chain cut at a circle is reported (once per rule) at `path`.
   const RuleInfo& Info(TDocValue* rule, const Path& path) {
-    auto found = infos_.find(rule);
-    if (found != infos_.end()) return found->second;
-    return infos_.emplace(rule, Resolve(rule, &path)).first->second;
+    const RuleInfo& info = Resolve(infos_, rule);
+    if (info.circular && circular_.insert(rule).second) Report(veRuleMalformated, path);
+    return info;
   }
 
-  // The member `key` of the first rule along the chain that has it.
-  static IDocValue Lookup(const RuleInfo& info, std::u16string_view key) {
-    for (TDocValue* r : info.chain)
-      if (IDocValue v = Own(r, key)) return v;
-    return nullptr;
+  // Calls `visit` with each "mapping" object along the rule's chain, the rule's own first.
+  template <typename Visit>
+  void ForEachMapping(const RuleInfo& info, Visit&& visit) const {
+    for (int32_t n = info.mappings; n >= 0; n = mappings_[static_cast<size_t>(n)].next) {
+      if (!visit(*mappings_[static_cast<size_t>(n)].mapping)) return;
+    }
   }
 
   // A boolean option; a value that is not a boolean is reported (with the
@@ -365,14 +421,15 @@ class Validator {
     if (info.type == kMap) {
       // Every name of every mapping along the chain must be a member.
       const TDocTableString* members = value->AsObject();
-      for (const TDocTableString* mapping : info.mappings) {
-        internal::ForEachMember(*mapping, [&](const TDocAvlEntry& entry) {
+      ForEachMapping(info, [&](const TDocTableString& mapping) {
+        internal::ForEachMember(mapping, [&](const TDocAvlEntry& entry) {
           if (!members->Search(entry.GetName())) {
             Report(veFieldNotFound, path.Member(entry.GetName()));
             ok = false;
           }
         });
-      }
+        return true;
+      });
       Leave(value);
     } else {
       const TDocArray* elements = value->AsArray();
@@ -401,23 +458,26 @@ class Validator {
   }
 
   // The rule of member `name` from the first mapping along the chain that names it.
-  static IDocValue MappingRule(const RuleInfo& info, std::u16string_view name) {
-    for (const TDocTableString* mapping : info.mappings)
-      if (const TDocAvlEntry* entry = mapping->Search(name)) return entry->GetValue();
-    return nullptr;
+  IDocValue MappingRule(const RuleInfo& info, std::u16string_view name) const {
+    IDocValue rule;
+    ForEachMapping(info, [&](const TDocTableString& mapping) {
+      const TDocAvlEntry* entry = mapping.Search(name);
+      if (entry) rule = entry->GetValue();
+      return entry == nullptr;
+    });
+    return rule;
   }
 
   // Members marked unique in the element rule's mappings (a name in an
   // inheriting rule hides the same name further up), in name-table order.
   bool CheckUniqueMembers(const TDocArray* elements, const RuleInfo& elementRule, const Path& path) {
     TDocTableString collected;
-    for (const TDocTableString* mapping : elementRule.mappings) {
-      auto cursor = mapping->GetEnumerator();
-      while (cursor->MoveNext()) {
-        const TDocAvlEntry* entry = cursor->GetIter();
-        if (!collected.Search(entry->GetName())) collected.PutO(entry->GetName(), entry->GetValue());
-      }
-    }
+    ForEachMapping(elementRule, [&](const TDocTableString& mapping) {
+      internal::ForEachMember(mapping, [&](const TDocAvlEntry& entry) {
+        if (!collected.Search(entry.GetName())) collected.PutO(entry.GetName(), entry.GetValue());
+      });
+      return true;
+    });
     bool ok = true;
     auto cursor = collected.GetEnumerator();
     while (cursor->MoveNext()) {
@@ -517,7 +577,9 @@ class Validator {
   std::unordered_map<std::u16string, TDocValue*> names_;  // rules stay owned by the schema
   std::unordered_set<const TDocValue*> registered_;
   std::unordered_set<const TDocValue*> circular_;
-  std::unordered_map<const TDocValue*, RuleInfo> infos_;
+  Resolutions infos_;        // with every name registered
+  Resolutions registering_;  // while rules are registered
+  std::vector<MappingNode> mappings_;
   std::unordered_set<const TDocValue*> active_;
   std::deque<Frame> frames_;  // a deque: a frame's path stays where its members' paths point
   std::vector<const TDocAvlEntry*> entries_;

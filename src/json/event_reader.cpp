@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "json/internal/byte_scan.h"
 #include "json/internal/reader_state.h"
 #include "json/internal/utf8_sequence.h"
 
@@ -53,6 +54,7 @@ void EventReader::Reset() {
   pending_ = kNoToken;
   pending_offset_ = 0;
   pending_escape_ = false;
+  carry_whole_ = false;
   comment_ = 0;
   state_ = kStart;
   depth_ = 0;
@@ -78,6 +80,7 @@ void EventReader::Segment(const char* begin, size_t size, uint64_t offset, bool 
   end_ = begin + size;
   seg_offset_ = offset;
   in_carry_ = carry;
+  carry_whole_ = carry;
 }
 
 void EventReader::Feed(std::string_view piece) {
@@ -94,9 +97,24 @@ void EventReader::Feed(std::string_view piece) {
     Segment(carry_.data(), 0, fed_, false);
     return;
   }
-  // The token is whole: read it from carry_, then the rest of the piece.
   carry_.append(piece.data(), end);
+  const Pending kind = pending_;
   pending_ = kNoToken;
+  if (kind == kBomToken) {
+    if (carry_ == "\xEF\xBB\xBF") {
+      line_start_ = 3;
+      Segment(piece.data() + end, piece.size() - end, offset + end, false);
+      return;
+    }
+    // Not a mark: the three bytes start the text, which goes on in the piece.
+    carry_.append(piece.substr(end));
+    Segment(carry_.data(), carry_.size(), 0, true);
+    carry_whole_ = false;
+    next_piece_ = {};
+    next_offset_ = fed_;
+    return;
+  }
+  // The token is whole: read it from carry_, then the rest of the piece.
   Segment(carry_.data(), carry_.size(), pending_offset_, true);
   next_piece_ = piece.substr(end);
   next_offset_ = offset + end;
@@ -152,10 +170,15 @@ bool EventReader::FindTokenEnd(std::string_view piece, size_t& end) {
 }
 
 Event EventReader::CutToken(Pending kind, const char* start) {
-  // A token the reader stands in already is whole (see Feed); only a fed
-  // piece cuts one.
+  // A token in carry_ is whole (see Feed) unless carry_ holds the start of
+  // the text after three bytes that were not a byte-order mark.
   pending_offset_ = OffsetOf(start);
-  carry_.assign(start, end_);
+  if (in_carry_) {
+    carry_.erase(0, static_cast<size_t>(start - carry_.data()));
+  } else {
+    carry_.assign(start, end_);
+  }
+  Segment(carry_.data() + carry_.size(), 0, fed_, false);
   pending_ = kind;
   pending_escape_ = false;
   if (kind == kStringToken || kind == kUnquotedToken) {
@@ -186,6 +209,7 @@ bool EventReader::SkipSpace() {
         ++line_;
         line_start_ = OffsetOf(p);
         line_cont_ = 0;
+        p = internal::SkipSpaces(p, end_);  // the indentation of the next line
       } else if (lenient && (c == '\b' || c == '\f')) {
         ++p;
       } else if (lenient && c == '/') {
@@ -250,7 +274,9 @@ bool EventReader::SkipComment() {
 Event EventReader::Next() {
   if (error_) return Event::kError;
   for (;;) {
-    // Most tokens follow their separator at once: skip the skipper then.
+    // Most tokens follow their separator at once or after one space: skip
+    // the skipper then.
+    if (p_ != end_ && *p_ == ' ' && comment_ == 0) ++p_;
     if ((p_ == end_ || SpaceOrComment(*p_) || comment_ != 0) && !SkipSpace()) {
       if (error_) return Event::kError;
       if (in_carry_) {
@@ -268,7 +294,7 @@ Event EventReader::Next() {
       case kStart:
         if (c == '\xEF' && options_.skip_bom && OffsetOf(p) == 0) {
           if (end_ - p < 3) {
-            if (!(in_carry_ || finished_)) return CutToken(kBomToken, p);
+            if (!TokenEndsHere()) return CutToken(kBomToken, p);
           } else if (std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
             p_ = p + 3;
             line_start_ = 3;
@@ -455,9 +481,8 @@ std::string EventReader::Found(const char* at) const {
   static const char kHex[] = "0123456789ABCDEF";
   if (c >= 0x20 && c < 0x7F) return std::string("'") + static_cast<char>(c) + "'";
   if (c < 0x80) return std::string("U+00") + kHex[c >> 4] + kHex[c & 15];
-  const auto* bytes = reinterpret_cast<const unsigned char*>(at);
-  const int length = internal::Utf8Sequence(bytes, reinterpret_cast<const unsigned char*>(end_));
-  if (length > 0) return "'" + std::string(at, static_cast<size_t>(length)) + "'";
+  // Outside ASCII the byte itself: the rest of its character may lie in a
+  // piece not read yet, and the message must not depend on where pieces end.
   return std::string("the byte 0x") + kHex[c >> 4] + kHex[c & 15];
 }
 

@@ -63,7 +63,8 @@ EventReader::Scan EventReader::DecodeEscape(const char*& q, bool final) {
   const bool lenient = options_.grammar == Grammar::kLenient;
   if (end_ - q < 2) {
     if (!final) return Scan::kCut;
-    Fail(ErrorCode::kBadString, "expected an escaped character after '\\', found the end of the text", nullptr);
+    const char* next = AfterSegment();
+    Fail(ErrorCode::kBadString, "expected an escaped character after '\\', found " + Found(next), next);
     return Scan::kFail;
   }
   const char e = q[1];
@@ -103,9 +104,9 @@ EventReader::Scan EventReader::DecodeEscape(const char*& q, bool final) {
         const char* d = q + 2 + i;
         if (d >= end_) {
           if (!final) return Scan::kCut;
+          const char* next = AfterSegment();
           Fail(ErrorCode::kBadString,
-               std::string("expected a hexadecimal digit in a '\\") + e + "' escape, found the end of the text",
-               nullptr);
+               std::string("expected a hexadecimal digit in a '\\") + e + "' escape, found " + Found(next), next);
           return Scan::kFail;
         }
         const int v = HexValue(*d);
@@ -203,7 +204,7 @@ EventReader::Scan EventReader::AppendChecked(const char*& q, bool final) {
 
 EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) {
   const bool lenient = options_.grammar == Grammar::kLenient;
-  const bool final = in_carry_ || finished_;
+  const bool final = TokenEndsHere();
   const Mark mark = MarkPosition();
   const char quote = *p;
   const char* start = p + 1;
@@ -275,7 +276,7 @@ EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) 
 }
 
 EventReader::Scan EventReader::ScanNumber(const char* p, Event& out) {
-  const bool final = in_carry_ || finished_;
+  const bool final = TokenEndsHere();
   const char* q = p;
   if (options_.grammar == Grammar::kLenient) {
     while (q < end_ && (IsDigit(*q) || *q == '-' || *q == '+' || *q == '.' || *q == 'e' || *q == 'E')) ++q;
@@ -290,7 +291,8 @@ EventReader::Scan EventReader::ScanNumber(const char* p, Event& out) {
     return Scan::kDone;
   }
   json_common::NumberValue value;
-  const json_common::NumberScan scan = json_common::ScanJsonNumber(p, end_, final, q, value, false);
+  json_common::DecimalParts later;
+  const json_common::NumberScan scan = json_common::ScanJsonNumber(p, end_, final, q, value, &later);
   if (scan == json_common::NumberScan::kMore) return Scan::kCut;
   if (scan != json_common::NumberScan::kOk) {
     const char* what = scan == json_common::NumberScan::kNoDigitAfterMinus ? "expected a digit after '-'"
@@ -307,7 +309,8 @@ EventReader::Scan EventReader::ScanNumber(const char* p, Event& out) {
     return Scan::kFail;
   }
   text_ = std::string_view(p, static_cast<size_t>(q - p));
-  number_ = {value.is_integer, value.has_int64, value.finite, value.int_value, value.double_value};
+  number_ = {value.is_integer, value.has_int64, value.finite,   value.int_value, value.double_value,
+             later.w,          later.q,         later.negative, later.exact};
   number_standard_ = true;
   double_ready_ = value.has_int64;
   p_ = q;
@@ -316,7 +319,7 @@ EventReader::Scan EventReader::ScanNumber(const char* p, Event& out) {
 }
 
 EventReader::Scan EventReader::ScanWord(const char* p, Event& out) {
-  const bool final = in_carry_ || finished_;
+  const bool final = TokenEndsHere();
   const char* word = *p == 't' ? "true" : *p == 'f' ? "false" : "null";
   const size_t length = std::strlen(word);
   for (size_t i = 0; i < length; ++i) {
@@ -337,7 +340,7 @@ EventReader::Scan EventReader::ScanWord(const char* p, Event& out) {
 }
 
 EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out) {
-  const bool final = in_carry_ || finished_;
+  const bool final = TokenEndsHere();
   const Mark mark = MarkPosition();
   if (!name && (*p == 't' || *p == 'f' || *p == 'n')) {
     // The exact lower-case word, followed by something that cannot continue
@@ -391,7 +394,8 @@ EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out
 }
 
 double EventReader::ConvertDouble() const noexcept {
-  number_.double_value = json_common::ConvertJsonNumber(text_).double_value;
+  number_.double_value =
+      json_common::DecimalPartsToDouble({number_.w, number_.q, number_.negative, number_.exact}, text_);
   double_ready_ = true;
   return number_.double_value;
 }

@@ -53,8 +53,15 @@ bool ExactDecimalToDouble(bool negative, uint64_t w, int64_t q, double& out) noe
   return true;
 }
 
+double DecimalPartsToDouble(const DecimalParts& parts, std::string_view text) noexcept {
+  double value = 0;
+  if (parts.exact && ExactDecimalToDouble(parts.negative, parts.w, parts.q, value)) return value;
+  bool finite = true;
+  return NearestDouble(text.data(), text.data() + text.size(), finite);
+}
+
 NumberScan ScanJsonNumber(const char* p, const char* end, bool last, const char*& stop, NumberValue& value,
-                          bool want_double) noexcept {
+                          DecimalParts* later) noexcept {
   const char* const start = p;
   const bool negative = *p == '-';
   if (negative) ++p;
@@ -122,7 +129,10 @@ NumberScan ScanJsonNumber(const char* p, const char* end, bool last, const char*
     value.double_value = negative && w == 0 ? -0.0 : static_cast<double>(value.int_value);
     return NumberScan::kOk;
   }
-  if (!want_double) return NumberScan::kOk;
+  if (later != nullptr) {
+    *later = {w, q, negative, significant <= 19};
+    return NumberScan::kOk;
+  }
   if (significant > 19 || !ExactDecimalToDouble(negative, w, q, value.double_value))
     value.double_value = NearestDouble(start, p, value.finite);
   value.finite = std::isfinite(value.double_value);

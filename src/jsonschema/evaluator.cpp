@@ -16,6 +16,13 @@ namespace {
 // referring to itself on a value that reaches itself) are a violation, not
 // a stack overflow.
 constexpr size_t kMaxDepth = 1000;
+// Equality and hashing stop this deep: a value built by a program may reach
+// itself, which JSON text cannot.
+constexpr int kMaxCompareDepth = 1000;
+constexpr int kMaxHashDepth = 32;
+
+bool EqualAt(docjson::TDocValue* a, docjson::TDocValue* b, int depth);
+size_t HashAt(docjson::TDocValue* value, int depth);
 
 }  // namespace
 
@@ -95,7 +102,15 @@ size_t CodePoints(std::u16string_view text) {
 
 // ---- Equality ----
 
-bool JsonEqual(docjson::TDocValue* a, docjson::TDocValue* b) {
+bool JsonEqual(docjson::TDocValue* a, docjson::TDocValue* b) { return EqualAt(a, b, 0); }
+
+size_t JsonHash(docjson::TDocValue* value) { return HashAt(value, 0); }
+
+namespace {
+
+bool EqualAt(docjson::TDocValue* a, docjson::TDocValue* b, int depth) {
+  if (a == b) return true;
+  if (depth > kMaxCompareDepth) return false;
   const JsonType ta = TypeOf(a);
   const JsonType tb = TypeOf(b);
   const bool na = ta == JsonType::kInteger || ta == JsonType::kNumber;
@@ -115,7 +130,7 @@ bool JsonEqual(docjson::TDocValue* a, docjson::TDocValue* b) {
       const docjson::TDocArray* xb = b->AsArray();
       if (xa->Length() != xb->Length()) return false;
       for (int32_t i = 0; i < xa->Length(); ++i) {
-        if (!JsonEqual(xa->GetO(i).Get(), xb->GetO(i).Get())) return false;
+        if (!EqualAt(xa->GetO(i).Get(), xb->GetO(i).Get(), depth + 1)) return false;
       }
       return true;
     }
@@ -127,7 +142,7 @@ bool JsonEqual(docjson::TDocValue* a, docjson::TDocValue* b) {
       while (it.MoveNext()) {
         const docjson::TDocAvlEntry* entry = it.GetIter();
         const docjson::TDocAvlEntry* other = ob->Search(entry->GetName());
-        if (!other || !JsonEqual(entry->GetValue().Get(), other->GetValue().Get())) return false;
+        if (!other || !EqualAt(entry->GetValue().Get(), other->GetValue().Get(), depth + 1)) return false;
       }
       return true;
     }
@@ -135,8 +150,9 @@ bool JsonEqual(docjson::TDocValue* a, docjson::TDocValue* b) {
   }
 }
 
-size_t JsonHash(docjson::TDocValue* value) {
+size_t HashAt(docjson::TDocValue* value, int depth) {
   const JsonType type = TypeOf(value);
+  if (depth > kMaxHashDepth && (type == JsonType::kArray || type == JsonType::kObject)) return 17;
   switch (type) {
     case JsonType::kNull: return 1;
     case JsonType::kBoolean: return value->AsBoolean() ? 2 : 3;
@@ -149,7 +165,7 @@ size_t JsonHash(docjson::TDocValue* value) {
     case JsonType::kArray: {
       size_t h = 11;
       const docjson::TDocArray* array = value->AsArray();
-      for (int32_t i = 0; i < array->Length(); ++i) h = h * 131 + JsonHash(array->GetO(i).Get());
+      for (int32_t i = 0; i < array->Length(); ++i) h = h * 131 + HashAt(array->GetO(i).Get(), depth + 1);
       return h;
     }
     case JsonType::kObject: {
@@ -158,7 +174,7 @@ size_t JsonHash(docjson::TDocValue* value) {
       docjson::TDocAvlIterator it(*value->AsObject());
       while (it.MoveNext()) {
         const docjson::TDocAvlEntry* entry = it.GetIter();
-        h += entry->GetHash() * 17 + JsonHash(entry->GetValue().Get());
+        h += entry->GetHash() * 17 + HashAt(entry->GetValue().Get(), depth + 1);
       }
       return h;
     }
@@ -166,6 +182,8 @@ size_t JsonHash(docjson::TDocValue* value) {
   }
   return 0;
 }
+
+}  // namespace
 
 // ---- Evaluated ----
 

@@ -66,8 +66,6 @@ void CheckAgainstMetaSchema(const docjson::IDocValue& document, const TJsonSchem
 
 }  // namespace
 
-TJsonSchema::TJsonSchema(std::shared_ptr<const CompiledSchema> compiled) noexcept : compiled_(std::move(compiled)) {}
-
 TJsonSchema TJsonSchema::Compile(const docjson::IDocValue& schema, const TSchemaRegistry& registry,
                                  const TSchemaOptions& options) {
   auto compiled = std::make_shared<CompiledSchema>();
@@ -85,7 +83,9 @@ TJsonSchema TJsonSchema::Compile(const docjson::IDocValue& schema, const TSchema
       CheckAgainstMetaSchema(schema, meta, compiler.RootUri());
     }
   }
-  return TJsonSchema(std::move(compiled));
+  TJsonSchema result;
+  result.compiled_ = std::move(compiled);
+  return result;
 }
 
 TJsonSchema TJsonSchema::CompileUtf8(std::string_view text, const TSchemaRegistry& registry,

@@ -182,7 +182,7 @@ class TStreamWriterModel {
     pending_comma_ = true;
   }
 
-  // 8-bit text in the code page, as the tree writers give it: through UTF-16
+  // 8-bit text in the code page, as the models' trees give it: through UTF-16
   // and back (so bytes the code page does not define come out as they would
   // there), then escaped.
   void Text8(const std::string& text) {

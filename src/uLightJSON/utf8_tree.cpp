@@ -1,4 +1,5 @@
-// RFC 8259 UTF-8 text into light values through the event reader.
+// RFC 8259 UTF-8 text into light values: json_common's fast path for
+// well-formed text, the event reader wherever the fast path gives up.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -6,42 +7,87 @@
 
 #include "json/event_reader.h"
 #include "json_common/internal/utf16_text.h"
+#include "json_common/internal/utf8_fast_reader.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
 #include "uLightJSON/internal/text.h"
+#include "uLightJSON/internal/utf8_tree.h"
 #include "uLightJSON/internal/writers.h"
 
-namespace uLightJSON {
+namespace uLightJSON::internal {
 
 namespace {
 
-// One open list or object (owned until it is closed and placed) and, in an
-// object, the name waiting for its value.
+// Light values for either path.
+struct LightBuilder {
+  using Value = std::unique_ptr<TLightJSONbase>;
+  using Target = TLightJSONcustomlist*;
+  static Value Container(bool array) {
+    if (array) return std::make_unique<TLightJSONlist>();
+    return std::make_unique<TLightJSONobject>(true);
+  }
+  static Target Bind(Value& container, bool) { return static_cast<TLightJSONcustomlist*>(container.get()); }
+  static void Add(Target list, Value&& element) {
+    ElementsAccess::Of(*list).push_back(element.get());
+    element.release();
+  }
+  // Appends a member; its name is indexed unless it is there already (the
+  // index keeps the position of a name's first member).
+  static void Put(Target object, std::u16string_view name, Value&& value) {
+    auto& owner = static_cast<TLightJSONobject&>(*object);
+    std::vector<TLightJSONbase*>& slots = ElementsAccess::Of(owner);
+    auto entry = std::make_unique<TLightJSONobjectmethod>();
+    entry->EntryName.assign(name);
+    entry->EntryValue = value.release();
+    const auto position = static_cast<int32_t>(slots.size());
+    slots.push_back(entry.get());
+    owner.GetHashTable()->Insert(entry.release()->EntryName, position);
+  }
+  static Value String(std::u16string_view units) {
+    auto string = std::make_unique<TLightJSONstring>();
+    string->TextValue.assign(units);
+    return string;
+  }
+  static Value Boolean(bool value) { return Value(TLightJSONboolean::Generate(value)); }
+  static Value Null() { return Value(TLightJSONnull::Generate()); }
+  // As ParseText converts the literal: at once where one rounding gives the
+  // 80-bit value exactly, else through ReadNumberText; false for a magnitude
+  // beyond the 80-bit range (the text is refused, as ParseText refuses it).
+  static bool Number(std::string_view text, Value& out) {
+    auto number = std::make_unique<TLightJSONnumber>();
+    if (!ReadNumberText(text, number->NumberValue)) return false;
+    out = std::move(number);
+    return true;
+  }
+  static bool Number(const json_common::NumberLiteral& n, Value& out) {
+    auto number = std::make_unique<TLightJSONnumber>();
+    const int exponent = static_cast<int>(n.exponentValue) - (n.fractionDigits > 0 ? n.fractionDigits : 0);
+    if (!(n.DigitCount() <= 19 && ExactDecimal(n.negative, n.digits, exponent, number->NumberValue)) &&
+        !ReadNumberText(n.text, number->NumberValue))
+      return false;
+    out = std::move(number);
+    return true;
+  }
+};
+
+// One open list or object and, in an object, the name waiting for its value.
 struct OpenContainer {
-  std::unique_ptr<TLightJSONcustomlist> container;
-  TLightJSONobject* object = nullptr;
+  LightBuilder::Value container;
+  bool array = false;
   std::u16string name;
 };
 
-// Appends `value` (owned) to `into`; an object takes it as a member under
-// the waiting name and indexes that name (a name indexed already keeps the
-// position of its first member).
-void Place(OpenContainer& into, std::unique_ptr<TLightJSONbase> value) {
-  std::vector<TLightJSONbase*>& slots = internal::ElementsAccess::Of(*into.container);
-  if (into.object == nullptr) {
-    slots.push_back(value.get());
-    value.release();
-    return;
-  }
-  auto entry = std::make_unique<TLightJSONobjectmethod>();
-  entry->EntryName = into.name;
-  entry->EntryValue = value.release();
-  const auto position = static_cast<int32_t>(slots.size());
-  slots.push_back(entry.get());
-  into.object->GetHashTable()->Insert(entry.release()->EntryName, position);
+}  // namespace
+
+TLightJSONbase* ParseUtf8Fast(std::string_view text, uint64_t maxDepth, bool& answered) {
+  LightBuilder builder;
+  json_common::FastUtf8Reader<LightBuilder> reader(builder, text, maxDepth, /*partial=*/false);
+  LightBuilder::Value root;
+  answered = reader.Run(root);
+  return root.release();
 }
 
-TLightJSONbase* ParseStandard(std::string_view text, uint64_t maxDepth) {
+TLightJSONbase* ParseUtf8ThroughReader(std::string_view text, uint64_t maxDepth) {
   zor_json::ReaderOptions options;
   options.max_depth = maxDepth;
   zor_json::EventReader reader(options);
@@ -49,13 +95,15 @@ TLightJSONbase* ParseStandard(std::string_view text, uint64_t maxDepth) {
   reader.Finish();
   std::vector<OpenContainer> open;  // kept, not shrunk: names keep their buffers
   size_t depth = 0;
-  std::unique_ptr<TLightJSONbase> root;
+  LightBuilder::Value root;
   std::u16string units;  // string contents as UTF-16, reused
-  const auto place = [&](std::unique_ptr<TLightJSONbase> value) {
+  const auto place = [&](LightBuilder::Value value) {
     if (depth == 0) {
       root = std::move(value);
+    } else if (OpenContainer& into = open[depth - 1]; into.array) {
+      LightBuilder::Add(LightBuilder::Bind(into.container, true), std::move(value));
     } else {
-      Place(open[depth - 1], std::move(value));
+      LightBuilder::Put(LightBuilder::Bind(into.container, false), into.name, std::move(value));
     }
   };
   for (;;) {
@@ -65,38 +113,27 @@ TLightJSONbase* ParseStandard(std::string_view text, uint64_t maxDepth) {
       case zor_json::Event::kBeginArray: {
         if (depth == open.size()) open.emplace_back();
         OpenContainer& level = open[depth++];
-        if (event == zor_json::Event::kBeginArray) {
-          level.container = std::make_unique<TLightJSONlist>();
-          level.object = nullptr;
-        } else {
-          auto object = std::make_unique<TLightJSONobject>(true);
-          level.object = object.get();
-          level.container = std::move(object);
-        }
+        level.array = event == zor_json::Event::kBeginArray;
+        level.container = LightBuilder::Container(level.array);
         break;
       }
       case zor_json::Event::kEndObject:
       case zor_json::Event::kEndArray: {
-        std::unique_ptr<TLightJSONbase> closed = std::move(open[--depth].container);
+        LightBuilder::Value closed = std::move(open[--depth].container);
         place(std::move(closed));
         break;
       }
       case zor_json::Event::kName: open[depth - 1].name.assign(json_common::Utf8AsUtf16(reader.Text(), units)); break;
-      case zor_json::Event::kString: {
-        auto string = std::make_unique<TLightJSONstring>();
-        string->TextValue.assign(json_common::Utf8AsUtf16(reader.Text(), units));
-        place(std::move(string));
-        break;
-      }
+      case zor_json::Event::kString: place(LightBuilder::String(json_common::Utf8AsUtf16(reader.Text(), units))); break;
       case zor_json::Event::kNumber: {
-        auto number = std::make_unique<TLightJSONnumber>();
-        if (!internal::ReadNumberText(reader.Text(), number->NumberValue)) return nullptr;
+        LightBuilder::Value number;
+        if (!LightBuilder::Number(reader.Text(), number)) return nullptr;
         place(std::move(number));
         break;
       }
-      case zor_json::Event::kTrue: place(std::unique_ptr<TLightJSONbase>(TLightJSONboolean::Generate(true))); break;
-      case zor_json::Event::kFalse: place(std::unique_ptr<TLightJSONbase>(TLightJSONboolean::Generate(false))); break;
-      case zor_json::Event::kNull: place(std::unique_ptr<TLightJSONbase>(TLightJSONnull::Generate())); break;
+      case zor_json::Event::kTrue: place(LightBuilder::Boolean(true)); break;
+      case zor_json::Event::kFalse: place(LightBuilder::Boolean(false)); break;
+      case zor_json::Event::kNull: place(LightBuilder::Null()); break;
       case zor_json::Event::kEndOfText:
       case zor_json::Event::kNeedInput: return root.release();
       case zor_json::Event::kError: return nullptr;
@@ -104,11 +141,16 @@ TLightJSONbase* ParseStandard(std::string_view text, uint64_t maxDepth) {
   }
 }
 
-}  // namespace
+}  // namespace uLightJSON::internal
+
+namespace uLightJSON {
 
 TLightJSONbase* ParseUtf8Text(std::string_view text, const TLightUtf8Options& options) {
   if (options.Grammar == TLightUtf8Grammar::Light) return internal::ParseBytes(text);
-  return ParseStandard(text, options.MaxDepth);
+  bool answered = false;
+  std::unique_ptr<TLightJSONbase> fast(internal::ParseUtf8Fast(text, options.MaxDepth, answered));
+  if (answered) return fast.release();
+  return internal::ParseUtf8ThroughReader(text, options.MaxDepth);
 }
 
 }  // namespace uLightJSON

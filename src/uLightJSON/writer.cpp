@@ -1,7 +1,9 @@
 // The compact and the readable writers.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -22,6 +24,11 @@
 namespace uLightJSON {
 
 namespace {
+
+[[noreturn]] void RaiseCapacity() {
+  throw ELightCapacityError("JSON text longer than the writers make (" + std::to_string(internal::TextLimit()) +
+                            " bytes)");
+}
 
 // The bytes written so far: blocks filled one after the other and joined
 // into one text, allocated once at its exact size, at the end. When a block
@@ -75,6 +82,7 @@ class Output {
 
   __attribute__((noinline)) void NewBlock(size_t count) {
     const size_t used = static_cast<size_t>(cursor_ - block_);
+    if (before_ + used > internal::TextLimit()) RaiseCapacity();  // the text written so far is past the limit
     if (used > 0) {
       filled_.push_back({std::move(current_), used});
       before_ += used;
@@ -115,7 +123,12 @@ class TextWriter {
     lineStarts_ = "," + lineEnd_ + std::string(kShortCopy, ' ');
   }
 
-  std::string Finish() const { return output_.Join(); }
+  // The text; raises ELightCapacityError past the size limit (NewBlock
+  // stops a text that keeps growing long before).
+  std::string Finish() const {
+    if (output_.Position() > internal::TextLimit()) RaiseCapacity();
+    return output_.Join();
+  }
 
   // The text of a value written at `level` and everything under it. The
   // class decides, tested as number, string, boolean, null, list, member
@@ -365,6 +378,13 @@ class TextWriter {
 }  // namespace
 
 namespace internal {
+
+namespace {
+std::atomic<size_t> g_textLimit{kMaxTextBytes};
+}  // namespace
+
+size_t TextLimit() noexcept { return g_textLimit.load(std::memory_order_relaxed); }
+size_t SetTextLimit(size_t bytes) noexcept { return g_textLimit.exchange(bytes, std::memory_order_relaxed); }
 
 std::string Generate(const TLightJSONbase* value, int64_t level, const TextLayout& layout) {
   TextWriter writer(layout);

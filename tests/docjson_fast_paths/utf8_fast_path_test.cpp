@@ -10,6 +10,7 @@
 
 #include "docjson.h"
 #include "docjson/internal/utf8_tree.h"
+#include "support/broken_texts.h"
 #include "support/doc_trees.h"
 #include "support/files.h"
 
@@ -49,34 +50,12 @@ TEST(Utf8FastPath, AnswersForTheSampleDocuments) {
   }
 }
 
-// Every kind of token and the edges the fast path decides itself.
-const std::string kEveryToken =
-    "\xEF\xBB\xBF{\"a\": [1, -0, 0.5, -12.25, 1.2345, 1.23456, 123456789012345678, 1234567890123456789, "
-    "-9223372036854775808, 18446744073709551615, 922337203685477.5807, 1000000000000000.5, 1e5, 1E-5, 1e+5, "
-    "4.9406564584124654e-324, 1.7976931348623157e308, 1e400, 0.1e1, 12345e-99999],\n"
-    "\t\"s\": \"plain \\\" \\\\ \\/ \\b\\f\\n\\r\\t \\u00e9\\u65e5 \\ud83d\\ude00 caf\xC3\xA9 \xE6\x97\xA5 "
-    "\xF0\x9F\x98\x80 a long run of ascii text that is longer than sixteen bytes\",\r\n"
-    "\"\": {}, \"e\": [], \"n\": [null, true, false, [[[]]], {\"x\": {\"y\": \"z\"}}], \"a\": \"again\"}";
-
 TEST(Utf8FastPath, AgreesAtEveryPositionOfABrokenDocument) {
-  ASSERT_TRUE(ExpectFastPathAgrees(kEveryToken));
-  const std::string replacements[] = {"",   "\"", "\\", ",", ":", "]",    "}",    "[",    "{",    "0",
-                                      "-",  ".",  "e",  "x", " ", "\x01", "\x80", "\xFF", "\xC3", "\xED\xA0\x80",
-                                      "\\u"};
+  ASSERT_TRUE(ExpectFastPathAgrees(zortest::kEveryToken));
   int answered = 0;
-  for (size_t at = 0; at <= kEveryToken.size(); ++at) {
-    SCOPED_TRACE("at " + std::to_string(at));
-    answered += ExpectFastPathAgrees(kEveryToken.substr(0, at));
-    for (const std::string& with : replacements) {
-      std::string broken = kEveryToken;
-      broken.replace(at, at < broken.size() ? 1 : 0, with);
-      answered += ExpectFastPathAgrees(broken);
-      broken = kEveryToken;
-      broken.insert(at, with);
-      answered += ExpectFastPathAgrees(broken);
-      if (HasFatalFailure()) return;
-    }
-  }
+  zortest::ForEachBrokenText(zortest::kEveryToken, [&](const std::string& text) {
+    if (!::testing::Test::HasFailure()) answered += ExpectFastPathAgrees(text);
+  });
   EXPECT_GT(answered, 1000);  // the text stays JSON at many places (inside strings)
 }
 

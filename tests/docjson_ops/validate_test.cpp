@@ -1,6 +1,7 @@
 // Validate: every report (code and path, in order) and the result.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -252,6 +253,45 @@ TEST(Validate, DocumentThatReachesItselfFinishes) {
   Outcome o = ValidateWith(doc, rules);
   EXPECT_TRUE(o.valid);
   doc->Clear(true);
+}
+
+}  // namespace
+
+namespace {
+
+// A chain of 50,000 inherited definitions, each defined after the rule it
+// inherits from and, in the second schema, before it; the last one inherits
+// through a circle of three. Resolving each rule's whole chain for every
+// rule took time that grew faster than the square of the chain (10,000:
+// minutes); each rule is resolved once now.
+TEST(Validate, LongInheritanceChainIsResolvedOnceEachRule) {
+  constexpr int kRules = 50000;
+  const auto name = [](int i) { return u"\"r" + platform::Widen(std::to_string(i)) + u"\""; };
+  std::u16string backward = u"[{\"name\":\"r0\",\"type\":\"str\",\"length\":{\"max\":3}}";
+  std::u16string forward = u"[";
+  for (int i = 1; i < kRules; ++i) {
+    backward += u",{\"name\":" + name(i) + u",\"inherit\":" + name(i - 1) + u"}";
+    forward += u"{\"name\":" + name(kRules - i) + u",\"inherit\":" + name(kRules - i - 1) + u"},";
+  }
+  backward += u"]";
+  forward += u"{\"name\":\"r0\",\"type\":\"str\",\"length\":{\"max\":3}}]";
+  const std::u16string last = u"{\"inherit\":" + name(kRules - 1) + u"}";
+  for (const std::u16string* defs : {&backward, &forward}) {
+    Outcome fits = ValidateWith(DV(u"\"abc\""), DV(last.c_str()), DV(defs->c_str()));
+    EXPECT_TRUE(fits.valid);
+    EXPECT_EQ(fits.reports, Reports{});
+    Outcome tooLong = ValidateWith(DV(u"\"abcd\""), DV(last.c_str()), DV(defs->c_str()));
+    EXPECT_EQ(tooLong.reports, (Reports{{veInvalidLength, u""}}));
+  }
+  // The chain ends in a circle (r0 -> c1 -> c2 -> c3 -> c1): cut and reported once.
+  std::u16string circular = backward;
+  circular.replace(circular.find(u"\"type\":\"str\""), 12, u"\"inherit\":\"c1\",\"type\":\"str\"");
+  circular.pop_back();
+  circular +=
+      u",{\"name\":\"c1\",\"inherit\":\"c2\"},{\"name\":\"c2\",\"inherit\":\"c3\"},"
+      u"{\"name\":\"c3\",\"inherit\":\"c1\"}]";
+  Outcome cut = ValidateWith(DV(u"\"abc\""), DV(last.c_str()), DV(circular.c_str()));
+  EXPECT_EQ(cut.reports, (Reports{{veRuleMalformated, u""}}));
 }
 
 }  // namespace

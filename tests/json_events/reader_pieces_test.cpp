@@ -41,12 +41,23 @@ TEST(EventReaderPieces, EverySplitGivesTheEventsOfTheWhole) {
 
 TEST(EventReaderPieces, ErrorsAreTheSameInPieces) {
   const std::string kBad[] = {
-      "[1, {\"a\": tru}]", "[\"ab\\u12x4\"]", "{\"a\":1 \n \"b\"}", "[\"\xE6\xBC\"]", "[01]", "  "};
-  for (const std::string& text : kBad) {
-    const std::string whole = Dump(text);
-    ASSERT_NE(whole.find("error"), std::string::npos) << text;
-    for (size_t a = 0; a <= text.size(); ++a)
-      EXPECT_EQ(DumpPieces({std::string_view(text).substr(0, a), std::string_view(text).substr(a)}), whole) << text;
+      // A character outside ASCII where none may stand, cut by a piece end.
+      "17\xDB\x97 ", "[1, {\"a\": tru}]", "[\"ab\\u12x4\"]", "{\"a\":1 \n \"b\"}", "[\"\xE6\xBC\"]", "[01]", "  "};
+  // Unquoted text whose escape the closing bracket cuts short.
+  const std::string kBadLenient[] = {"[a\\x0]", "{k: a\\u12}", "[tru"};
+  zor_json::ReaderOptions lenient;
+  lenient.grammar = zor_json::Grammar::kLenient;
+  const std::pair<const std::string*, size_t> kLists[] = {{kBad, std::size(kBad)},
+                                                          {kBadLenient, std::size(kBadLenient)}};
+  for (const auto& [list, count] : kLists) {
+    const zor_json::ReaderOptions options = list == kBad ? zor_json::ReaderOptions{} : lenient;
+    for (const std::string& text : std::vector<std::string>(list, list + count)) {
+      const std::string whole = Dump(text, options);
+      ASSERT_NE(whole.find("error"), std::string::npos) << text;
+      for (size_t a = 0; a <= text.size(); ++a)
+        EXPECT_EQ(DumpPieces({std::string_view(text).substr(0, a), std::string_view(text).substr(a)}, options), whole)
+            << text;
+    }
   }
 }
 
@@ -93,6 +104,30 @@ TEST(EventReaderPieces, MillionLevelsDeepInBoundedMemory) {
     EXPECT_EQ(reader.Depth(), 0u);
     EXPECT_LT(peak - before, size_t{1} << 20);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Three bytes at the start that only begin like a byte-order mark are text
+// (lenient) or an error (standard), whichever piece they arrive in.
+TEST(EventReaderPieces, BytesLikeAByteOrderMarkReadAlikeInPieces) {
+  zor_json::ReaderOptions lenient;
+  lenient.grammar = zor_json::Grammar::kLenient;
+  for (const std::string text : {"\xEF\xBB\x80 abc \xEF\x89\x89", "\xEF\x89\x89\x89", "\xEF\xBB\xBF \"x\""}) {
+    for (const zor_json::ReaderOptions& options : {zor_json::ReaderOptions{}, lenient}) {
+      const std::string whole = Dump(text, options);
+      for (size_t a = 0; a <= text.size(); ++a)
+        for (size_t b = a; b <= text.size(); ++b)
+          EXPECT_EQ(DumpPieces({std::string_view(text).substr(0, a), std::string_view(text).substr(a, b - a),
+                                std::string_view(text).substr(b)},
+                               options),
+                    whole)
+              << a << " " << b;
+    }
+  }
+  EXPECT_EQ(Dump("\xEF\xBB\x80 abc", lenient), "s:\xEF\xBB\x80 abc ");
 }
 
 }  // namespace

@@ -99,4 +99,20 @@ TEST(JsonSchemaBadSchemas, DeepValuesAreAViolationNotACrash) {
   EXPECT_NE(result.Violations.back().Message.find("nested too deeply"), std::string::npos);
 }
 
+TEST(JsonSchemaBadSchemas, ValuesThatReachThemselvesAreNoEndlessComparison) {
+  // a = [b, b], b = [a]: JSON text cannot say it, a program can.
+  docjson::IDocValue a(docjson::TDocValue::Make(docjson::stArray));
+  docjson::IDocValue b(docjson::TDocValue::Make(docjson::stArray));
+  docjson::IDocValue c(docjson::TDocValue::Make(docjson::stArray));
+  b->AsArray()->Add(a);
+  c->AsArray()->Add(a);
+  a->AsArray()->Add(b);
+  a->AsArray()->Add(c);
+  const TJsonSchema unique = TJsonSchema::CompileUtf8(R"({"uniqueItems": true, "const": [[1]]})");
+  EXPECT_FALSE(unique.IsValid(a));
+  const TJsonSchema nested = TJsonSchema::CompileUtf8(R"({"items": {"$ref": "#"}})");
+  EXPECT_FALSE(nested.IsValid(a));
+  a->Clear(true);  // breaks the cycle so the values can go
+}
+
 }  // namespace

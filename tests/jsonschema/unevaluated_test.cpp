@@ -72,4 +72,24 @@ TEST(JsonSchemaUnevaluated, Items) {
   });
 }
 
+TEST(JsonSchemaUnevaluated, StrictTreeThroughDynamicRef) {
+  // A tree whose nodes are re-bound by the extending schema: every nested
+  // node gets the extension's unevaluatedProperties.
+  zorJsonSchema::TSchemaRegistry registry;
+  registry.AddDocumentUtf8("https://example.com/tree.json", R"({
+    "$id": "https://example.com/tree.json", "$dynamicAnchor": "node", "type": "object",
+    "properties": {"data": true, "children": {"type": "array", "items": {"$dynamicRef": "#node"}}}})");
+  RunCases(
+      {
+          {"a misspelt member deep down", R"({"$id": "https://example.com/strict-tree.json", "$dynamicAnchor": "node",
+               "$ref": "tree.json", "unevaluatedProperties": false})",
+           R"({"children": [{"daat": 1}]})", false, "/children/0/daat",
+           "/$ref/properties/children/items/$dynamicRef/unevaluatedProperties"},
+          {"a good tree", R"({"$id": "https://example.com/strict-tree.json", "$dynamicAnchor": "node",
+               "$ref": "tree.json", "unevaluatedProperties": false})",
+           R"({"children": [{"data": 1, "children": []}]})", true},
+      },
+      {}, registry);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "uLightJSON.h"
+#include "uLightJSON/internal/writers.h"
 
 namespace {
 
@@ -232,6 +233,29 @@ TEST(LightWritersAgainstReference, SampleDocuments) {
     ExpectSameAsReference(tree.get(), file.path().filename().string());
   }
   EXPECT_GE(read, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The readable text of a tree 10M levels deep grew to 15 GB before memory
+// ran out; past the size limit every writer raises ELightCapacityError. The
+// limit is lowered here so that a 20,000-level tree (800 MB of readable
+// text) shows it.
+TEST(LightDepth, ReadableTextOfADeepTreeStopsAtTheSizeLimit) {
+  std::unique_ptr<TLightJSONbase> tree = BuildChain(Chain::Lists, 20000);
+  const std::string compact = TLightJSON::GenerateText(tree.get());
+  const size_t previous = internal::SetTextLimit(compact.size());
+  int32_t level = 0;
+  EXPECT_THROW(GenerateReadableText(tree.get(), level), ELightCapacityError);
+  EXPECT_THROW(GenerateReadableUtf8Text(tree.get(), level), ELightCapacityError);
+  EXPECT_EQ(TLightJSON::GenerateText(tree.get()), compact);  // exactly at the limit
+  internal::SetTextLimit(compact.size() - 1);
+  EXPECT_THROW(TLightJSON::GenerateText(tree.get()), ELightCapacityError);
+  EXPECT_THROW(GenerateUtf8Text(tree.get()), ELightCapacityError);
+  internal::SetTextLimit(previous);
+  EXPECT_EQ(internal::TextLimit(), kMaxTextBytes);
 }
 
 }  // namespace

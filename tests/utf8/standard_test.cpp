@@ -138,13 +138,15 @@ TEST(Utf8Standard, FailuresSayWhatWhereAndWhy) {
     std::string message;
   };
   const Case cases[] = {
-      {"[1,]", ufSyntax, teSuccess, 1, 4, 3, "found ']' at line 1, column 4"},
+      {"[1,]", ufNone, teParseUnexpected, 1, 4, 3, "found ']' at line 1, column 4"},
       {"{\"a\":1}\n x", ufTrailingData, teSuccess, 2, 2, 9, "at line 2, column 2"},
-      {"", ufSyntax, teSuccess, 1, 1, 0, "no value at line 1, column 1"},
+      {"", ufNone, teParseUnexpected, 1, 1, 0, "no value at line 1, column 1"},
       // Columns count characters: the two-byte é is one.
       {"[\"\xC3\xA9\", \"a\xFF\"]", ufInvalidUtf8, teSuccess, 1, 9, 9, "invalid UTF-8 at line 1, column 9"},
       {"[\"a\",\n \"\xE6\x97\xA5\xED\xA0\x80\"]", ufInvalidUtf8, teSuccess, 2, 4, 11, "at line 2, column 4"},
       {"[\"\\ud800\"]", ufInvalidUtf8, teSuccess, 1, 3, 2, "at line 1, column 3"},
+      {"[1.]", ufNone, teParseNumber, 1, 4, 3, "at line 1, column 4"},
+      {"[\"a\tb\"]", ufNone, teParseString, 1, 4, 3, "at line 1, column 4"},
       {"[[[1]]]", ufNone, teDepth, 1, 3, 2, "at line 1, column 3"},
   };
   for (const Case& c : cases) {

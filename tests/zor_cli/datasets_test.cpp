@@ -115,6 +115,12 @@ TEST_F(ZorDatasets, PostgreSqlRoundTrip) {
   const zortest::ZorRun first = exportFrom("orders", "lines");
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_NE(first.out.find("\"Value\":\"Zoë Ærø\""), std::string::npos) << first.out;
+  // Without --create the missing tables are named, with the way out.
+  const zortest::ZorRun refused =
+      RunZor({"datasets", "import", "-", "--db", conn, "--table", "orders_copy", "--table", "lines_copy"}, first.out);
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_NE(refused.err.find("orders_copy"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find(" (use --create to make it)\n"), std::string::npos) << refused.err;
   const zortest::ZorRun imported =
       RunZor({"datasets", "import", "-", "--db", conn, "--table", "orders_copy", "--table", "lines_copy", "--create"},
              first.out);

@@ -39,6 +39,10 @@ void WriteFixtures(const zortest::TempDir& dir) {
   zortest::WriteFile(dir.File("mirror/id.json"), R"({"type": "string", "format": "uuid"})");
   zortest::WriteFile(dir.File("id.json"), R"({"id": "not-a-uuid"})");
   zortest::WriteFile(dir.File("bad_schema.json"), R"({"properties": {"a": {"minLength": "2"}}})");
+  // The same schema in a folder whose name needs percent-encoding in a URI.
+  std::filesystem::create_directories(dir.path() / "my schemas#1" / "common");
+  std::filesystem::copy_file(dir.File("person.json"), dir.File("my schemas#1/person.json"));
+  zortest::WriteFile(dir.File("my schemas#1/common/age.json"), R"({"type": "integer", "maximum": 20})");
   zortest::WriteFile(dir.File("rules.json"), R"({"type": "map", "mapping": {"name": {"type": "str"}}})");
 }
 
@@ -104,6 +108,12 @@ const std::vector<Case>& Cases() {
        2,
        "",
        "--ref-base takes URI=DIR"},
+      {"references_beside_a_schema_in_an_awkward_folder",
+       {"validate", "--json-schema", "my schemas#1/person.json", "ana.json"},
+       "",
+       1,
+       "/age: /properties/age/$ref/maximum: 30 is greater than the maximum 20\n",
+       ""},
       {"rule_language_unchanged",
        {"validate", "rules.json", "ana.json"},
        "",

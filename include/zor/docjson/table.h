@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "docjson/types.h"
 #include "platform/types.h"
@@ -161,6 +162,9 @@ class ZOR_EXPORT TDocTableString : public TDocAvlTree {
 
 // A cursor over one tree: a fixed 31-slot path, no allocation while walking.
 // It holds plain entry pointers and is valid only while its tree is unchanged.
+// The path reaches the 31 levels nearest the root: an entry deeper than that,
+// which only a tree of 9,227,464 members or more can have, is passed over
+// (GetNames, GetValues, TDocEnumerator and the writers walk every member).
 class ZOR_EXPORT TDocAvlIterator {
  public:
   explicit TDocAvlIterator(const TDocAvlTree& tree) noexcept : tree_(&tree) {}
@@ -204,12 +208,16 @@ class ZOR_EXPORT TDocEnumerator {
 
  private:
   IDocValue value_;
-  std::unique_ptr<TDocAvlIterator> cursor_;
-  int32_t position_ = -1;
+  std::vector<const TDocAvlEntry*> path_;  // an object's members still to come: the next one last
+  const TDocAvlEntry* member_ = nullptr;   // the current member
+  int32_t position_ = -1;                  // an array's current element
 };
 
 // The find record: the current member's name and value, and the cursor
 // (created by ObjectFindFirst, freed by ObjectFindClose or with the record).
+// The cursor is a TDocAvlIterator: in a table of 9,227,464 members or more
+// the find functions may pass over members (see there); TDocEnumerator
+// reaches them all.
 struct ZOR_EXPORT TDocValueIter {
   std::u16string Name;
   IDocValue Value;

@@ -62,7 +62,6 @@ enum TDocUtf8Fault : uint8_t {
   ufNone = 0,          // Error holds the tokenizer's outcome
   ufInvalidUtf8 = 1,   // refused: the text is not UTF-8; nothing was parsed
   ufTrailingData = 2,  // partial off: more than whitespace and comments follows the value
-  ufSyntax = 3,        // grRfc8259: the text is not RFC 8259 JSON (Message says what was expected)
 };
 
 // The grammar a UTF-8 parse reads.
@@ -74,8 +73,13 @@ enum TDocGrammar : uint8_t {
 
 // The outcome of a UTF-8 parse: the value, or why and where it failed.
 struct ZOR_EXPORT TDocParseResult {
-  IDocValue Value;                       // none when the text did not parse
-  TDocTokenizerError Error = teSuccess;  // the tokenizer's code (teSuccess also for the faults)
+  IDocValue Value;  // none when the text did not parse
+  // The tokenizer's code (teSuccess also for the faults). grRfc8259 gives
+  // teParseUnexpected for a character (or an end of the text) its grammar
+  // does not allow there, teParseNumber for a malformed number, teParseString
+  // for a bad escape, a control character or an unterminated string, and
+  // teDepth past MaxDepth; Message says what was expected and what was found.
+  TDocTokenizerError Error = teSuccess;
   TDocUtf8Fault Fault = ufNone;
   // Where parsing stopped. The widened and strict grammars count as the
   // tokenizer counts: line 1 first, the column in UTF-16 units including the
@@ -116,14 +120,17 @@ struct TDocUtf8Options {
 };
 
 // Parses UTF-8 text as the options say. grRfc8259 reads the UTF-8 straight
-// into the tree through the event reader (zor_json::EventReader), converting
-// only string contents to UTF-16; numbers take the model's kinds as the
-// parser gives them (integer, currency for 1 to 4 fraction digits without
-// exponent, else double). Member names are kept whole (a "\u0000" in a name
-// too); a name given twice keeps its last value. A lone
-// surrogate escape ("\ud800") is invalid UTF-8 (U+FFFD with ucReplace).
-// The widened and strict grammars are ParseUtf8(text, strict, partial, check).
-// Never raises for bad text.
+// into the tree in one pass, converting only string contents to UTF-16
+// (anything unusual, and every fault, goes through the event reader,
+// zor_json::EventReader, whose answer and message stand); numbers take the
+// model's kinds as the parser gives them (integer, currency for 1 to 4
+// fraction digits without exponent, else double; an integer or currency
+// beyond its range, and a magnitude beyond the double range, as the parser
+// reads them). Member names are kept whole (a "\u0000" in a name too); a
+// name given twice keeps its last value. A lone surrogate escape
+// ("\ud800") is invalid UTF-8 (U+FFFD with ucReplace). The widened and
+// strict grammars are ParseUtf8(text, strict, partial, check). Never raises
+// for bad text.
 ZOR_EXPORT TDocParseResult ParseUtf8(std::string_view text, const TDocUtf8Options& options);
 
 // Reads the whole file (named in the system code page) and parses it with

@@ -130,6 +130,17 @@ class alignas(8) TDocValue {
   // Path operations. A path is a path expression ("Items[2].Name"); a plain
   // member name is a one-step path. Reads give none, false, 0, 0.0 or the
   // empty text when nothing is reached.
+  //
+  // The typed reads (GetB, GetI, GetD, GetC, GetS, GetM) never fail: they
+  // give the reading of what the path reaches in the kind asked for, as the
+  // As... read-outs below do (a boolean reads as 1 or 0, a double rounds to
+  // an integer, a text that spells a number reads as that number), and
+  // false, 0 or 0.0 when it has none: GetD of "one", GetI of an object, an
+  // array or null, and a path that reaches nothing all give 0. To tell an
+  // absent member, a value that is not a number and a real 0 apart, read
+  // the value itself: GetO(path) is none when nothing is reached, and
+  // ObjectGetType(GetO(path)) gives its kind (stInt, stDouble, stCurrency
+  // for numbers).
   IDocValue ForcePath(std::u16string_view path, TDocType kind = stObject);
   // Fills a template whose placeholders (between begin and end) are paths.
   std::u16string Format(std::u16string_view templ, char16_t begin = u'{', char16_t end = u'}');
@@ -282,7 +293,7 @@ class alignas(8) TDocValue {
   void Free() noexcept;
   // The walks over a document, each in its own file: writing (a form of
   // text over a sink adapter), cloning, merging, clearing and packing.
-  template <typename Text, typename Sink>
+  template <typename Form, typename Sink>
   class WriteWalk;
   class CloneWalk;
   class MergeWalk;

@@ -135,7 +135,8 @@ class ZOR_EXPORT EventReader {
   std::string_view Text() const noexcept { return text_; }
   // The UTF-16 form of the last kName or kString event (options.utf16 only).
   std::u16string_view Text16() const noexcept { return text16_; }
-  // The last kNumber: whether the literal has no fraction and no exponent,
+  // The last kNumber (Double() converts Text() when first asked, so it has
+  // the same lifetime): whether the literal has no fraction and no exponent,
   // whether it fits an int64_t (then Int64()), and the nearest double (for an
   // integer beyond 64 bits too; +-infinity past the double range).
   bool IsInteger() const noexcept { return number_.is_integer; }
@@ -165,6 +166,11 @@ class ZOR_EXPORT EventReader {
     bool finite = true;
     int64_t int_value = 0;
     double double_value = 0;
+    // Until the double is asked for: the literal as w * 10^q.
+    uint64_t w = 0;
+    int64_t q = 0;
+    bool negative = false;
+    bool exact = true;
   };
   enum State : uint8_t;
   enum Pending : uint8_t;
@@ -189,6 +195,8 @@ class ZOR_EXPORT EventReader {
   Event FailExpected(const char* at);
   Event Fail(ErrorCode code, std::string message, const char* at);
   uint64_t OffsetOf(const char* at) const noexcept;
+  // Whether a token that reaches the end of the segment ends there.
+  bool TokenEndsHere() const noexcept { return (in_carry_ && carry_whole_) || finished_; }
   // Tokens (reader_tokens.cpp).
   const char* AfterSegment();
   Mark MarkPosition() const;
@@ -209,6 +217,7 @@ class ZOR_EXPORT EventReader {
   const char* seg_begin_ = nullptr;
   uint64_t seg_offset_ = 0;  // text offset of seg_begin_
   bool in_carry_ = false;
+  bool carry_whole_ = false;     // carry_ ends where its last token ends
   std::string_view next_piece_;  // after carry_, when it came from a piece
   uint64_t next_offset_ = 0;     // text offset of next_piece_
   uint64_t fed_ = 0;             // bytes fed so far

@@ -1,3 +1,6 @@
+// Byte scans of the reader and the writer, sixteen bytes a step where SSE2
+// is there.
+//
 // The first byte of a run that text handling must look at: one of three
 // given ASCII bytes, a control character or a byte of a multi-byte UTF-8
 // sequence. Sixteen bytes a step where SSE2 is there.
@@ -31,6 +34,21 @@ inline const char* FindSpecialByte(const char* q, const char* end, char a, char 
     ++q;
   }
   return end;
+}
+
+// The first byte at or after q that is not a space.
+inline const char* SkipSpaces(const char* q, const char* end) noexcept {
+#ifdef __SSE2__
+  const __m128i spaces = _mm_set1_epi8(' ');
+  while (end - q >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, spaces))) & 0xFFFF;
+    if (other != 0) return q + __builtin_ctz(other);
+    q += 16;
+  }
+#endif
+  while (q < end && *q == ' ') ++q;
+  return q;
 }
 
 }  // namespace zor_json::internal

@@ -19,6 +19,19 @@ struct NumberValue {
   double double_value = 0;  // the nearest double (+-infinity when not finite)
 };
 
+// A decimal w * 10^q (negative: its sign) whose double is converted later;
+// `exact` false when the literal has more than 19 significant digits, so that
+// only its text gives the nearest double.
+struct DecimalParts {
+  uint64_t w = 0;
+  int64_t q = 0;
+  bool negative = false;
+  bool exact = true;
+};
+
+// The nearest double of a number ScanJsonNumber left to later.
+double DecimalPartsToDouble(const DecimalParts& parts, std::string_view text) noexcept;
+
 // What ScanJsonNumber found.
 enum class NumberScan : uint8_t {
   kOk,                 // a number ends at `stop`
@@ -33,10 +46,10 @@ enum class NumberScan : uint8_t {
 // it, in one pass. The number ends at the first byte that cannot continue
 // it, or at `end` when `last` says no byte follows; without `last`, reaching
 // `end` gives kMore. On kOk, `stop` is where the number ends and `value` its
-// value; without `want_double` the double of a number that is not an int64_t
-// is left to ConvertJsonNumber, for readers that convert only on demand.
+// value; with `later` the double of a number that is not an int64_t is left
+// to DecimalPartsToDouble(*later, text), for readers that convert on demand.
 NumberScan ScanJsonNumber(const char* p, const char* end, bool last, const char*& stop, NumberValue& value,
-                          bool want_double = true) noexcept;
+                          DecimalParts* later = nullptr) noexcept;
 
 // w * 10^q (w of at most 19 digits) as the nearest double, exactly: Clinger's
 // exact products for small w and q, else the Eisel-Lemire step of

@@ -17,7 +17,10 @@ namespace zorSerializerCore {
 // datasets; may be null), 8-bit in the system code page; "" for a null or
 // empty list. Raises EzorSerializerError for an item that is not a data
 // source with a dataset; platform errors propagate. Either way no text is
-// returned and every temporary value is freed.
+// returned and every temporary value is freed. The text is the one the
+// model's tree of the document would give (the document model's AsString
+// converted to the code page, the light model's GenerateText), written as
+// the rows are walked (stream_writer.cpp).
 std::string SerializeWithDocModel(platform::TObjectList* list);
 std::string SerializeWithLightModel(platform::TObjectList* list);
 
@@ -31,13 +34,12 @@ platform::TObjectList* DeSerializeWithDocModel(const std::string& text, const TD
 platform::TObjectList* DeSerializeWithLightModel(const std::string& text, const TDataSetFactory& factory);
 // The same result read the slower way: the whole text parsed into the
 // model's tree, then rebuilt from it. DeSerializeWith*Model reads a record at
-// a time and falls back on this whenever that fails.
+// a time and falls back on this wherever the document makes that fail.
 platform::TObjectList* ReadTreeWithDocModel(const std::string& text, const TDataSetFactory& factory);
 platform::TObjectList* ReadTreeWithLightModel(const std::string& text, const TDataSetFactory& factory);
 
-// The same document written to `stream` as the rows are walked (no tree is
-// built), byte for byte the text of SerializeWith*Model; returns the bytes
-// written. On error the stream holds the text written so far.
+// The same document written to `stream`, byte for byte the text of
+// SerializeWith*Model; returns the bytes written. On error the stream holds the text written so far.
 int64_t StreamWithDocModel(platform::TObjectList* list, platform::TStream& stream);
 int64_t StreamWithLightModel(platform::TObjectList* list, platform::TStream& stream);
 

@@ -216,10 +216,11 @@ class TDataSetListStreamReader {
   // Runs `read` over a record. Until the entry's "Name" has been seen, an
   // error the record causes waits (first_error_) for the entry's members to
   // be known, since the text reader would first refuse a missing name; the
-  // entry's other records are then passed over.
+  // entry's other records are then passed over. (Where a missing name reads
+  // as "", nothing needs to wait.)
   template <class Read>
   void ReadRecord(bool nameSeen, Read read) {
-    if (nameSeen) return read();
+    if (nameSeen || Model::kMissingTextIsEmpty) return read();
     try {
       read();
     } catch (const platform::EAssertionFailed&) {

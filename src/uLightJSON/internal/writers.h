@@ -2,6 +2,7 @@
 // forms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ struct TextLayout {
   bool ascii_only = false;     // (UTF-8 only) every character from 80 hex up as a \u escape
   bool exact_numbers = false;  // FormatNumberExact instead of FormatNumber's 15 digits
 };
+
+// The most bytes a writer's text may hold: kMaxTextBytes, lower while a
+// test sets it (SetTextLimit returns the previous limit). Process-wide.
+size_t TextLimit() noexcept;
+size_t SetTextLimit(size_t bytes) noexcept;
 
 // The text of a value written at `level` (readable layouts only).
 std::string Generate(const TLightJSONbase* value, int64_t level, const TextLayout& layout);
