@@ -29,15 +29,20 @@ LightModel::Owned LightModel::Clone(Node value, size_t depth) {
     }
     case TLightJSONclass::Object: {
       auto object = std::make_unique<TLightJSONobject>(static_cast<TLightJSONobject*>(value)->GetUseNameIndex());
-      ForEachMember(value, [&](std::u16string_view name, Node member) {
-        AddMember(object.get(), name, Clone(member, depth + 1));
-      });
+      Slots(object.get()).reserve(Size(value));
+      for (TLightJSONbase* slot : Slots(value)) {
+        if (slot == nullptr || slot->ModelClass() != TLightJSONclass::Entry) continue;
+        const auto* entry = static_cast<const TLightJSONobjectmethod*>(slot);
+        Owned copy = Clone(entry->EntryValue, depth + 1);
+        if (object->Add(entry->EntryName, copy.get()) >= 0) copy.release();
+      }
       return object;
     }
     case TLightJSONclass::List:
     case TLightJSONclass::CustomList: {
       Owned list = value->ModelClass() == TLightJSONclass::List ? Owned(std::make_unique<TLightJSONlist>())
                                                                 : Owned(std::make_unique<TLightJSONcustomlist>());
+      Slots(list.get()).reserve(Size(value));
       for (TLightJSONbase* element : Slots(value))
         InsertElement(list.get(), Size(list.get()), Clone(element, depth + 1));
       return list;

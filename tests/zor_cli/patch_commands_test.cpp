@@ -51,12 +51,21 @@ const std::vector<Case>& Cases() {
        0,
        "{\"a\":[1,2,{\"x\":true}],\"n\":{\"x\":true},\"z\":1}\n",
        ""},
-      {"patch_keeps_numbers_exact",
+      {"patch_keeps_unchanged_number_literals",
        {"patch", "--compact", "numbers.json", "-"},
        "[]",
        0,
        "{\"x\":0.30000000000000004,\"big\":18446744073709551615,\"odd\":9007199254740993,\"neg\":-0,"
-       "\"tiny\":5e-324,\"e\":1.7976931348623157e+308}\n",
+       "\"tiny\":5e-324,\"e\":1E400}\n",
+       ""},
+      {"patch_writes_new_numbers_exact",
+       {"patch", "--compact", "numbers.json", "-"},
+       R"([{"op": "add", "path": "/y", "value": 1.50}, {"op": "copy", "from": "/odd", "path": "/z"},
+           {"op": "replace", "path": "/big", "value": 18446744073709551615}, {"op": "copy", "from": "/e", "path": "/f"},
+           {"op": "remove", "path": "/x"}, {"op": "remove", "path": "/tiny"}])",
+       0,
+       "{\"big\":18446744073709551615,\"odd\":9007199254740993,\"neg\":-0,\"e\":1E400,\"y\":1.5,"
+       "\"z\":9007199254740993,\"f\":1.7976931348623157e+308}\n",
        ""},
       {"patch_failure_prints_nothing",
        {"patch", "doc.json", "failing.json"},
@@ -143,6 +152,20 @@ TEST(ZorPatchCommands, DiffThenPatchGivesTheEditedDocument) {
   EXPECT_EQ(patched.out, edited.out);
   const zortest::ZorRun again = RunZor({"diff", "--compact", dir.File("edited.json"), "-"}, patched.out);
   EXPECT_EQ(again.out, "[]\n");
+}
+
+// The patch commands write as zor fmt does: an empty patch gives fmt's text.
+TEST(ZorPatchCommands, AnEmptyPatchWritesWhatFmtWrites) {
+  for (const char* sample : {"twitter", "citm_catalog", "canada"}) {
+    const std::string file = std::string(ZOR_SOURCE_DIR) + "/tests/data/" + sample + ".json";
+    const zortest::ZorRun fmt = RunZor({"fmt", file});
+    const zortest::ZorRun patched = RunZor({"patch", file, "-"}, "[]");
+    ASSERT_EQ(patched.status, 0) << patched.err;
+    EXPECT_TRUE(patched.out == fmt.out) << sample;
+    const zortest::ZorRun merged = RunZor({"merge-patch", "--compact", file, "-"}, "{}");
+    const zortest::ZorRun compact = RunZor({"fmt", "--compact", file});
+    EXPECT_TRUE(merged.out == compact.out) << sample;
+  }
 }
 
 TEST(ZorPatchCommands, HelpGivesExamples) {

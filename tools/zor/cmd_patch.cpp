@@ -27,7 +27,8 @@ using ApplyFunction = void (*)(uLightJSON::TLightJSONbase*& document, const uLig
 
 int RunPatch(const std::string& command, const PatchOptions& options, ApplyFunction apply) {
   RequireStandardInputOnce({options.file, options.patch});
-  LightTree document = ReadOrdered(ReadInput(options.file));
+  NumberLiterals literals;
+  LightTree document = ReadOrdered(ReadInput(options.file), &literals);
   const LightTree patch = ReadOrdered(ReadInput(options.patch));
   uLightJSON::TLightJSONbase* root = document.release();
   try {
@@ -37,7 +38,7 @@ int RunPatch(const std::string& command, const PatchOptions& options, ApplyFunct
     throw CommandError(kExitInput, command + ": " + e.what());
   }
   document.reset(root);
-  WriteStdout(WriteOrdered(document.get(), !options.compact));
+  WriteStdout(WriteOrdered(document.get(), !options.compact, &literals));
   return kExitOk;
 }
 

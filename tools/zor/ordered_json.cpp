@@ -40,7 +40,7 @@ void Place(std::vector<OpenContainer>& open, LightTree& root, const std::u16stri
 
 }  // namespace
 
-LightTree ReadOrdered(const Input& input) {
+LightTree ReadOrdered(const Input& input, NumberLiterals* literals) {
   zor_json::ReaderOptions options;
   options.utf16 = true;
   zor_json::EventReader reader(options);
@@ -73,7 +73,9 @@ LightTree ReadOrdered(const Input& input) {
         if (reader.IsInteger() && !reader.HasInt64())
           number = std::strtold(std::string(reader.Text()).c_str(), nullptr);
         if (number == 0 && reader.Text().front() == '-') number = -0.0L;  // -0 keeps its sign
-        Place(open, root, name, LightTree(uLightJSON::TLightJSONnumber::Generate(number)));
+        LightTree value(uLightJSON::TLightJSONnumber::Generate(number));
+        if (literals) (*literals)[value.get()] = {number, std::string(reader.Text())};
+        Place(open, root, name, std::move(value));
         break;
       }
       case zor_json::Event::kTrue:
@@ -130,11 +132,21 @@ std::string NumberText(long double value) {
   return std::string(text, end);
 }
 
-void WriteScalar(zor_json::EventWriter& writer, const TLightJSONbase* value) {
+void WriteScalar(zor_json::EventWriter& writer, const TLightJSONbase* value, const NumberLiterals* literals) {
   switch (value ? value->ModelClass() : TLightJSONclass::Null) {
-    case TLightJSONclass::Number:
-      writer.Number(NumberText(static_cast<const uLightJSON::TLightJSONnumber*>(value)->NumberValue));
+    case TLightJSONclass::Number: {
+      const long double number = static_cast<const uLightJSON::TLightJSONnumber*>(value)->NumberValue;
+      if (literals) {
+        const auto read = literals->find(value);
+        if (read != literals->end() && read->second.value == number &&
+            std::signbit(read->second.value) == std::signbit(number)) {
+          writer.Number(read->second.text);
+          return;
+        }
+      }
+      writer.Number(NumberText(number));
       return;
+    }
     case TLightJSONclass::String:
       writer.String(Utf8Of(static_cast<const uLightJSON::TLightJSONstring*>(value)->TextValue));
       return;
@@ -147,7 +159,7 @@ void WriteScalar(zor_json::EventWriter& writer, const TLightJSONbase* value) {
 
 }  // namespace
 
-std::string WriteOrdered(const TLightJSONbase* root, bool indent) {
+std::string WriteOrdered(const TLightJSONbase* root, bool indent, const NumberLiterals* literals) {
   std::string text;
   zor_json::StringSink sink(text);
   zor_json::WriterOptions options;
@@ -166,7 +178,7 @@ std::string WriteOrdered(const TLightJSONbase* root, bool indent) {
       kind == TLightJSONclass::Object ? writer.BeginObject() : writer.BeginArray();
       open.push_back({value, 0});
     } else {
-      WriteScalar(writer, value);
+      WriteScalar(writer, value, literals);
     }
     // Close what is done, then go on with the next element (a member's name first).
     bool more = false;

@@ -6,9 +6,11 @@
 // name index in step.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json_common/internal/json_model.h"
 #include "uLightJSON.h"
@@ -61,13 +63,31 @@ struct LightModel {
     value = EntryAt(object, static_cast<size_t>(position))->EntryValue;
     return true;
   }
-  // A name that stands at two positions: the first holding it is not this one.
+  // Whether a name stands at two positions. The name index holds each name
+  // once, so it has fewer keys than there are members exactly then; an
+  // object without one compares its names.
   static bool HasRepeatedNames(Node object) {
+    const auto& slots = Slots(object);
     const auto* members = static_cast<const TLightJSONobject*>(object);
-    const int32_t count = members->GetCount();
-    for (int32_t i = 0; i < count; ++i)
-      if (members->IndexOfName(EntryAt(object, static_cast<size_t>(i))->EntryName) != i) return true;
-    return false;
+    if (members->GetUseNameIndex()) return IndexKeys(*members->GetHashTable()) != slots.size();
+    std::vector<std::u16string_view> names;
+    names.reserve(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) names.emplace_back(EntryAt(object, i)->EntryName);
+    std::sort(names.begin(), names.end());
+    return std::adjacent_find(names.begin(), names.end()) != names.end();
+  }
+  static size_t IndexKeys(const TLightBalTree& index) {
+    size_t keys = 0;
+    std::vector<const TLightBalNode*> pending;
+    if (index.Root != index.Sentinel) pending.push_back(index.Root);
+    while (!pending.empty()) {
+      const TLightBalNode* node = pending.back();
+      pending.pop_back();
+      ++keys;
+      if (node->LeftChild != index.Sentinel) pending.push_back(node->LeftChild);
+      if (node->RightChild != index.Sentinel) pending.push_back(node->RightChild);
+    }
+    return keys;
   }
   template <typename F>
   static void ForEachMember(Node object, F&& visit) {
