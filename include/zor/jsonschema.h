@@ -42,9 +42,9 @@
 // Regular expressions ("pattern", "patternProperties", format "regex") run on
 // PCRE2 in UTF mode with Unicode properties, '$' matching at the very end
 // only, \uXXXX and \u{...} escapes, and "[^]" as any character. Each match is
-// bounded (a match limit and a depth limit): a pattern from an untrusted
-// schema cannot hang the validator, and a match that reaches the limit is a
-// violation, never a pass. Where ECMA-262 differs: \d, \w and \b also match
+// bounded (a match limit, a depth limit and a heap limit): a pattern from an
+// untrusted schema cannot hang the validator or take its memory, and a match
+// that reaches a limit is a violation, never a pass. Where ECMA-262 differs: \d, \w and \b also match
 // digits and letters beyond ASCII; '.' also stops at \v, \f and U+0085;
 // lookbehind must have a fixed length per alternative; \uXXXX naming a
 // surrogate half is refused (write the character or \u{1F600}); \cX, /u-mode

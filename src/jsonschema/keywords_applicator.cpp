@@ -27,6 +27,14 @@ bool ApplyChild(Evaluator& ev, const Node& node, docjson::TDocValue* value, cons
   return ev.EvaluateNode(node, child, nullptr);
 }
 
+// A subschema applied in place: its annotations count only when it passes.
+bool ApplyInPlace(Evaluator& ev, const Node& node, Instance& instance, Evaluated* evaluated) {
+  Evaluated local;
+  if (!ev.EvaluateNode(node, instance, evaluated ? &local : nullptr)) return false;
+  if (evaluated) evaluated->Merge(local);
+  return true;
+}
+
 struct IndexedNode {
   std::string segment;  // the index as a keyword location segment
   const Node* node;
@@ -53,10 +61,7 @@ class AllOfKeyword final : public Keyword {
     bool valid = true;
     for (const IndexedNode& branch : nodes_) {
       KeywordScope index(ev, branch.segment);
-      Evaluated local;
-      if (ev.EvaluateNode(*branch.node, instance, evaluated ? &local : nullptr)) {
-        if (evaluated) evaluated->Merge(local);
-      } else {
+      if (!ApplyInPlace(ev, *branch.node, instance, evaluated)) {
         valid = false;
         if (ev.ShortCircuit()) break;
       }
@@ -77,10 +82,8 @@ class AnyOfKeyword final : public Keyword {
     bool valid = false;
     for (const IndexedNode& branch : nodes_) {
       KeywordScope index(ev, branch.segment);
-      Evaluated local;
-      if (ev.EvaluateNode(*branch.node, instance, evaluated ? &local : nullptr)) {
+      if (ApplyInPlace(ev, *branch.node, instance, evaluated)) {
         valid = true;
-        if (evaluated) evaluated->Merge(local);
         if (!evaluated) break;  // the rest can only add annotations
       }
     }
@@ -106,10 +109,8 @@ class OneOfKeyword final : public Keyword {
     Evaluated matched_annotations;
     for (size_t i = 0; i < nodes_.size(); ++i) {
       KeywordScope index(ev, nodes_[i].segment);
-      Evaluated local;
-      if (ev.EvaluateNode(*nodes_[i].node, instance, evaluated ? &local : nullptr)) {
+      if (ApplyInPlace(ev, *nodes_[i].node, instance, evaluated ? &matched_annotations : nullptr)) {
         matched.push_back(i);
-        if (evaluated) matched_annotations.Merge(local);
         if (matched.size() > 1) break;
       }
     }
@@ -169,10 +170,7 @@ class IfKeyword final : public Keyword {
     const Node* branch = holds ? then_ : else_;
     if (!branch) return true;
     KeywordScope scope(ev, holds ? kThen : kElse);
-    Evaluated local;
-    if (!ev.EvaluateNode(*branch, instance, evaluated ? &local : nullptr)) return false;
-    if (evaluated) evaluated->Merge(local);
-    return true;
+    return ApplyInPlace(ev, *branch, instance, evaluated);
   }
 
  private:
@@ -212,10 +210,7 @@ class DependentSchemasKeyword final : public Keyword {
     for (const NamedNode& rule : nodes_) {
       if (!members->Search(rule.name)) continue;
       KeywordScope name(ev, rule.segment);
-      Evaluated local;
-      if (ev.EvaluateNode(*rule.node, instance, evaluated ? &local : nullptr)) {
-        if (evaluated) evaluated->Merge(local);
-      } else {
+      if (!ApplyInPlace(ev, *rule.node, instance, evaluated)) {
         valid = false;
         if (ev.ShortCircuit()) break;
       }

@@ -11,7 +11,9 @@ namespace {
 // Bounds for one match: a pattern from an untrusted schema backtracks at
 // most this much before the match gives up (kLimit).
 constexpr uint32_t kMatchLimit = 1'000'000;
-constexpr uint32_t kDepthLimit = 10'000;
+constexpr uint32_t kDepthLimit = 1'000'000;
+// The interpreter's backtracking memory, in KiB.
+constexpr uint32_t kHeapLimit = 64 * 1024;
 
 // The plain text of a pattern without metacharacters (besides a leading
 // '^' and a trailing '$'), or false.
@@ -91,6 +93,7 @@ std::unique_ptr<Regex> Regex::Compile(std::string_view pattern, std::string& err
   }
   pcre2_set_match_limit(match_context, kMatchLimit);
   pcre2_set_depth_limit(match_context, kDepthLimit);
+  pcre2_set_heap_limit(match_context, kHeapLimit);
   regex->context_ = match_context;
   return regex;
 }
@@ -115,8 +118,13 @@ Regex::Outcome Regex::Search(std::string_view subject, MatchScratch& scratch) co
   const auto* code = static_cast<const pcre2_code*>(code_);
   const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
   auto* context = static_cast<pcre2_match_context*>(context_);
-  const int rc = jit_ ? pcre2_jit_match(code, text, subject.size(), 0, PCRE2_NO_UTF_CHECK, data, context)
-                      : pcre2_match(code, text, subject.size(), 0, PCRE2_NO_UTF_CHECK, data, context);
+  int rc = jit_ ? pcre2_jit_match(code, text, subject.size(), 0, PCRE2_NO_UTF_CHECK, data, context)
+                : pcre2_match(code, text, subject.size(), 0, PCRE2_NO_UTF_CHECK, data, context);
+  // The JIT's small stack can run out on a long subject; the interpreter
+  // keeps its backtracking on the heap, within the depth limit.
+  if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+    rc = pcre2_match(code, text, subject.size(), 0, PCRE2_NO_JIT | PCRE2_NO_UTF_CHECK, data, context);
+  }
   if (rc >= 0) return kMatch;
   if (rc == PCRE2_ERROR_NOMATCH) return kNoMatch;
   return kLimit;

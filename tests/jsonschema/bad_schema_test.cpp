@@ -85,6 +85,15 @@ TEST(JsonSchemaBadSchemas, CatastrophicPatternReachesItsLimit) {
   EXPECT_FALSE(result.Valid);
 }
 
+TEST(JsonSchemaBadSchemas, LongSubjectsOutgrowNoMatchStack) {
+  // Each character adds a backtracking point; a long text must still match.
+  const TJsonSchema schema = TJsonSchema::CompileUtf8(R"({"pattern": "^(a|b)*$"})");
+  std::u16string text;
+  for (int i = 0; i < 50000; ++i) text += i % 3 ? u'a' : u'b';
+  EXPECT_TRUE(schema.IsValid(docjson::IDocValue(docjson::TDocValue::Make(text))));
+  EXPECT_FALSE(schema.IsValid(docjson::IDocValue(docjson::TDocValue::Make(text + u"c"))));
+}
+
 TEST(JsonSchemaBadSchemas, DeepValuesAreAViolationNotACrash) {
   const TJsonSchema schema = TJsonSchema::CompileUtf8(R"({"items": {"$ref": "#"}})");
   // Built by hand: the parser stops at 32 levels, a program need not.
