@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace json_common {
+namespace zor_json::internal {
 
 namespace {
 
@@ -177,4 +177,4 @@ NumberValue ConvertLenientNumber(std::string_view text) noexcept {
   return out;
 }
 
-}  // namespace json_common
+}  // namespace zor_json::internal

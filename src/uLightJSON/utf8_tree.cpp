@@ -81,10 +81,12 @@ TLightJSONbase* ParseStandard(std::string_view text, uint64_t maxDepth) {
         place(std::move(closed));
         break;
       }
-      case zor_json::Event::kName: open[depth - 1].name.assign(json_common::Utf8AsUtf16(reader.Text(), units)); break;
+      case zor_json::Event::kName:
+        open[depth - 1].name.assign(zor_json::internal::Utf8AsUtf16(reader.Text(), units));
+        break;
       case zor_json::Event::kString: {
         auto string = std::make_unique<TLightJSONstring>();
-        string->TextValue.assign(json_common::Utf8AsUtf16(reader.Text(), units));
+        string->TextValue.assign(zor_json::internal::Utf8AsUtf16(reader.Text(), units));
         place(std::move(string));
         break;
       }
