@@ -63,7 +63,7 @@ double GeneralTextToDouble(std::u16string_view text) {
 constexpr size_t kFastTextMost = 64;
 
 // Plain decimal text (-?d+(.d+)?([eE][+-]?d+)?) of at most 19 significant
-// digits, read as w * 10^q and converted by json_common::ExactDecimalToDouble. False
+// digits, read as w * 10^q and converted by zor_json::internal::ExactDecimalToDouble. False
 // (nothing stored) for any other text, and where that step cannot decide.
 bool PlainDecimalToDouble(std::u16string_view text, double& out) noexcept {
   const char16_t* p = text.data();
@@ -104,7 +104,7 @@ bool PlainDecimalToDouble(std::u16string_view text, double& out) noexcept {
     q += minus ? -e : e;
   }
   if (p != end) return false;
-  return json_common::ExactDecimalToDouble(negative, w, q, out);
+  return zor_json::internal::ExactDecimalToDouble(negative, w, q, out);
 }
 
 }  // namespace
@@ -172,7 +172,7 @@ bool TryTokenToCurrencyTicks(std::u16string_view token, int32_t fraction, int64_
 
 double DecimalPartsToDouble(bool negative, uint64_t w, int64_t q, std::u16string_view token) {
   double value = 0;
-  if (json_common::ExactDecimalToDouble(negative, w, q, value) && std::isnormal(value)) return value;
+  if (zor_json::internal::ExactDecimalToDouble(negative, w, q, value) && std::isnormal(value)) return value;
   return GeneralTextToDouble(token);
 }
 

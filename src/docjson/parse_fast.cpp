@@ -28,7 +28,7 @@ struct Place {
 
   int32_t ColumnAt(const char16_t* p) const noexcept {
     return static_cast<int32_t>(column + static_cast<uint32_t>(p - from) +
-                                (platform::internal::TextPosition::kTabColumns - 1u) * tabs);
+                                (zor_json::internal::TextPosition::kTabColumns - 1u) * tabs);
   }
   void LineFeedAt(const char16_t* p) noexcept {
     ++line;

@@ -47,7 +47,7 @@ size_t FirstMalformedUnit(std::string_view bytes, std::u16string_view units) {
 
 // The tokenizer's place of the unit at `index`, counted as it counts.
 void PlaceOfUnit(std::u16string_view units, size_t index, int32_t& line, int32_t& column) {
-  platform::internal::TextPosition place;
+  zor_json::internal::TextPosition place;
   for (size_t i = 0; i <= index && i < units.size(); ++i) place.Count(units[i]);
   if (index >= units.size()) ++place.column;  // the end of the text
   line = place.line;

@@ -38,7 +38,7 @@ struct DocBuilder {
 
   // An integer of up to 18 digits and a currency of up to 18 digits in all
   // at once; everything else as the parser reads the same token.
-  static bool Number(const json_common::NumberLiteral& n, Value& out) {
+  static bool Number(const zor_json::internal::NumberLiteral& n, Value& out) {
     if (n.text.size() > kLongestNumber) return false;
     // Used only for up to 18 digits; the modular form keeps longer ones defined.
     const auto w = static_cast<int64_t>(n.negative ? 0 - n.digits : n.digits);
@@ -70,7 +70,7 @@ struct DocBuilder {
 
 bool ParseUtf8Fast(std::string_view text, const TDocUtf8Options& options, IDocValue& out) {
   DocBuilder builder;
-  json_common::FastUtf8Reader<DocBuilder> reader(builder, text, options.MaxDepth, options.Partial);
+  zor_json::internal::FastUtf8Reader<DocBuilder> reader(builder, text, options.MaxDepth, options.Partial);
   return reader.Run(out);
 }
 

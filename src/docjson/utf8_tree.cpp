@@ -127,11 +127,11 @@ TDocParseResult ParseUtf8ThroughReader(std::string_view text, const TDocUtf8Opti
       }
       case zor_json::Event::kName: {
         OpenContainer& object = open[depth - 1];
-        object.nameLength = json_common::Utf8AsUtf16(reader.Text(), object.nameUnits).size();
+        object.nameLength = zor_json::internal::Utf8AsUtf16(reader.Text(), object.nameUnits).size();
         continue;
       }
       case zor_json::Event::kString:
-        place(IDocValue(TDocValue::Make(json_common::Utf8AsUtf16(reader.Text(), units))));
+        place(IDocValue(TDocValue::Make(zor_json::internal::Utf8AsUtf16(reader.Text(), units))));
         break;
       case zor_json::Event::kNumber: place(NumberValue(reader)); break;
       case zor_json::Event::kTrue: place(IDocValue(TDocValue::Make(true))); break;

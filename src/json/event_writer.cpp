@@ -166,7 +166,7 @@ void EventWriter::String(std::string_view utf8) {
 }
 
 void EventWriter::Number(std::string_view literal) {
-  if (!json_common::IsJsonNumber(literal))
+  if (!zor_json::internal::IsJsonNumber(literal))
     throw EJsonWriterError("not a JSON number: '" + std::string(literal.substr(0, 64)) + "'");
   BeforeValue();
   Put(literal);

@@ -282,24 +282,24 @@ EventReader::Scan EventReader::ScanNumber(const char* p, Event& out) {
     while (q < end_ && (IsDigit(*q) || *q == '-' || *q == '+' || *q == '.' || *q == 'e' || *q == 'E')) ++q;
     if (q == end_ && !final) return Scan::kCut;
     text_ = std::string_view(p, static_cast<size_t>(q - p));
-    const json_common::NumberValue value = json_common::ConvertLenientNumber(text_);
+    const zor_json::internal::NumberValue value = zor_json::internal::ConvertLenientNumber(text_);
     number_ = {value.is_integer, value.has_int64, value.finite, value.int_value, value.double_value};
-    number_standard_ = json_common::IsJsonNumber(text_);
+    number_standard_ = zor_json::internal::IsJsonNumber(text_);
     double_ready_ = true;
     p_ = q;
     out = AfterValue(Event::kNumber);
     return Scan::kDone;
   }
-  json_common::NumberValue value;
-  json_common::DecimalParts later;
-  const json_common::NumberScan scan = json_common::ScanJsonNumber(p, end_, final, q, value, &later);
-  if (scan == json_common::NumberScan::kMore) return Scan::kCut;
-  if (scan != json_common::NumberScan::kOk) {
-    const char* what = scan == json_common::NumberScan::kNoDigitAfterMinus ? "expected a digit after '-'"
-                       : scan == json_common::NumberScan::kNoDigitAfterPoint
+  zor_json::internal::NumberValue value;
+  zor_json::internal::DecimalParts later;
+  const zor_json::internal::NumberScan scan = zor_json::internal::ScanJsonNumber(p, end_, final, q, value, &later);
+  if (scan == zor_json::internal::NumberScan::kMore) return Scan::kCut;
+  if (scan != zor_json::internal::NumberScan::kOk) {
+    const char* what = scan == zor_json::internal::NumberScan::kNoDigitAfterMinus ? "expected a digit after '-'"
+                       : scan == zor_json::internal::NumberScan::kNoDigitAfterPoint
                            ? "expected a digit after the decimal point"
-                       : scan == json_common::NumberScan::kNoDigitInExponent ? "expected a digit in the exponent"
-                                                                             : nullptr;
+                       : scan == zor_json::internal::NumberScan::kNoDigitInExponent ? "expected a digit in the exponent"
+                                                                                    : nullptr;
     if (what == nullptr) {
       Fail(ErrorCode::kBadNumber, "a number cannot start with a 0 followed by a digit", q);
     } else {
@@ -395,7 +395,7 @@ EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out
 
 double EventReader::ConvertDouble() const noexcept {
   number_.double_value =
-      json_common::DecimalPartsToDouble({number_.w, number_.q, number_.negative, number_.exact}, text_);
+      zor_json::internal::DecimalPartsToDouble({number_.w, number_.q, number_.negative, number_.exact}, text_);
   double_ready_ = true;
   return number_.double_value;
 }

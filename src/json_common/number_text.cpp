@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace json_common {
+namespace zor_json::internal {
 
 namespace {
 
@@ -187,4 +187,4 @@ NumberValue ConvertLenientNumber(std::string_view text) noexcept {
   return out;
 }
 
-}  // namespace json_common
+}  // namespace zor_json::internal

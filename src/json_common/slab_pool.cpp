@@ -8,7 +8,7 @@
 #include <mutex>
 #include <new>
 
-namespace platform::internal {
+namespace zor_json::internal {
 
 namespace {
 
@@ -294,4 +294,4 @@ void PoolFree(void* block, size_t bytes) noexcept {
   SlabFree(block, bytes);
 }
 
-}  // namespace platform::internal
+}  // namespace zor_json::internal

@@ -204,7 +204,7 @@ class TStreamWriterModel {
     size_t run = 0;  // bytes of `bytes` not yet written that need no escape
     for (size_t i = 0; i < bytes.size(); ++i) {
       const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-      const char code = platform::internal::kJsonEscapes.code[byte];
+      const char code = zor_json::internal::kJsonEscapes.code[byte];
       if (code == 0) continue;
       sink_.Put(bytes.substr(run, i - run));
       run = i + 1;

@@ -63,8 +63,8 @@ constexpr int kMostHeight = 80;
 
 }  // namespace
 
-void* TLightBalNode::operator new(size_t bytes) { return platform::internal::PoolAllocate(bytes); }
-void TLightBalNode::operator delete(void* block, size_t bytes) noexcept { platform::internal::PoolFree(block, bytes); }
+void* TLightBalNode::operator new(size_t bytes) { return zor_json::internal::PoolAllocate(bytes); }
+void TLightBalNode::operator delete(void* block, size_t bytes) noexcept { zor_json::internal::PoolFree(block, bytes); }
 
 TLightBalTree::TLightBalTree() : Sentinel(&SentinelNode) {
   Sentinel->LeftChild = Sentinel;

@@ -140,7 +140,7 @@ int64_t RoundToInteger(long double value) {
   return result;
 }
 
-const char* const kDigitPairs = platform::internal::kDigitPairs.text;
+const char* const kDigitPairs = zor_json::internal::kDigitPairs.text;
 
 size_t WriteWholeNumber(int64_t value, char* out) {
   char text[24];
@@ -241,7 +241,7 @@ size_t FormatNumberExact(long double value, char* out) {
   const double narrow = static_cast<double>(value);
   // Outside the double's range the value keeps its own 15 digits.
   if (!std::isfinite(narrow) || (narrow == 0) != (value == 0)) return FormatNumber15(value, out);
-  char* end = platform::internal::PutShortestDouble(out, narrow);
+  char* end = zor_json::internal::PutShortestDouble(out, narrow);
   // The reader takes the text as the nearest 80-bit value, which rounds to
   // the double again unless the text lies within 2^-64 of a point halfway
   // between two doubles; there 17 digits, far from any halfway point, do.
@@ -250,7 +250,7 @@ size_t FormatNumberExact(long double value, char* out) {
       static_cast<double>(back) == narrow)
     return static_cast<size_t>(end - out);
   return static_cast<size_t>(
-      std::to_chars(out, out + platform::internal::kShortestDoubleRoom, narrow, std::chars_format::scientific, 16).ptr -
+      std::to_chars(out, out + zor_json::internal::kShortestDoubleRoom, narrow, std::chars_format::scientific, 16).ptr -
       out);
 }
 

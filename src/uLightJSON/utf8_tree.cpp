@@ -59,7 +59,7 @@ struct LightBuilder {
     out = std::move(number);
     return true;
   }
-  static bool Number(const json_common::NumberLiteral& n, Value& out) {
+  static bool Number(const zor_json::internal::NumberLiteral& n, Value& out) {
     auto number = std::make_unique<TLightJSONnumber>();
     const int exponent = static_cast<int>(n.exponentValue) - (n.fractionDigits > 0 ? n.fractionDigits : 0);
     if (!(n.DigitCount() <= 19 && ExactDecimal(n.negative, n.digits, exponent, number->NumberValue)) &&
@@ -81,7 +81,7 @@ struct OpenContainer {
 
 TLightJSONbase* ParseUtf8Fast(std::string_view text, uint64_t maxDepth, bool& answered) {
   LightBuilder builder;
-  json_common::FastUtf8Reader<LightBuilder> reader(builder, text, maxDepth, /*partial=*/false);
+  zor_json::internal::FastUtf8Reader<LightBuilder> reader(builder, text, maxDepth, /*partial=*/false);
   LightBuilder::Value root;
   answered = reader.Run(root);
   return root.release();
@@ -123,8 +123,8 @@ TLightJSONbase* ParseUtf8ThroughReader(std::string_view text, uint64_t maxDepth)
         place(std::move(closed));
         break;
       }
-      case zor_json::Event::kName: open[depth - 1].name.assign(json_common::Utf8AsUtf16(reader.Text(), units)); break;
-      case zor_json::Event::kString: place(LightBuilder::String(json_common::Utf8AsUtf16(reader.Text(), units))); break;
+      case zor_json::Event::kName: open[depth - 1].name.assign(zor_json::internal::Utf8AsUtf16(reader.Text(), units)); break;
+      case zor_json::Event::kString: place(LightBuilder::String(zor_json::internal::Utf8AsUtf16(reader.Text(), units))); break;
       case zor_json::Event::kNumber: {
         LightBuilder::Value number;
         if (!LightBuilder::Number(reader.Text(), number)) return nullptr;

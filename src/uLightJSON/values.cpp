@@ -44,8 +44,8 @@ void internal::FreeValues(std::vector<TLightJSONbase*>& values) {
 // A class whose alignment is 16 (long double) has a size that is a multiple
 // of 16, and the pool's blocks of such a size are 16-byte aligned.
 static_assert(sizeof(TLightJSONnumber) % alignof(TLightJSONnumber) == 0 && alignof(TLightJSONnumber) <= 16);
-void* TLightJSONbase::operator new(size_t bytes) { return platform::internal::PoolAllocate(bytes); }
-void TLightJSONbase::operator delete(void* block, size_t bytes) noexcept { platform::internal::PoolFree(block, bytes); }
+void* TLightJSONbase::operator new(size_t bytes) { return zor_json::internal::PoolAllocate(bytes); }
+void TLightJSONbase::operator delete(void* block, size_t bytes) noexcept { zor_json::internal::PoolFree(block, bytes); }
 
 platform::Variant TLightJSONbase::GetValue() const { return platform::Variant::Null(); }
 void TLightJSONbase::SetValue(const platform::Variant&) {}

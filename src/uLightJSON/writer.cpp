@@ -255,7 +255,7 @@ class TextWriter {
     char* out = output_.Cursor();
     *out++ = '"';
     if (form_ == internal::TextForm::Utf8) {
-      out = platform::internal::PutUtf8Escaped<true>(out, text.data(), text.size(), escapeSlash_, asciiOnly_);
+      out = zor_json::internal::PutUtf8Escaped<true>(out, text.data(), text.size(), escapeSlash_, asciiOnly_);
       *out++ = '"';
       output_.MoveTo(out);
       return;
@@ -280,7 +280,7 @@ class TextWriter {
     }
 #endif
     for (; unit < end; ++unit) {
-      if (!platform::internal::IsAscii(*unit)) return WriteConvertedString(text);
+      if (!zor_json::internal::IsAscii(*unit)) return WriteConvertedString(text);
       out = PutContentByte(static_cast<unsigned char>(*unit), out);
     }
     *out++ = '"';
@@ -335,14 +335,14 @@ class TextWriter {
 
   // REQUIRES: room for six bytes at `out`.
   static char* PutContentByte(unsigned char byte, char* out) {
-    char code = platform::internal::kJsonEscapes.code[byte];
+    char code = zor_json::internal::kJsonEscapes.code[byte];
     if (code == 0) {
       *out++ = static_cast<char>(byte);
     } else if (code != 'u') {
       *out++ = '\\';
       *out++ = code;
     } else {
-      const char* const kHex = platform::internal::kHexDigitsUpper;
+      const char* const kHex = zor_json::internal::kHexDigitsUpper;
       std::memcpy(out, "\\u00", 4);
       out[4] = kHex[byte >> 4];
       out[5] = kHex[byte & 0x0F];

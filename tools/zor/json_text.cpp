@@ -19,6 +19,7 @@ ParsedText ParseUtf8(std::string_view bytes, bool strict) {
     case docjson::ufNone: result.message = docjson::TokenizerErrorMessage(parsed.Error); break;
     case docjson::ufInvalidUtf8: result.message = "invalid UTF-8"; break;
     case docjson::ufTrailingData: result.message = "data after the value"; break;
+    case docjson::ufSyntax: result.message = parsed.Message; break;  // not asked for here
   }
   if (parsed) {
     result.value = std::move(parsed.Value);

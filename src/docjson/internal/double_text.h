@@ -30,7 +30,7 @@ inline int DoubleTextExact(double value, char* out) noexcept {
   return static_cast<int>(std::to_chars(out, out + kDoubleTextSize, value, std::chars_format::general, 15).ptr - out);
 }
 
-namespace double_text_detail {
+namespace double_text {
 
 constexpr int kPrecision = 15;
 constexpr int kMinExponent = -8;  // 10^(14 - kMinExponent) * 2^53 stays below 2^127
@@ -60,7 +60,7 @@ struct Digits {
   int exponent = 0;
 };
 
-using platform::internal::kDigitPairs;
+using zor_json::internal::kDigitPairs;
 
 // x / 100 for every 32-bit x, by multiplication (a divide instruction in the
 // digit loop costs more than the rest of the conversion).
@@ -169,14 +169,14 @@ inline int Layout(bool negative, const Digits& d, Char* out) noexcept {
   return static_cast<int>(p - out);
 }
 
-}  // namespace double_text_detail
+}  // namespace double_text
 
 // Writes the text of a finite double to `out` (room for kDoubleTextSize
 // characters: char, or char16_t for a writer of UTF-16 units) and returns
 // its length; the same text as DoubleTextExact.
 template <typename Char>
 inline int DoubleText(double value, Char* out) noexcept {
-  using namespace double_text_detail;
+  using namespace double_text;
   Digits digits;
   if (!std::isfinite(value) || value == 0 || !RoundedDigits(std::fabs(value), digits)) {
     if constexpr (sizeof(Char) == 1) {

@@ -105,7 +105,7 @@ class ParseMachine {
   }
   // Counts one more character of the current run for Line and Column.
   void CountPosition(char16_t c) noexcept {
-    platform::internal::TextPosition place{tok_.Line, tok_.Column};
+    zor_json::internal::TextPosition place{tok_.Line, tok_.Column};
     place.Count(c);
     tok_.Line = place.line;
     tok_.Column = place.column;

@@ -6,14 +6,14 @@
 
 namespace docjson::internal {
 
-using platform::internal::kPoolBlockMost;
-using platform::internal::kSlabBytes;
-using platform::internal::kSlabsVisited;
-using platform::internal::PoolAllocate;
-using platform::internal::PoolFree;
-using platform::internal::PoolFreeSmall;
-using platform::internal::SlabAllocate;
-using platform::internal::SlabCount;
-using platform::internal::SlabFree;
+using zor_json::internal::kPoolBlockMost;
+using zor_json::internal::kSlabBytes;
+using zor_json::internal::kSlabsVisited;
+using zor_json::internal::PoolAllocate;
+using zor_json::internal::PoolFree;
+using zor_json::internal::PoolFreeSmall;
+using zor_json::internal::SlabAllocate;
+using zor_json::internal::SlabCount;
+using zor_json::internal::SlabFree;
 
 }  // namespace docjson::internal

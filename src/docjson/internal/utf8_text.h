@@ -98,19 +98,19 @@ class TDocValue::Utf8Text {
   // give the same double (or pass the currency's range).
   static char* PutDouble(char* out, double value) noexcept {
     if (!std::isfinite(value)) return internal::PutAscii(out, "null");
-    char* end = platform::internal::PutShortestDouble(out, value);
+    char* end = zor_json::internal::PutShortestDouble(out, value);
     if (std::fabs(value) >= 9007199254740992.0 / 10000 && std::fabs(value) < 1e16) {
       const auto length = static_cast<size_t>(end - out);
       const char* point = static_cast<const char*>(std::memchr(out, '.', length));
       if (point && end - point <= 5 && !std::memchr(out, 'e', length)) {
         end =
-            std::to_chars(out, out + platform::internal::kShortestDoubleRoom, value, std::chars_format::scientific).ptr;
+            std::to_chars(out, out + zor_json::internal::kShortestDoubleRoom, value, std::chars_format::scientific).ptr;
       }
     }
     return end;
   }
   char* PutText(char* out, std::u16string_view text) const noexcept {
-    return platform::internal::PutUtf8Escaped<false>(out, text.data(), text.size(), layout_.escape_slash,
+    return zor_json::internal::PutUtf8Escaped<false>(out, text.data(), text.size(), layout_.escape_slash,
                                                      layout_.ascii_only);
   }
   // A text too long for one run, in pieces of kInPlaceText units (a

@@ -71,17 +71,17 @@ inline bool NeedsEscape(char16_t c) {
 // The escape sequence for one unit; returns its length. The shorthands are
 // the ones the 8-bit writers use.
 inline int32_t EscapeUnit(char16_t c, char16_t out[6]) {
-  const char code = c < 0x80 ? platform::internal::kJsonEscapes.code[c] : 'u';
+  const char code = c < 0x80 ? zor_json::internal::kJsonEscapes.code[c] : 'u';
   out[0] = u'\\';
   if (code != 'u') {
     out[1] = static_cast<char16_t>(code);
     return 2;
   }
   out[1] = u'u';
-  out[2] = platform::internal::kHexDigitsLower[(c >> 12) & 0xF];
-  out[3] = platform::internal::kHexDigitsLower[(c >> 8) & 0xF];
-  out[4] = platform::internal::kHexDigitsLower[(c >> 4) & 0xF];
-  out[5] = platform::internal::kHexDigitsLower[c & 0xF];
+  out[2] = zor_json::internal::kHexDigitsLower[(c >> 12) & 0xF];
+  out[3] = zor_json::internal::kHexDigitsLower[(c >> 8) & 0xF];
+  out[4] = zor_json::internal::kHexDigitsLower[(c >> 4) & 0xF];
+  out[5] = zor_json::internal::kHexDigitsLower[c & 0xF];
   return 6;
 }
 
@@ -201,7 +201,7 @@ inline Unit* PutAscii(Unit* out, std::string_view text) noexcept {
 // the digit count or one more.
 inline int DecimalDigits(uint64_t n) noexcept {
   const int guess = ((64 - __builtin_clzll(n | 1)) * 1233) >> 12;
-  return guess + 1 - ((n | 1) < platform::internal::kPowersOfTen.value[guess] ? 1 : 0);  // 0 has one digit
+  return guess + 1 - ((n | 1) < zor_json::internal::kPowersOfTen.value[guess] ? 1 : 0);  // 0 has one digit
 }
 
 // Writes the digits of n ending at `end`, two at a time.
@@ -211,12 +211,12 @@ inline void PutDigitsBefore(Unit* end, Unsigned n) noexcept {
     const auto pair = static_cast<size_t>(n % 100) * 2;
     n /= 100;
     end -= 2;
-    end[0] = static_cast<unsigned char>(platform::internal::kDigitPairs.text[pair]);
-    end[1] = static_cast<unsigned char>(platform::internal::kDigitPairs.text[pair + 1]);
+    end[0] = static_cast<unsigned char>(zor_json::internal::kDigitPairs.text[pair]);
+    end[1] = static_cast<unsigned char>(zor_json::internal::kDigitPairs.text[pair + 1]);
   }
   if (n >= 10) {
-    end[-2] = static_cast<unsigned char>(platform::internal::kDigitPairs.text[n * 2]);
-    end[-1] = static_cast<unsigned char>(platform::internal::kDigitPairs.text[n * 2 + 1]);
+    end[-2] = static_cast<unsigned char>(zor_json::internal::kDigitPairs.text[n * 2]);
+    end[-1] = static_cast<unsigned char>(zor_json::internal::kDigitPairs.text[n * 2 + 1]);
   } else {
     end[-1] = static_cast<Unit>('0' + n);
   }

@@ -4,7 +4,7 @@
 // writer, which must write the same bytes; not installed.
 #pragma once
 
-namespace platform::internal {
+namespace zor_json::internal {
 
 struct JsonEscapeTable {
   char code[256];
@@ -23,4 +23,4 @@ struct JsonEscapeTable {
 
 inline constexpr JsonEscapeTable kJsonEscapes;
 
-}  // namespace platform::internal
+}  // namespace zor_json::internal

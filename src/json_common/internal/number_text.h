@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace json_common {
+namespace zor_json::internal {
 
 struct NumberValue {
   bool is_integer = false;  // no '.', no exponent in the literal
@@ -70,4 +70,4 @@ NumberValue ConvertJsonNumber(std::string_view text) noexcept;
 // after an optional '-'.
 NumberValue ConvertLenientNumber(std::string_view text) noexcept;
 
-}  // namespace json_common
+}  // namespace zor_json::internal

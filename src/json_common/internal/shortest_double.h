@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace platform::internal {
+namespace zor_json::internal {
 
 // Room PutShortestDouble needs.
 inline constexpr int kShortestDoubleRoom = 32;
@@ -38,4 +38,4 @@ inline char* PutShortestDouble(char* out, double value) noexcept {
   return end;
 }
 
-}  // namespace platform::internal
+}  // namespace zor_json::internal

@@ -48,7 +48,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform::internal {
+namespace zor_json::internal {
 
 inline constexpr size_t kPoolBlockMost = 256;
 inline constexpr size_t kSlabBytes = 16 * 1024;
@@ -71,4 +71,4 @@ void SlabFree(void* block, size_t bytes) noexcept;
 // Slabs alive in the process (owned by threads or waiting in the shared list).
 int64_t SlabCount() noexcept;
 
-}  // namespace platform::internal
+}  // namespace zor_json::internal

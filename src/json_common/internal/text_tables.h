@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform::internal {
+namespace zor_json::internal {
 
 // "00" to "99": the two digits of n at kDigitPairs.text[2 * n].
 struct DigitPairTable {
@@ -80,4 +80,4 @@ struct TextPosition {
   }
 };
 
-}  // namespace platform::internal
+}  // namespace zor_json::internal

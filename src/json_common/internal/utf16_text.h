@@ -11,7 +11,7 @@
 #include "platform/internal/ascii.h"
 #include "platform/strings.h"
 
-namespace json_common {
+namespace zor_json::internal {
 
 // The UTF-16 form of `utf8`, in `buffer` (grown, never shrunk, so that
 // after the longest string no call allocates). Valid until the next call
@@ -26,4 +26,4 @@ inline std::u16string_view Utf8AsUtf16(std::string_view utf8, std::u16string& bu
   return buffer;
 }
 
-}  // namespace json_common
+}  // namespace zor_json::internal

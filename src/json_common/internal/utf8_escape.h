@@ -12,7 +12,7 @@
 #include "json_common/internal/json_escapes.h"
 #include "json_common/internal/text_tables.h"
 
-namespace platform::internal {
+namespace zor_json::internal {
 
 // The escape of one unit as \uXXXX; returns its end.
 template <bool kUpperHex>
@@ -109,4 +109,4 @@ inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool e
   return out;
 }
 
-}  // namespace platform::internal
+}  // namespace zor_json::internal

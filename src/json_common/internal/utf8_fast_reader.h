@@ -31,7 +31,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace json_common {
+namespace zor_json::internal {
 
 // A number literal (RFC 8259 grammar, checked) and its digits:
 // -?(0|[1-9]d*)(.d+)?([eE][+-]?d{1,5})?
@@ -382,4 +382,4 @@ class FastUtf8Reader {
   std::u16string units_;  // string values, reused
 };
 
-}  // namespace json_common
+}  // namespace zor_json::internal

@@ -25,7 +25,7 @@ namespace uLightJSON::internal {
 // Room FormatNumber needs at `out`: it may store past the end of its text.
 inline constexpr size_t kNumberTextRoom = 48;
 
-namespace number_format_detail {
+namespace number_format {
 
 __extension__ typedef unsigned __int128 Uint128;
 
@@ -36,8 +36,8 @@ constexpr int kExponentBias = 16383;
 
 // 10^0 .. 10^19 and "00" .. "99".
 struct Tables {
-  const uint64_t (&power)[20] = platform::internal::kPowersOfTen.value;
-  const char (&pair)[200] = platform::internal::kDigitPairs.text;
+  const uint64_t (&power)[20] = zor_json::internal::kPowersOfTen.value;
+  const char (&pair)[200] = zor_json::internal::kDigitPairs.text;
 };
 inline constexpr Tables kTables;
 
@@ -193,7 +193,7 @@ inline bool LargeDigits(uint64_t m, int shift, Digits& out) {
   return true;
 }
 
-}  // namespace number_format_detail
+}  // namespace number_format
 
 // False for not-a-number and the infinities (read from the bits).
 inline bool IsFiniteNumber(const long double& value) {
@@ -206,7 +206,7 @@ inline bool IsFiniteNumber(const long double& value) {
 // same text as FormatNumber15. REQUIRES: IsFiniteNumber(value), and
 // kNumberTextRoom writable bytes at `out`.
 inline size_t FormatNumber(const long double& value, char* out) {
-  using namespace number_format_detail;
+  using namespace number_format;
   uint64_t m;
   uint16_t signExponent;
   std::memcpy(&m, &value, sizeof m);

@@ -60,7 +60,7 @@ size_t FormatNumber15(long double value, char* out);
 // The UTF-8 door's text of a finite value (at most 32 bytes): a whole
 // number below 2^64 in magnitude as its exact digits; any other value within
 // the double's range as the shortest text that the reader takes back to the
-// same double (see platform::internal::PutShortestDouble: "-0e0" for
+// same double (see zor_json::internal::PutShortestDouble: "-0e0" for
 // negative zero); beyond that range, as FormatNumber15.
 size_t FormatNumberExact(long double value, char* out);
 
