@@ -64,12 +64,11 @@ std::string Utf8Of(docjson::TDocValue* value) { return value ? platform::ToUtf8(
 // ---- NodeContext ----
 
 NodeContext::NodeContext(SchemaCompiler& compiler, docjson::TDocValue* object, std::string base, std::string location,
-                         const Resource* resource, Vocabularies vocabularies)
+                         Vocabularies vocabularies)
     : compiler_(compiler),
       object_(object),
       base_(std::move(base)),
       location_(std::move(location)),
-      resource_(resource),
       vocabularies_(vocabularies) {}
 
 bool NodeContext::AssertFormats() const noexcept { return compiler_.AssertFormats(vocabularies_); }
@@ -345,8 +344,7 @@ const Node* SchemaCompiler::CompileValue(docjson::TDocValue* value) {
     node.boolean_value = value->AsBoolean();
     return &node;
   }
-  NodeContext context(*this, value, place->second.base, place->second.location, place->second.resource,
-                      place->second.vocabularies);
+  NodeContext context(*this, value, place->second.base, place->second.location, place->second.vocabularies);
   // Core keywords that hold no assertion: their shape only.
   for (const char16_t* keyword : {u"$schema", u"$comment"}) {
     if (const auto* entry = context.Find(keyword)) {

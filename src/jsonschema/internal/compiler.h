@@ -27,7 +27,7 @@ struct Vocabularies {
 class NodeContext {
  public:
   NodeContext(SchemaCompiler& compiler, docjson::TDocValue* object, std::string base, std::string location,
-              const Resource* resource, Vocabularies vocabularies);
+              Vocabularies vocabularies);
 
   const Vocabularies& Vocab() const noexcept { return vocabularies_; }
   bool AssertFormats() const noexcept;
@@ -59,7 +59,6 @@ class NodeContext {
   docjson::TDocValue* object_;
   std::string base_;
   std::string location_;
-  const Resource* resource_;
   Vocabularies vocabularies_;
 };
 
