@@ -1,5 +1,7 @@
 #include "serializers/internal/json_scanner.h"
 
+#include "platform/exceptions.h"
+
 namespace zorSerializerCore {
 namespace {
 
@@ -21,6 +23,9 @@ bool TJsonScanner::Refill() {
   if (stream_ == nullptr) return false;  // the text in memory is all there is
   piece_.resize(static_cast<std::size_t>(piece_size_));
   const int32_t read = stream_->Read(piece_.data(), piece_size_);
+  // A failed read is not the end of the text: what was read so far could
+  // look like a whole (or a differently broken) document.
+  if (read < 0) throw platform::EReadError(stream_->ReadErrorMessage());
   piece_.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
   buffer_ = piece_;
   position_ = 0;

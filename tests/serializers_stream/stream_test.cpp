@@ -337,6 +337,38 @@ TEST_P(StreamTest, EscapedMemberNamesWereTakenForOtherMembers) {
   }
 }
 
+// A stream that fails after its first bytes, as a file on a failing disk does.
+class FailingReadStream : public platform::TMemoryStream {
+ public:
+  explicit FailingReadStream(int64_t good) : good_(good) {}
+  int32_t Read(void* buffer, int32_t count) override {
+    if (GetPosition() >= good_) return -1;
+    return TMemoryStream::Read(buffer, static_cast<int32_t>(std::min<int64_t>(count, good_ - GetPosition())));
+  }
+  std::string ReadErrorMessage() const override { return "Cannot read \"orders.json\". Input/output error"; }
+
+ private:
+  int64_t good_;
+};
+
+TEST_P(StreamTest, AFailedReadWasTakenForTheEndOfTheStream) {
+  const StreamModule& m = GetParam();
+  const std::string text = ReadCases(m).front();
+  // Cut anywhere inside the text: none of these is the end of the data.
+  const auto size = static_cast<int64_t>(text.size());
+  for (const int64_t good : {int64_t{0}, int64_t{1}, size / 2, size - 1}) {
+    SCOPED_TRACE(good);
+    FailingReadStream stream(good);
+    Load(stream, text);
+    try {
+      Result result(m.Read(stream, 7));
+      FAIL() << "a failed read gave a list";
+    } catch (const platform::EReadError& e) {
+      EXPECT_STREQ(e.what(), "Cannot read \"orders.json\". Input/output error");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllModules, StreamTest, testing::ValuesIn(AllStreamModules()), StreamName);
 
 }  // namespace
