@@ -140,7 +140,7 @@ int RunJsonSchema(const ValidateOptions& options) {
     }
     registry.AddFolder(ref_base.substr(0, equals), ref_base.substr(equals + 1));
   }
-  const docjson::IDocValue schema_value = ParseInput(ReadInput(options.json_schema), true);
+  const docjson::IDocValue schema_value = ParseStandardInput(ReadInput(options.json_schema));
   std::optional<zorJsonSchema::TJsonSchema> schema;
   try {
     schema = zorJsonSchema::TJsonSchema::Compile(schema_value, registry, schema_options);
@@ -152,7 +152,7 @@ int RunJsonSchema(const ValidateOptions& options) {
     docjson::IDocValue document;
     const Input input = ReadInput(file);
     try {
-      document = ParseInput(input, true);
+      document = ParseStandardInput(input);
     } catch (const CommandError& e) {
       if (e.Status() != kExitInput) throw;
       FlushStdout();

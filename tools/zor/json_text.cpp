@@ -39,6 +39,19 @@ docjson::IDocValue ParseInput(const Input& input, bool strict) {
   return std::move(parsed.value);
 }
 
+docjson::IDocValue ParseStandardInput(const Input& input) {
+  docjson::TDocParseResult parsed = docjson::ParseUtf8(input.bytes, docjson::TDocUtf8Options{});
+  if (!parsed) {
+    ParsedText failed;
+    failed.line = parsed.Line;
+    failed.column = parsed.Column;
+    // The message ends with " at line L, column C", which the line's prefix already says.
+    failed.message = parsed.Message.substr(0, parsed.Message.rfind(" at line "));
+    throw CommandError(kExitInput, FailureLine(input.name, failed));
+  }
+  return std::move(parsed.Value);
+}
+
 std::string WriteUtf8(const docjson::IDocValue& value, bool indent, bool escape) {
   return docjson::AsJSonUtf8(value, indent, escape);
 }

@@ -34,6 +34,10 @@ ParsedText ParseUtf8(std::string_view bytes, bool strict);
 // "NAME:LINE:COLUMN: message".
 docjson::IDocValue ParseInput(const Input& input, bool strict);
 
+// Parses an input as RFC 8259 JSON (to the door's default depth of 10,000
+// levels) or raises CommandError(kExitInput) with "NAME:LINE:COLUMN: message".
+docjson::IDocValue ParseStandardInput(const Input& input);
+
 // The one-line "NAME:LINE:COLUMN: message" of a failed parse.
 std::string FailureLine(const std::string& name, const ParsedText& parsed);
 
