@@ -293,7 +293,7 @@ class alignas(8) TDocValue {
   void Free() noexcept;
   // The walks over a document, each in its own file: writing (a form of
   // text over a sink adapter), cloning, merging, clearing and packing.
-  template <typename Text, typename Sink>
+  template <typename Form, typename Sink>
   class WriteWalk;
   class CloneWalk;
   class MergeWalk;

@@ -32,19 +32,19 @@ struct WriteFrame {
 //
 // Short runs of text (a member's separator, line break, name and colon, and
 // a scalar's text) are assembled in place and handed to the sink in one
-// append. `Text` is the form of the text (Utf16Text, the document model's
+// append. `Form` is the form of the text (Utf16Text, the document model's
 // own, or Utf8Text): its unit, layout, escaping and doubles. The sink gives
 // room for a run (Reserve), takes what was written there (Commit) and says
 // whether an append failed (Failure, sticky).
-template <typename Text, typename Sink>
+template <typename Form, typename Sink>
 class TDocValue::WriteWalk {
  public:
-  using Unit = typename Text::Unit;
+  using Unit = typename Form::Unit;
   using WriteFrame = internal::WriteFrame;
   template <typename T, size_t N>
   using WalkStack = internal::WalkStack<T, N>;
 
-  WriteWalk(Sink& sink, const Text& text) : sink_(sink), text_(text), indent_(text.Indent()) {}
+  WriteWalk(Sink& sink, const Form& text) : sink_(sink), text_(text), indent_(text.Indent()) {}
   WriteWalk(const WriteWalk&) = delete;
   WriteWalk& operator=(const WriteWalk&) = delete;
   ~WriteWalk() {
@@ -260,7 +260,7 @@ class TDocValue::WriteWalk {
   }
 
   Sink& sink_;
-  const Text& text_;
+  const Form& text_;
   const bool indent_;
   WalkStack<WriteFrame, 32> frames_{};
   WalkStack<const TDocAvlEntry*, 64> entries_{};
