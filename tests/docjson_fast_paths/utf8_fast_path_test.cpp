@@ -67,6 +67,9 @@ TEST(Utf8FastPath, DepthAndPartialAsTheOptionsSay) {
   options.Partial = true;
   EXPECT_TRUE(ExpectFastPathAgrees("[1] x", options));
   EXPECT_TRUE(ExpectFastPathAgrees("12 ", options));
+  // What follows a number or word at the top is the reader's to judge.
+  for (const char* text : {"00", "-01", "1.5.3", "truex", "nullnull", "1e5e", "0x"})
+    ExpectFastPathAgrees(text, options);
   options.Partial = false;
   EXPECT_FALSE(ExpectFastPathAgrees("[1] x", options));
 }

@@ -115,6 +115,11 @@ class FastUtf8Reader {
           if (!partial_) {
             SkipSpace();
             if (p_ != end_) return false;
+          } else if (p_ != end_ && p_[-1] != '"' && p_[-1] != ']' && p_[-1] != '}' && *p_ != ' ' && *p_ != '\n' &&
+                     *p_ != '\r' && *p_ != '\t') {
+            // A number or word at the top: what the reader makes of the
+            // character right after it ("00", "truex") is the reader's.
+            return false;
           }
           out = std::move(value);
           return true;
