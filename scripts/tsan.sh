@@ -13,5 +13,5 @@ jobs=${ZOR_JOBS:-$(nproc)}
 cmake --build "$build_dir" -j "$jobs" --target "${suites[@]}"
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 # Only these suites were built; ctest lists the other suites as
-# "<suite>_NOT_BUILT" and the fuzz corpus replays as not found.
-ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs" -E '(_NOT_BUILT$|^fuzz_replay\.)'
+# "<suite>_NOT_BUILT", and the fuzz corpus replays and README examples as not found.
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs" -E '(_NOT_BUILT$|^fuzz_replay\.|^readme_example\.)'

@@ -1,7 +1,6 @@
 // A member table whose tree is taller than the tree cursor's fixed path:
 // 9,227,464 members inserted so that they form the thinnest AVL tree of
-// height 33. About 0.8 GB and ten seconds, so it runs only when
-// ZOR_LARGE_TESTS=1 is set.
+// height 33 (about 1.1 GB and a few seconds).
 #include <gtest/gtest.h>
 
 #include <algorithm>
