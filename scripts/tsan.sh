@@ -14,4 +14,7 @@ cmake --build "$build_dir" -j "$jobs" --target "${suites[@]}"
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 # Only these suites were built; ctest lists the other suites as
 # "<suite>_NOT_BUILT", and the fuzz corpus replays and README examples as not found.
-ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs" -E '(_NOT_BUILT$|^fuzz_replay\.|^readme_example\.)'
+# The 4 GiB texts of LongText run on one thread and take over 11 GiB of
+# ThreadSanitizer's shadow memory; the plain and ASan runs cover them.
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs" \
+  -E '(_NOT_BUILT$|^fuzz_replay\.|^readme_example\.|^LongText\.)'
