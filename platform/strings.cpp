@@ -260,10 +260,10 @@ namespace {
 // to the nearest subnormal or zero where from_chars gives no value. False
 // when the text overflows.
 bool ReadUnderflow(std::string_view text, long double& value) {
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
-  if (c_locale == nullptr) return false;
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  if (cLocale == nullptr) return false;
   const std::string terminated(text);
-  const long double parsed = strtold_l(terminated.c_str(), nullptr, c_locale);
+  const long double parsed = strtold_l(terminated.c_str(), nullptr, cLocale);
   if (std::isinf(parsed)) return false;
   value = parsed;
   return true;

@@ -398,7 +398,7 @@ void ParseMachine::AppendQuotedRun(char16_t quote) {
   // starts the count again on the next line.
   int32_t line = tok_.Line;
   int32_t column = tok_.Column;
-  const char16_t* counted_from = q;
+  const char16_t* countedFrom = q;
   for (;;) {
 #if defined(__SSE2__)
     while (end_ - q >= 8) {
@@ -418,12 +418,12 @@ void ParseMachine::AppendQuotedRun(char16_t quote) {
     } else if (u == 0x0A) {
       ++line;
       column = 0;
-      counted_from = q + 1;
+      countedFrom = q + 1;
     }
     ++q;
   }
   tok_.Line = line;
-  tok_.Column = column + static_cast<int32_t>(q - counted_from);
+  tok_.Column = column + static_cast<int32_t>(q - countedFrom);
   tok_.TokenText.Append(cur_, static_cast<int32_t>(q - cur_));
   cur_ = q - 1;
 }

@@ -131,8 +131,8 @@ TDocAvlEntry* TDocAvlTree::Insert(std::unique_ptr<TDocAvlEntry> owned) {
   }
 
   TDocAvlEntry* candidate = root_;  // deepest entry with a non-zero factor
-  TDocAvlEntry* candidate_parent = nullptr;
-  int candidate_depth = 0;
+  TDocAvlEntry* candidateParent = nullptr;
+  int candidateDepth = 0;
   uint64_t steps = 0;  // bit d: the step from depth d went greater
   TDocAvlEntry* parent = nullptr;
   TDocAvlEntry* node = root_;
@@ -149,8 +149,8 @@ TDocAvlEntry* TDocAvlTree::Insert(std::unique_ptr<TDocAvlEntry> owned) {
     }
     if (node->balance_ != 0) {
       candidate = node;
-      candidate_parent = parent;
-      candidate_depth = depth;
+      candidateParent = parent;
+      candidateDepth = depth;
     }
     if (cmp > 0) steps |= uint64_t{1} << depth;
     TDocAvlEntry* next = cmp < 0 ? node->less_ : node->greater_;
@@ -164,21 +164,21 @@ TDocAvlEntry* TDocAvlTree::Insert(std::unique_ptr<TDocAvlEntry> owned) {
   }
 
   // Entries below the candidate had factor 0 and lean towards the new entry now.
-  auto went_greater = [&](int d) { return ((steps >> d) & 1u) != 0; };
-  TDocAvlEntry* walk = went_greater(candidate_depth) ? candidate->greater_ : candidate->less_;
-  for (int d = candidate_depth + 1; walk != entry; ++d) {
-    walk->balance_ = went_greater(d) ? 1 : -1;
-    walk = went_greater(d) ? walk->greater_ : walk->less_;
+  auto wentGreater = [&](int d) { return ((steps >> d) & 1u) != 0; };
+  TDocAvlEntry* walk = wentGreater(candidateDepth) ? candidate->greater_ : candidate->less_;
+  for (int d = candidateDepth + 1; walk != entry; ++d) {
+    walk->balance_ = wentGreater(d) ? 1 : -1;
+    walk = wentGreater(d) ? walk->greater_ : walk->less_;
   }
-  const int32_t shift = went_greater(candidate_depth) ? 1 : -1;
+  const int32_t shift = wentGreater(candidateDepth) ? 1 : -1;
   if (candidate->balance_ + shift == 2 || candidate->balance_ + shift == -2) {
     TDocAvlEntry* subtree = balance(candidate);
-    if (!candidate_parent) {
+    if (!candidateParent) {
       root_ = subtree;
-    } else if (went_greater(candidate_depth - 1)) {
-      candidate_parent->greater_ = subtree;
+    } else if (wentGreater(candidateDepth - 1)) {
+      candidateParent->greater_ = subtree;
     } else {
-      candidate_parent->less_ = subtree;
+      candidateParent->less_ = subtree;
     }
   } else {
     candidate->balance_ += shift;
@@ -235,24 +235,24 @@ IDocValue TDocAvlTree::Delete(std::u16string_view name) {
     link(n - 1, nullptr);
   } else {
     // Replace the entry by its in-order neighbour from its heavier side.
-    const int target_index = n;
+    const int targetIndex = n;
     path[n] = target;
-    const bool from_less = target->balance_ == -1;
-    side[n] = from_less ? -1 : 1;
+    const bool fromLess = target->balance_ == -1;
+    side[n] = fromLess ? -1 : 1;
     ++n;
-    TDocAvlEntry* neighbour = from_less ? target->less_ : target->greater_;
-    while (from_less ? neighbour->greater_ : neighbour->less_) {
+    TDocAvlEntry* neighbour = fromLess ? target->less_ : target->greater_;
+    while (fromLess ? neighbour->greater_ : neighbour->less_) {
       path[n] = neighbour;
-      side[n] = from_less ? 1 : -1;
+      side[n] = fromLess ? 1 : -1;
       ++n;
-      neighbour = from_less ? neighbour->greater_ : neighbour->less_;
+      neighbour = fromLess ? neighbour->greater_ : neighbour->less_;
     }
-    link(n - 1, from_less ? neighbour->less_ : neighbour->greater_);
+    link(n - 1, fromLess ? neighbour->less_ : neighbour->greater_);
     neighbour->less_ = target->less_;
     neighbour->greater_ = target->greater_;
     neighbour->balance_ = target->balance_;
-    link(target_index - 1, neighbour);
-    path[target_index] = neighbour;
+    link(targetIndex - 1, neighbour);
+    path[targetIndex] = neighbour;
   }
 
   // Walk back up: the side[i] subtree of path[i] lost one level.
@@ -301,16 +301,16 @@ void TDocAvlTree::Pack(bool all) {
   // Collect first, act after the walk: packing a member may reach back into
   // this very table (a cycle), which must not change it under the cursor.
   std::vector<std::u16string> valueless;
-  std::vector<IDocValue> to_pack;
+  std::vector<IDocValue> toPack;
   TDocAvlIterator cursor(*this);
   for (cursor.First(); TDocAvlEntry* entry = cursor.GetIter(); cursor.Next()) {
     if (!entry->value_) {
       valueless.emplace_back(entry->GetName());
     } else if (all) {
-      to_pack.push_back(entry->value_);
+      toPack.push_back(entry->value_);
     }
   }
-  for (const IDocValue& value : to_pack) value->Pack(true);
+  for (const IDocValue& value : toPack) value->Pack(true);
   for (const std::u16string& name : valueless) Delete(name);
 }
 
@@ -501,8 +501,8 @@ void TDocAvlIterator::Search(std::u16string_view name, TDocAvlSearchTypes relati
   const int32_t target = relations.Contains(stLess) ? 1 : relations.Contains(stGreater) ? -1 : 0;
   const bool exact = relations.Contains(stEQual);
   const uint32_t hash = TDocAvlEntry::Hash(name);
-  int32_t best_depth = -1;
-  uint32_t best_mask = 0;
+  int32_t bestDepth = -1;
+  uint32_t bestMask = 0;
   uint32_t mask = 0;
   depth_ = -1;
   TDocAvlEntry* node = tree_->root_;
@@ -517,8 +517,8 @@ void TDocAvlIterator::Search(std::u16string_view name, TDocAvlSearchTypes relati
       }
       cmp = -target;
     } else if (target != 0 && (cmp > 0) == (target > 0)) {
-      best_depth = depth;
-      best_mask = mask;
+      bestDepth = depth;
+      bestMask = mask;
     }
     if (depth >= kPathSlots) break;  // deeper than the fixed path: out of reach
     if (cmp >= 0) {
@@ -528,8 +528,8 @@ void TDocAvlIterator::Search(std::u16string_view name, TDocAvlSearchTypes relati
     }
     node = cmp < 0 ? node->less_ : node->greater_;
   }
-  depth_ = best_depth;
-  branch_mask_ = best_mask;
+  depth_ = bestDepth;
+  branch_mask_ = bestMask;
 }
 
 // ---- Enumerator ----

@@ -234,16 +234,16 @@ class Validator {
   const RuleInfo& Resolve(Resolutions& memo, TDocValue* rule) {
     if (const RuleInfo* known = Known(memo, rule)) return *known;
     std::vector<TDocValue*> walk;
-    std::unordered_map<const TDocValue*, size_t> on_walk;
+    std::unordered_map<const TDocValue*, size_t> onWalk;
     const RuleInfo* top = nullptr;  // the resolution the walk ends on, if any
     std::u16string missing;
     size_t circle = SIZE_MAX;  // where the circle starts on the walk
     for (TDocValue* r = rule;;) {
-      on_walk.emplace(r, walk.size());
+      onWalk.emplace(r, walk.size());
       walk.push_back(r);
       TDocValue* next = Inherited(r, missing);
       if (!next) break;
-      if (auto found = on_walk.find(next); found != on_walk.end()) {
+      if (auto found = onWalk.find(next); found != onWalk.end()) {
         circle = found->second;
         break;
       }

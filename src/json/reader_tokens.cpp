@@ -122,12 +122,12 @@ EventReader::Scan EventReader::DecodeEscape(const char*& q, bool final) {
         // A high surrogate pairs with a low one in the next escape.
         if (end_ - after < 6 && !final) {
           // Not enough text to tell; unless what there is already rules a pair out.
-          bool could_pair = true;
+          bool couldPair = true;
           for (const char* t = after; t < end_; ++t) {
             const char want = t == after ? '\\' : t == after + 1 ? 'u' : 0;
-            if ((want != 0 && *t != want) || (want == 0 && HexValue(*t) < 0)) could_pair = false;
+            if ((want != 0 && *t != want) || (want == 0 && HexValue(*t) < 0)) couldPair = false;
           }
-          if (could_pair) return Scan::kCut;
+          if (couldPair) return Scan::kCut;
         }
         if (end_ - after >= 6 && after[0] == '\\' && after[1] == 'u') {
           uint32_t low = 0;

@@ -95,7 +95,7 @@ NumberScan ScanJsonNumber(const char* p, const char* end, bool last, const char*
   } else {
     digits(false);
   }
-  const int integer_digits = significant;
+  const int integerDigits = significant;
   bool integer = true;
   if (p != end && *p == '.') {
     integer = false;
@@ -123,7 +123,7 @@ NumberScan ScanJsonNumber(const char* p, const char* end, bool last, const char*
   stop = p;
   value = NumberValue();
   value.is_integer = integer;
-  if (integer && integer_digits <= 19 && w <= (uint64_t{1} << 63) - (negative ? 0 : 1)) {
+  if (integer && integerDigits <= 19 && w <= (uint64_t{1} << 63) - (negative ? 0 : 1)) {
     value.has_int64 = true;
     value.int_value = negative ? static_cast<int64_t>(0 - w) : static_cast<int64_t>(w);
     value.double_value = negative && w == 0 ? -0.0 : static_cast<double>(value.int_value);

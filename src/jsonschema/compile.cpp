@@ -165,22 +165,22 @@ Resource* SchemaCompiler::NewResource(const std::string& uri) {
   return &resource;
 }
 
-Vocabularies SchemaCompiler::VocabulariesOf(const std::string& meta_schema, const std::string& where) {
+Vocabularies SchemaCompiler::VocabulariesOf(const std::string& metaSchema, const std::string& where) {
   Vocabularies vocabularies;
-  if (meta_schema == kDraft202012) return vocabularies;
-  if (IsOtherDraft(meta_schema)) {
-    throw ESchemaError("only JSON Schema draft 2020-12 is supported, not " + meta_schema, where);
+  if (metaSchema == kDraft202012) return vocabularies;
+  if (IsOtherDraft(metaSchema)) {
+    throw ESchemaError("only JSON Schema draft 2020-12 is supported, not " + metaSchema, where);
   }
-  if (loading_depth_ > 16 || !EnsureDocument(meta_schema)) {
-    throw ESchemaError("the meta-schema " + meta_schema + " cannot be resolved", where);
+  if (loading_depth_ > 16 || !EnsureDocument(metaSchema)) {
+    throw ESchemaError("the meta-schema " + metaSchema + " cannot be resolved", where);
   }
-  docjson::TDocValue* meta = resources_[meta_schema];
+  docjson::TDocValue* meta = resources_[metaSchema];
   if (TypeOf(meta) != JsonType::kObject) return vocabularies;
   const docjson::TDocAvlEntry* entry = meta->AsObject()->Search(u"$vocabulary");
   if (!entry) return vocabularies;
   docjson::TDocValue* listed = entry->GetValue().Get();
   if (TypeOf(listed) != JsonType::kObject) {
-    throw ESchemaError("$vocabulary must be an object", meta_schema + "#/$vocabulary");
+    throw ESchemaError("$vocabulary must be an object", metaSchema + "#/$vocabulary");
   }
   vocabularies.applicator = vocabularies.unevaluated = vocabularies.validation = false;
   docjson::TDocAvlIterator it(*listed->AsObject());
@@ -202,7 +202,7 @@ Vocabularies SchemaCompiler::VocabulariesOf(const std::string& meta_schema, cons
     } else if (name == "core" || name == "meta-data" || name == "format-annotation" || name == "content") {
     } else if (required) {
       throw ESchemaError("the meta-schema requires the vocabulary " + uri + ", which is not supported",
-                         meta_schema + "#/$vocabulary");
+                         metaSchema + "#/$vocabulary");
     }
   }
   return vocabularies;
@@ -224,12 +224,12 @@ bool SchemaCompiler::EnsureDocument(const std::string& uri) {
     }
     if (!best) return false;
     const std::string relative = PercentDecode(uri.substr(best->first.size()));
-    const std::filesystem::path rel_path(relative);
-    for (const auto& part : rel_path) {
+    const std::filesystem::path relPath(relative);
+    for (const auto& part : relPath) {
       if (part == "..") throw ESchemaError("the reference leaves the folder of " + best->first, uri);
     }
-    if (relative.empty() || rel_path.is_absolute()) return false;
-    const std::filesystem::path file = std::filesystem::path(best->second) / rel_path;
+    if (relative.empty() || relPath.is_absolute()) return false;
+    const std::filesystem::path file = std::filesystem::path(best->second) / relPath;
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     std::ostringstream bytes;
@@ -245,16 +245,16 @@ bool SchemaCompiler::EnsureDocument(const std::string& uri) {
   return true;
 }
 
-void SchemaCompiler::Scan(docjson::TDocValue* value, std::string base, std::string resource_uri, std::string pointer,
+void SchemaCompiler::Scan(docjson::TDocValue* value, std::string base, std::string resourceUri, std::string pointer,
                           Resource* resource, Vocabularies vocabularies) {
   const JsonType type = TypeOf(value);
   if (type != JsonType::kObject) {
     if (type == JsonType::kBoolean)
-      places_.emplace(value, Place{base, resource_uri + "#" + pointer, resource, vocabularies});
+      places_.emplace(value, Place{base, resourceUri + "#" + pointer, resource, vocabularies});
     return;
   }
   if (places_.count(value)) return;
-  const std::string location = resource_uri + "#" + pointer;
+  const std::string location = resourceUri + "#" + pointer;
   if (const docjson::TDocAvlEntry* entry = value->AsObject()->Search(u"$id")) {
     if (TypeOf(entry->GetValue().Get()) != JsonType::kString)
       throw ESchemaError("$id must be a string", location + "/$id");
@@ -270,39 +270,39 @@ void SchemaCompiler::Scan(docjson::TDocValue* value, std::string base, std::stri
         }
       }
     }
-    if (id != resource_uri || !pointer.empty()) {
+    if (id != resourceUri || !pointer.empty()) {
       base = id;
-      resource_uri = id;
+      resourceUri = id;
       pointer.clear();
       resource = NewResource(id);
       resources_.emplace(id, value);
     }
   }
-  places_.emplace(value, Place{base, resource_uri + "#" + pointer, resource, vocabularies});
+  places_.emplace(value, Place{base, resourceUri + "#" + pointer, resource, vocabularies});
   for (const char16_t* keyword : {u"$anchor", u"$dynamicAnchor"}) {
     const docjson::TDocAvlEntry* entry = value->AsObject()->Search(keyword);
     if (!entry) continue;
-    const std::string where = resource_uri + "#" + pointer + "/" + platform::ToUtf8(keyword);
+    const std::string where = resourceUri + "#" + pointer + "/" + platform::ToUtf8(keyword);
     const std::string name =
         TypeOf(entry->GetValue().Get()) == JsonType::kString ? Utf8Of(entry->GetValue().Get()) : "";
     if (!IsAnchorName(name)) {
       throw ESchemaError(
           platform::ToUtf8(keyword) + " must be a name: a letter or '_', then letters, digits, '-', '_' or '.'", where);
     }
-    const auto [known, added] = anchors_.emplace(resource_uri + "#" + name, value);
+    const auto [known, added] = anchors_.emplace(resourceUri + "#" + name, value);
     if (!added && known->second != value)
-      throw ESchemaError("the anchor \"" + name + "\" is defined twice in " + resource_uri, where);
+      throw ESchemaError("the anchor \"" + name + "\" is defined twice in " + resourceUri, where);
     if (keyword[1] == u'd') pending_anchors_.push_back({resource, name, value});
   }
-  ScanChildren(value, base, resource_uri, pointer, resource, vocabularies);
+  ScanChildren(value, base, resourceUri, pointer, resource, vocabularies);
 }
 
-void SchemaCompiler::ScanChildren(docjson::TDocValue* value, const std::string& base, const std::string& resource_uri,
+void SchemaCompiler::ScanChildren(docjson::TDocValue* value, const std::string& base, const std::string& resourceUri,
                                   const std::string& pointer, Resource* resource, const Vocabularies& vocabularies) {
   const docjson::TDocTableString* members = value->AsObject();
   for (const char16_t* keyword : kSingleSchema) {
     if (const docjson::TDocAvlEntry* entry = members->Search(keyword)) {
-      Scan(entry->GetValue().Get(), base, resource_uri, pointer + "/" + platform::ToUtf8(keyword), resource,
+      Scan(entry->GetValue().Get(), base, resourceUri, pointer + "/" + platform::ToUtf8(keyword), resource,
            vocabularies);
     }
   }
@@ -311,8 +311,8 @@ void SchemaCompiler::ScanChildren(docjson::TDocValue* value, const std::string& 
     if (!entry || TypeOf(entry->GetValue().Get()) != JsonType::kArray) continue;
     const docjson::TDocArray* array = entry->GetValue()->AsArray();
     for (int32_t i = 0; i < array->Length(); ++i) {
-      Scan(array->GetO(i).Get(), base, resource_uri,
-           pointer + "/" + platform::ToUtf8(keyword) + "/" + std::to_string(i), resource, vocabularies);
+      Scan(array->GetO(i).Get(), base, resourceUri, pointer + "/" + platform::ToUtf8(keyword) + "/" + std::to_string(i),
+           resource, vocabularies);
     }
   }
   for (const char16_t* keyword : kSchemaMap) {
@@ -320,7 +320,7 @@ void SchemaCompiler::ScanChildren(docjson::TDocValue* value, const std::string& 
     if (!entry || TypeOf(entry->GetValue().Get()) != JsonType::kObject) continue;
     docjson::TDocAvlIterator it(*entry->GetValue()->AsObject());
     while (it.MoveNext()) {
-      Scan(it.GetIter()->GetValue().Get(), base, resource_uri,
+      Scan(it.GetIter()->GetValue().Get(), base, resourceUri,
            pointer + "/" + platform::ToUtf8(keyword) + "/" +
                EscapePointerToken(platform::ToUtf8(it.GetIter()->GetName())),
            resource, vocabularies);
@@ -406,9 +406,9 @@ const Node* SchemaCompiler::CompileValue(docjson::TDocValue* value) {
   AddReferenceKeywords(context, keywords);
   AddApplicatorKeywords(context, keywords);
   AddValidationKeywords(context, keywords);
-  const size_t before_unevaluated = keywords.size();
+  const size_t beforeUnevaluated = keywords.size();
   AddUnevaluatedKeywords(context, keywords);
-  node.has_unevaluated = keywords.size() > before_unevaluated;
+  node.has_unevaluated = keywords.size() > beforeUnevaluated;
   node.keywords = std::move(keywords);
   return &node;
 }
@@ -430,11 +430,11 @@ const Node* SchemaCompiler::Resolve(const std::string& base, const std::string& 
     }
     // The base in force where the pointer ends: the last place passed.
     docjson::TDocValue* walk = target;
-    const auto root_place = places_.find(target);
-    if (root_place == places_.end()) {
+    const auto rootPlace = places_.find(target);
+    if (rootPlace == places_.end()) {
       throw ESchemaError("the reference \"" + reference + "\" does not lead to a schema", where);
     }
-    const Place* last_place = &root_place->second;
+    const Place* lastPlace = &rootPlace->second;
     std::string walked;
     for (const std::string& token : tokens) {
       const JsonType type = TypeOf(walk);
@@ -464,19 +464,18 @@ const Node* SchemaCompiler::Resolve(const std::string& base, const std::string& 
       walked += "/" + EscapePointerToken(token);
       walk = next;
       if (const auto place = places_.find(walk); place != places_.end()) {
-        last_place = &place->second;
+        lastPlace = &place->second;
         walked.clear();
       }
     }
     if (!places_.count(walk)) {
       // A schema under a keyword this module does not read: it takes the base in force there.
-      const std::string prefix = last_place->location.substr(0, last_place->location.find('#'));
-      const std::string pointer = last_place->location.substr(last_place->location.find('#') + 1) + walked;
+      const std::string prefix = lastPlace->location.substr(0, lastPlace->location.find('#'));
+      const std::string pointer = lastPlace->location.substr(lastPlace->location.find('#') + 1) + walked;
       if (TypeOf(walk) != JsonType::kObject && TypeOf(walk) != JsonType::kBoolean) {
         throw ESchemaError("the reference \"" + reference + "\" does not lead to a schema", where);
       }
-      Scan(walk, last_place->base, prefix, pointer, const_cast<Resource*>(last_place->resource),
-           last_place->vocabularies);
+      Scan(walk, lastPlace->base, prefix, pointer, const_cast<Resource*>(lastPlace->resource), lastPlace->vocabularies);
     }
     target = walk;
   } else {

@@ -42,9 +42,9 @@ int DigitCount(uint64_t v) {
 // |a| vs |b| for finite non-zero decimals.
 int CompareMagnitude(const Decimal& a, const Decimal& b) {
   // The position of the leading digit decides first.
-  const int64_t lead_a = static_cast<int64_t>(DigitCount(a.mantissa)) + a.exponent;
-  const int64_t lead_b = static_cast<int64_t>(DigitCount(b.mantissa)) + b.exponent;
-  if (lead_a != lead_b) return lead_a < lead_b ? -1 : 1;
+  const int64_t leadA = static_cast<int64_t>(DigitCount(a.mantissa)) + a.exponent;
+  const int64_t leadB = static_cast<int64_t>(DigitCount(b.mantissa)) + b.exponent;
+  if (leadA != leadB) return leadA < leadB ? -1 : 1;
   // Same leading position: align to the smaller exponent (at most 19 digits apart).
   u128 ma = a.mantissa;
   u128 mb = b.mantissa;
@@ -91,19 +91,19 @@ Decimal Decimal::FromDouble(double value) {
   const bool negative = *p == '-';
   if (negative) ++p;
   uint64_t mantissa = 0;
-  int32_t fraction_digits = 0;
-  bool after_point = false;
+  int32_t fractionDigits = 0;
+  bool afterPoint = false;
   for (; p != end && *p != 'e'; ++p) {
     if (*p == '.') {
-      after_point = true;
+      afterPoint = true;
       continue;
     }
     mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-    if (after_point) ++fraction_digits;
+    if (afterPoint) ++fractionDigits;
   }
   int32_t exponent = 0;
   if (p != end) exponent = std::atoi(p + 1);
-  return Normalized(negative, mantissa, exponent - fraction_digits);
+  return Normalized(negative, mantissa, exponent - fractionDigits);
 }
 
 Decimal Decimal::FromValue(const docjson::TDocValue& value) {
@@ -145,15 +145,15 @@ std::string Decimal::Text() const {
 int Compare(const Decimal& a, const Decimal& b, bool& unordered) noexcept {
   unordered = a.nan || b.nan;
   if (unordered) return 0;
-  const int sign_a = a.IsZero() ? 0 : (a.negative ? -1 : 1);
-  const int sign_b = b.IsZero() ? 0 : (b.negative ? -1 : 1);
-  if (sign_a != sign_b) return sign_a < sign_b ? -1 : 1;
-  if (sign_a == 0) return 0;
+  const int signA = a.IsZero() ? 0 : (a.negative ? -1 : 1);
+  const int signB = b.IsZero() ? 0 : (b.negative ? -1 : 1);
+  if (signA != signB) return signA < signB ? -1 : 1;
+  if (signA == 0) return 0;
   if (a.infinite || b.infinite) {
     if (a.infinite && b.infinite) return 0;
-    return (a.infinite ? 1 : -1) * sign_a;
+    return (a.infinite ? 1 : -1) * signA;
   }
-  return CompareMagnitude(a, b) * sign_a;
+  return CompareMagnitude(a, b) * signA;
 }
 
 bool IsMultipleOf(const Decimal& a, const Decimal& b) noexcept {

@@ -213,13 +213,13 @@ bool Evaluator::EvaluateNode(const Node& node, Instance& instance, Evaluated* ev
       }
       return true;
     }
-    const Node* saved_node = current_node_;
-    const size_t saved_keywords = current_node_keywords_;
+    const Node* savedNode = current_node_;
+    const size_t savedKeywords = current_node_keywords_;
     current_node_ = &node;
     current_node_keywords_ = keyword_path_.size();
     Fail("no value is allowed here (false schema)");
-    current_node_ = saved_node;
-    current_node_keywords_ = saved_keywords;
+    current_node_ = savedNode;
+    current_node_keywords_ = savedKeywords;
     return false;
   }
   if (depth_ >= kMaxDepth) {
@@ -227,10 +227,10 @@ bool Evaluator::EvaluateNode(const Node& node, Instance& instance, Evaluated* ev
     return false;
   }
   ++depth_;
-  const bool new_scope = dynamic_scope_.empty() || dynamic_scope_.back() != node.resource;
-  if (new_scope) dynamic_scope_.push_back(node.resource);
-  const Node* saved_node = current_node_;
-  const size_t saved_keywords = current_node_keywords_;
+  const bool newScope = dynamic_scope_.empty() || dynamic_scope_.back() != node.resource;
+  if (newScope) dynamic_scope_.push_back(node.resource);
+  const Node* savedNode = current_node_;
+  const size_t savedKeywords = current_node_keywords_;
   current_node_ = &node;
   current_node_keywords_ = keyword_path_.size();
 
@@ -245,9 +245,9 @@ bool Evaluator::EvaluateNode(const Node& node, Instance& instance, Evaluated* ev
   }
   if (valid && evaluated && collect == &local) evaluated->Merge(local);
 
-  current_node_ = saved_node;
-  current_node_keywords_ = saved_keywords;
-  if (new_scope) dynamic_scope_.pop_back();
+  current_node_ = savedNode;
+  current_node_keywords_ = savedKeywords;
+  if (newScope) dynamic_scope_.pop_back();
   --depth_;
   return valid;
 }

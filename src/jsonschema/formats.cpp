@@ -58,7 +58,7 @@ bool FullTime(std::string_view t) {
     if (i == start) return false;
   }
   if (i >= t.size()) return false;
-  int offset_minutes = 0;
+  int offsetMinutes = 0;
   if (t[i] == 'Z' || t[i] == 'z') {
     if (i + 1 != t.size()) return false;
   } else if (t[i] == '+' || t[i] == '-') {
@@ -66,12 +66,12 @@ bool FullTime(std::string_view t) {
     const int oh = Digits(t, i + 1, 2);
     const int om = Digits(t, i + 4, 2);
     if (oh < 0 || oh > 23 || om < 0 || om > 59) return false;
-    offset_minutes = (t[i] == '+' ? 1 : -1) * (oh * 60 + om);
+    offsetMinutes = (t[i] == '+' ? 1 : -1) * (oh * 60 + om);
   } else {
     return false;
   }
   if (s == 60) {
-    const int utc = ((h * 60 + m - offset_minutes) % 1440 + 1440) % 1440;
+    const int utc = ((h * 60 + m - offsetMinutes) % 1440 + 1440) % 1440;
     if (utc != 23 * 60 + 59) return false;
   }
   return true;
@@ -87,14 +87,14 @@ bool Duration(std::string_view t) {
   size_t i = 1;
   const auto units = [&](std::string_view allowed) {
     bool any = false;
-    size_t next_unit = 0;
+    size_t nextUnit = 0;
     while (i < t.size() && t[i] != 'T') {
       const size_t start = i;
       while (i < t.size() && IsDigit(t[i])) ++i;
       if (i == start || i == t.size()) return false;
-      const size_t unit = allowed.find(t[i], next_unit);
+      const size_t unit = allowed.find(t[i], nextUnit);
       if (unit == std::string_view::npos) return false;
-      next_unit = unit + 1;
+      nextUnit = unit + 1;
       ++i;
       any = true;
     }
@@ -103,12 +103,12 @@ bool Duration(std::string_view t) {
   if (t.find('W') != std::string_view::npos) {
     return t.back() == 'W' && t.size() > 2 && Digits(t, 1, t.size() - 2) >= 0;
   }
-  bool date_part = false;
+  bool datePart = false;
   if (t[1] != 'T') {
     if (!units("YMD")) return false;
-    date_part = true;
+    datePart = true;
   }
-  if (i == t.size()) return date_part;
+  if (i == t.size()) return datePart;
   ++i;  // 'T'
   return i < t.size() && units("HMS") && i == t.size();
 }
@@ -318,17 +318,17 @@ bool UriReferenceOf(std::string_view t, bool absolute, bool iri) {
   }
   std::string_view rest = t;
   const size_t stop = rest.find_first_of(":/?#");
-  bool has_scheme = false;
+  bool hasScheme = false;
   if (stop != std::string_view::npos && rest[stop] == ':') {
     const std::string_view scheme = rest.substr(0, stop);
     if (scheme.empty() || !IsAlpha(scheme[0])) return false;
     for (char c : scheme) {
       if (!(IsAlpha(c) || IsDigit(c) || c == '+' || c == '-' || c == '.')) return false;
     }
-    has_scheme = true;
+    hasScheme = true;
     rest.remove_prefix(stop + 1);
   }
-  if (absolute && !has_scheme) return false;
+  if (absolute && !hasScheme) return false;
   const size_t hash = rest.find('#');
   if (hash != std::string_view::npos) {
     if (!UriChars(rest.substr(hash + 1), ":@/?", iri)) return false;
@@ -344,7 +344,7 @@ bool UriReferenceOf(std::string_view t, bool absolute, bool iri) {
     const size_t slash = rest.find('/');
     if (!Authority(rest.substr(0, slash), iri)) return false;
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
-  } else if (!has_scheme) {
+  } else if (!hasScheme) {
     // A relative path's first segment holds no ':' (it would read as a scheme).
     const size_t slash = rest.find('/');
     if (rest.substr(0, slash).find(':') != std::string_view::npos) return false;

@@ -106,17 +106,17 @@ class OneOfKeyword final : public Keyword {
     KeywordScope scope(ev, Name());
     const size_t mark = ev.ViolationMark();
     std::vector<size_t> matched;
-    Evaluated matched_annotations;
+    Evaluated matchedAnnotations;
     for (size_t i = 0; i < nodes_.size(); ++i) {
       KeywordScope index(ev, nodes_[i].segment);
-      if (ApplyInPlace(ev, *nodes_[i].node, instance, evaluated ? &matched_annotations : nullptr)) {
+      if (ApplyInPlace(ev, *nodes_[i].node, instance, evaluated ? &matchedAnnotations : nullptr)) {
         matched.push_back(i);
         if (matched.size() > 1) break;
       }
     }
     if (matched.size() == 1) {
       ev.DropViolations(mark);
-      if (evaluated) evaluated->Merge(matched_annotations);
+      if (evaluated) evaluated->Merge(matchedAnnotations);
       return true;
     }
     if (matched.empty()) {
@@ -154,19 +154,19 @@ class NotKeyword final : public Keyword {
 
 class IfKeyword final : public Keyword {
  public:
-  IfKeyword(const Node* condition, const Node* then_node, const Node* else_node)
-      : Keyword("if"), condition_(condition), then_(then_node), else_(else_node) {}
+  IfKeyword(const Node* condition, const Node* thenNode, const Node* elseNode)
+      : Keyword("if"), condition_(condition), then_(thenNode), else_(elseNode) {}
   bool Evaluate(Evaluator& ev, Instance& instance, Evaluated* evaluated) const override {
     static const std::string kThen = "then";
     static const std::string kElse = "else";
-    Evaluated condition_annotations;
+    Evaluated conditionAnnotations;
     bool holds = false;
     {
       KeywordScope scope(ev, Name());
       SuppressScope quiet(ev);
-      holds = ev.EvaluateNode(*condition_, instance, evaluated ? &condition_annotations : nullptr);
+      holds = ev.EvaluateNode(*condition_, instance, evaluated ? &conditionAnnotations : nullptr);
     }
-    if (holds && evaluated) evaluated->Merge(condition_annotations);
+    if (holds && evaluated) evaluated->Merge(conditionAnnotations);
     const Node* branch = holds ? then_ : else_;
     if (!branch) return true;
     KeywordScope scope(ev, holds ? kThen : kElse);
@@ -415,8 +415,8 @@ class ItemsKeyword final : public Keyword {
 
 class ContainsKeyword final : public Keyword {
  public:
-  ContainsKeyword(const Node* node, size_t minimum, bool has_maximum, size_t maximum)
-      : Keyword("contains"), node_(node), minimum_(minimum), has_maximum_(has_maximum), maximum_(maximum) {}
+  ContainsKeyword(const Node* node, size_t minimum, bool hasMaximum, size_t maximum)
+      : Keyword("contains"), node_(node), minimum_(minimum), has_maximum_(hasMaximum), maximum_(maximum) {}
   bool Evaluate(Evaluator& ev, Instance& instance, Evaluated* evaluated) const override {
     if (instance.Type() != JsonType::kArray) return true;
     const docjson::TDocArray* array = instance.Value()->AsArray();
@@ -515,38 +515,38 @@ class UnevaluatedItemsKeyword final : public Keyword {
 
 void AddApplicatorKeywords(NodeContext& context, std::vector<std::unique_ptr<Keyword>>& out) {
   if (!context.Vocab().applicator) return;
-  const auto value_of = [&](const char16_t* keyword) -> const docjson::TDocAvlEntry* { return context.Find(keyword); };
-  if (const auto* entry = value_of(u"allOf")) {
+  const auto valueOf = [&](const char16_t* keyword) -> const docjson::TDocAvlEntry* { return context.Find(keyword); };
+  if (const auto* entry = valueOf(u"allOf")) {
     out.push_back(std::make_unique<AllOfKeyword>(ReadSchemaArray(context, entry->GetValue().Get(), "allOf")));
   }
-  if (const auto* entry = value_of(u"anyOf")) {
+  if (const auto* entry = valueOf(u"anyOf")) {
     out.push_back(std::make_unique<AnyOfKeyword>(ReadSchemaArray(context, entry->GetValue().Get(), "anyOf")));
   }
-  if (const auto* entry = value_of(u"oneOf")) {
+  if (const auto* entry = valueOf(u"oneOf")) {
     out.push_back(std::make_unique<OneOfKeyword>(ReadSchemaArray(context, entry->GetValue().Get(), "oneOf")));
   }
-  if (const auto* entry = value_of(u"not")) {
+  if (const auto* entry = valueOf(u"not")) {
     out.push_back(std::make_unique<NotKeyword>(context.Subschema(entry->GetValue().Get(), "/not")));
   }
-  const auto* then_entry = value_of(u"then");
-  const auto* else_entry = value_of(u"else");
-  const Node* then_node = then_entry ? context.Subschema(then_entry->GetValue().Get(), "/then") : nullptr;
-  const Node* else_node = else_entry ? context.Subschema(else_entry->GetValue().Get(), "/else") : nullptr;
-  if (const auto* entry = value_of(u"if")) {
-    out.push_back(std::make_unique<IfKeyword>(context.Subschema(entry->GetValue().Get(), "/if"), then_node, else_node));
+  const auto* thenEntry = valueOf(u"then");
+  const auto* elseEntry = valueOf(u"else");
+  const Node* thenNode = thenEntry ? context.Subschema(thenEntry->GetValue().Get(), "/then") : nullptr;
+  const Node* elseNode = elseEntry ? context.Subschema(elseEntry->GetValue().Get(), "/else") : nullptr;
+  if (const auto* entry = valueOf(u"if")) {
+    out.push_back(std::make_unique<IfKeyword>(context.Subschema(entry->GetValue().Get(), "/if"), thenNode, elseNode));
   }
-  if (const auto* entry = value_of(u"dependentSchemas")) {
+  if (const auto* entry = valueOf(u"dependentSchemas")) {
     out.push_back(
         std::make_unique<DependentSchemasKeyword>(ReadSchemaMap(context, entry->GetValue().Get(), "dependentSchemas")));
   }
   NameSet names;
-  if (const auto* entry = value_of(u"properties")) {
+  if (const auto* entry = valueOf(u"properties")) {
     std::vector<NamedNode> nodes = ReadSchemaMap(context, entry->GetValue().Get(), "properties");
     for (const NamedNode& node : nodes) names.insert(node.name);
     out.push_back(std::make_unique<PropertiesKeyword>(std::move(nodes)));
   }
   std::vector<const Regex*> patterns;
-  if (const auto* entry = value_of(u"patternProperties")) {
+  if (const auto* entry = valueOf(u"patternProperties")) {
     docjson::TDocValue* value = entry->GetValue().Get();
     if (TypeOf(value) != JsonType::kObject)
       context.Fault("patternProperties must be an object of schemas", "/patternProperties");
@@ -562,40 +562,40 @@ void AddApplicatorKeywords(NodeContext& context, std::vector<std::unique_ptr<Key
     }
     out.push_back(std::make_unique<PatternPropertiesKeyword>(std::move(nodes)));
   }
-  if (const auto* entry = value_of(u"additionalProperties")) {
+  if (const auto* entry = valueOf(u"additionalProperties")) {
     out.push_back(std::make_unique<AdditionalPropertiesKeyword>(
         context.Subschema(entry->GetValue().Get(), "/additionalProperties"), std::move(names), std::move(patterns)));
   }
-  if (const auto* entry = value_of(u"propertyNames")) {
+  if (const auto* entry = valueOf(u"propertyNames")) {
     out.push_back(std::make_unique<PropertyNamesKeyword>(context.Subschema(entry->GetValue().Get(), "/propertyNames")));
   }
   size_t prefix = 0;
-  if (const auto* entry = value_of(u"prefixItems")) {
+  if (const auto* entry = valueOf(u"prefixItems")) {
     std::vector<IndexedNode> nodes = ReadSchemaArray(context, entry->GetValue().Get(), "prefixItems");
     prefix = nodes.size();
     out.push_back(std::make_unique<PrefixItemsKeyword>(std::move(nodes)));
   }
-  if (const auto* entry = value_of(u"items")) {
+  if (const auto* entry = valueOf(u"items")) {
     if (TypeOf(entry->GetValue().Get()) == JsonType::kArray) {
       context.Fault("items must be a schema (an array of schemas is prefixItems since draft 2020-12)", "/items");
     }
     out.push_back(std::make_unique<ItemsKeyword>(context.Subschema(entry->GetValue().Get(), "/items"), prefix));
   }
-  if (const auto* entry = value_of(u"contains")) {
+  if (const auto* entry = valueOf(u"contains")) {
     size_t minimum = 1;
     size_t maximum = 0;
-    bool has_maximum = false;
+    bool hasMaximum = false;
     if (context.Vocab().validation) {
-      if (const auto* min_entry = value_of(u"minContains")) {
-        minimum = context.ReadCount(min_entry->GetValue().Get(), "/minContains", "minContains");
+      if (const auto* minEntry = valueOf(u"minContains")) {
+        minimum = context.ReadCount(minEntry->GetValue().Get(), "/minContains", "minContains");
       }
-      if (const auto* max_entry = value_of(u"maxContains")) {
-        maximum = context.ReadCount(max_entry->GetValue().Get(), "/maxContains", "maxContains");
-        has_maximum = true;
+      if (const auto* maxEntry = valueOf(u"maxContains")) {
+        maximum = context.ReadCount(maxEntry->GetValue().Get(), "/maxContains", "maxContains");
+        hasMaximum = true;
       }
     }
     out.push_back(std::make_unique<ContainsKeyword>(context.Subschema(entry->GetValue().Get(), "/contains"), minimum,
-                                                    has_maximum, maximum));
+                                                    hasMaximum, maximum));
   }
 }
 

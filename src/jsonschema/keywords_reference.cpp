@@ -7,8 +7,8 @@ namespace {
 
 class RefKeyword final : public Keyword {
  public:
-  RefKeyword(std::string name, const Node* target, std::string dynamic_anchor)
-      : Keyword(std::move(name)), target_(target), dynamic_anchor_(std::move(dynamic_anchor)) {}
+  RefKeyword(std::string name, const Node* target, std::string dynamicAnchor)
+      : Keyword(std::move(name)), target_(target), dynamic_anchor_(std::move(dynamicAnchor)) {}
   bool Evaluate(Evaluator& ev, Instance& instance, Evaluated* evaluated) const override {
     const Node* target = target_;
     if (!dynamic_anchor_.empty()) {

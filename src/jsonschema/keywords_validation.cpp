@@ -271,11 +271,11 @@ std::vector<std::u16string> ReadNames(NodeContext& context, docjson::TDocValue* 
   const docjson::TDocArray* array = value->AsArray();
   for (int32_t i = 0; i < array->Length(); ++i) {
     docjson::TDocValue* item = array->GetO(i).Get();
-    const std::string item_path = path + "/" + std::to_string(i);
-    if (TypeOf(item) != JsonType::kString) context.Fault(std::string(keyword) + " must hold strings only", item_path);
+    const std::string itemPath = path + "/" + std::to_string(i);
+    if (TypeOf(item) != JsonType::kString) context.Fault(std::string(keyword) + " must hold strings only", itemPath);
     std::u16string name = item->AsString();
     for (const std::u16string& earlier : names) {
-      if (earlier == name) context.Fault(std::string(keyword) + " must not name a property twice", item_path);
+      if (earlier == name) context.Fault(std::string(keyword) + " must not name a property twice", itemPath);
     }
     names.push_back(std::move(name));
   }

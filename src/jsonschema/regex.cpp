@@ -17,11 +17,11 @@ constexpr uint32_t kHeapLimit = 64 * 1024;
 
 // The plain text of a pattern without metacharacters (besides a leading
 // '^' and a trailing '$'), or false.
-bool PlainPattern(std::string_view pattern, bool& anchored_start, bool& anchored_end, std::string& text) {
-  anchored_start = pattern.starts_with('^');
-  if (anchored_start) pattern.remove_prefix(1);
-  anchored_end = pattern.ends_with('$');
-  if (anchored_end) pattern.remove_suffix(1);
+bool PlainPattern(std::string_view pattern, bool& anchoredStart, bool& anchoredEnd, std::string& text) {
+  anchoredStart = pattern.starts_with('^');
+  if (anchoredStart) pattern.remove_prefix(1);
+  anchoredEnd = pattern.ends_with('$');
+  if (anchoredEnd) pattern.remove_suffix(1);
   if (pattern.find_first_of("\\^$.|?*+()[]{}") != std::string_view::npos) return false;
   text = std::string(pattern);
   return true;
@@ -54,21 +54,21 @@ void* MatchScratch::Get() {
 }
 
 std::unique_ptr<Regex> Regex::Compile(std::string_view pattern, std::string& error) {
-  pcre2_compile_context* compile_context = pcre2_compile_context_create(nullptr);
-  if (!compile_context) {
+  pcre2_compile_context* compileContext = pcre2_compile_context_create(nullptr);
+  if (!compileContext) {
     error = "out of memory";
     return nullptr;
   }
   // '.' stops at line terminators, not only at LF.
-  pcre2_set_newline(compile_context, PCRE2_NEWLINE_ANY);
+  pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANY);
   // \u{...} besides \uXXXX.
-  pcre2_set_compile_extra_options(compile_context, PCRE2_EXTRA_ALT_BSUX);
+  pcre2_set_compile_extra_options(compileContext, PCRE2_EXTRA_ALT_BSUX);
   int code = 0;
   PCRE2_SIZE offset = 0;
   const uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS;
   pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &code,
-                                       &offset, compile_context);
-  pcre2_compile_context_free(compile_context);
+                                       &offset, compileContext);
+  pcre2_compile_context_free(compileContext);
   if (!compiled) {
     PCRE2_UCHAR message[256];
     pcre2_get_error_message(code, message, sizeof message);
@@ -80,21 +80,21 @@ std::unique_ptr<Regex> Regex::Compile(std::string_view pattern, std::string& err
   regex->code_ = compiled;
   regex->jit_ = pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE) == 0;
   regex->required_prefix_ = AnchoredPrefix(pattern);
-  bool anchored_start = false;
-  bool anchored_end = false;
-  if (PlainPattern(pattern, anchored_start, anchored_end, regex->literal_text_)) {
-    regex->literal_ = anchored_start ? (anchored_end ? Literal::kWhole : Literal::kPrefix)
-                                     : (anchored_end ? Literal::kSuffix : Literal::kAnywhere);
+  bool anchoredStart = false;
+  bool anchoredEnd = false;
+  if (PlainPattern(pattern, anchoredStart, anchoredEnd, regex->literal_text_)) {
+    regex->literal_ = anchoredStart ? (anchoredEnd ? Literal::kWhole : Literal::kPrefix)
+                                    : (anchoredEnd ? Literal::kSuffix : Literal::kAnywhere);
   }
-  pcre2_match_context* match_context = pcre2_match_context_create(nullptr);
-  if (!match_context) {
+  pcre2_match_context* matchContext = pcre2_match_context_create(nullptr);
+  if (!matchContext) {
     error = "out of memory";
     return nullptr;
   }
-  pcre2_set_match_limit(match_context, kMatchLimit);
-  pcre2_set_depth_limit(match_context, kDepthLimit);
-  pcre2_set_heap_limit(match_context, kHeapLimit);
-  regex->context_ = match_context;
+  pcre2_set_match_limit(matchContext, kMatchLimit);
+  pcre2_set_depth_limit(matchContext, kDepthLimit);
+  pcre2_set_heap_limit(matchContext, kHeapLimit);
+  regex->context_ = matchContext;
   return regex;
 }
 

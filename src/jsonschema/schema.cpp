@@ -51,17 +51,17 @@ size_t Depth(const std::string& pointer) {
 
 // The schema document checked against its meta-schema; the deepest
 // violation is the one reported.
-void CheckAgainstMetaSchema(const docjson::IDocValue& document, const TJsonSchema& meta, const std::string& root_uri) {
+void CheckAgainstMetaSchema(const docjson::IDocValue& document, const TJsonSchema& meta, const std::string& rootUri) {
   const TValidationResult result = meta.Validate(document);
   if (result.Valid) return;
   const TViolation* deepest = nullptr;
   for (const TViolation& v : result.Violations) {
     if (!deepest || Depth(v.InstanceLocation) > Depth(deepest->InstanceLocation)) deepest = &v;
   }
-  if (!deepest) throw ESchemaError("the schema does not conform to its meta-schema", root_uri + "#");
+  if (!deepest) throw ESchemaError("the schema does not conform to its meta-schema", rootUri + "#");
   throw ESchemaError("the schema does not conform to its meta-schema: " + deepest->Message + " (meta-schema keyword " +
                          deepest->AbsoluteKeywordLocation + ")",
-                     root_uri + "#" + deepest->InstanceLocation);
+                     rootUri + "#" + deepest->InstanceLocation);
 }
 
 }  // namespace
@@ -72,14 +72,14 @@ TJsonSchema TJsonSchema::Compile(const docjson::IDocValue& schema, const TSchema
   internal::SchemaCompiler compiler(registry, options, *compiled);
   compiled->root = compiler.CompileRoot(schema);
   if (options.CheckMetaSchema) {
-    const std::string& meta_uri = compiler.RootMetaSchema();
-    if (meta_uri.empty() || meta_uri == internal::kDraft202012) {
+    const std::string& metaUri = compiler.RootMetaSchema();
+    if (metaUri.empty() || metaUri == internal::kDraft202012) {
       CheckAgainstMetaSchema(schema, Draft202012MetaSchema(), compiler.RootUri());
-    } else if (docjson::TDocValue* meta_document = compiler.Document(meta_uri)) {
-      TSchemaOptions meta_options = options;
-      meta_options.BaseUri = meta_uri;
-      meta_options.CheckMetaSchema = false;
-      const TJsonSchema meta = Compile(docjson::IDocValue(meta_document), registry, meta_options);
+    } else if (docjson::TDocValue* metaDocument = compiler.Document(metaUri)) {
+      TSchemaOptions metaOptions = options;
+      metaOptions.BaseUri = metaUri;
+      metaOptions.CheckMetaSchema = false;
+      const TJsonSchema meta = Compile(docjson::IDocValue(metaDocument), registry, metaOptions);
       CheckAgainstMetaSchema(schema, meta, compiler.RootUri());
     }
   }

@@ -12,7 +12,7 @@ namespace {
 std::string RemoveDotSegments(std::string_view input) {
   std::string in(input);
   std::string out;
-  const auto drop_last_segment = [&out] {
+  const auto dropLastSegment = [&out] {
     const size_t slash = out.rfind('/');
     out.erase(slash == std::string::npos ? 0 : slash);
   };
@@ -27,10 +27,10 @@ std::string RemoveDotSegments(std::string_view input) {
       in = "/";
     } else if (in.starts_with("/../")) {
       in.replace(0, 4, "/");
-      drop_last_segment();
+      dropLastSegment();
     } else if (in == "/..") {
       in = "/";
-      drop_last_segment();
+      dropLastSegment();
     } else if (in == "." || in == "..") {
       in.clear();
     } else {
@@ -91,9 +91,9 @@ std::string UriParts::Join() const {
   return out;
 }
 
-std::string ResolveUri(std::string_view base_text, std::string_view reference) {
+std::string ResolveUri(std::string_view baseText, std::string_view reference) {
   const UriParts r = UriParts::Split(reference);
-  const UriParts base = UriParts::Split(base_text);
+  const UriParts base = UriParts::Split(baseText);
   UriParts t;
   if (r.scheme) {
     t = r;

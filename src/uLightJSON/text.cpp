@@ -40,7 +40,7 @@ bool ReadNumberText(std::string_view text, long double& value) {
   int digits = 0;
   int exponent = 0;
   bool exact = true;
-  auto take_digit = [&](char c, bool fraction) {
+  auto takeDigit = [&](char c, bool fraction) {
     if (mantissa == 0 && c == '0') {
       if (fraction) --exponent;
       return;
@@ -53,22 +53,22 @@ bool ReadNumberText(std::string_view text, long double& value) {
     ++digits;
     if (fraction) --exponent;
   };
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') take_digit(text[i++], false);
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') takeDigit(text[i++], false);
   if (i < text.size() && text[i] == '.') {
     ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') take_digit(text[i++], true);
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') takeDigit(text[i++], true);
   }
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
-    bool exp_negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) exp_negative = text[i++] == '-';
+    bool expNegative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
     int written = 0;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
       if (written < 100000) written = written * 10 + (text[i] - '0');
       ++i;
     }
     if (written >= 100000) exact = false;
-    exponent += exp_negative ? -written : written;
+    exponent += expNegative ? -written : written;
   }
   if (exact && i == text.size() && ExactDecimal(negative, mantissa, exponent, value)) return true;
   return platform::TryStrToFloat(text, value);

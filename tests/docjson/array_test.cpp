@@ -188,10 +188,10 @@ TEST(DocArrayAccess, TypedPuttersCreateTheirKinds) {
 
 TEST(DocArrayAccess, ReplacingASlotDropsTheOldReference) {
   TDocArray a;
-  IDocValue old_value = Int(1);
-  a.PutO(0, old_value);
+  IDocValue oldValue = Int(1);
+  a.PutO(0, oldValue);
   a.PutI(0, 2);
-  EXPECT_EQ(RefCount(old_value), 1);
+  EXPECT_EQ(RefCount(oldValue), 1);
   a.PutO(0, a.GetO(0));  // the same value again stays alive
   EXPECT_EQ(a.GetI(0), 2);
 }

@@ -67,11 +67,11 @@ TEST(DocDoubleText, MatchesTheExactPathOnRandomDoublesOfCommonMagnitudes) {
 TEST(DocDoubleText, MatchesTheExactPathOnShortDecimalsOfEveryExponent) {
   // Decimals of 1 to 17 digits, as parsed text, like the numbers of real documents.
   std::mt19937_64 rng(7);
-  std::uniform_int_distribution<int> digit_count(1, 17);
+  std::uniform_int_distribution<int> digitCount(1, 17);
   std::uniform_int_distribution<int> exponent(-330, 310);
   Sweep(1'000'000, [&] {
     std::string text;
-    const int n = digit_count(rng);
+    const int n = digitCount(rng);
     for (int i = 0; i < n; ++i) text += static_cast<char>('0' + (i == 0 ? 1 + rng() % 9 : rng() % 10));
     text += "e" + std::to_string(exponent(rng));
     return std::strtod(text.c_str(), nullptr);

@@ -88,13 +88,13 @@ TEST(DocTableOrder, MembersComeOutByDescendingHash) {
 TEST(DocTableOrder, NamesWithNulUnitsStayDistinct) {
   IDocValue o = NewObject();
   TDocTableString& t = *o->AsObject();
-  const std::u16string with_nul(u"a\0b", 3);
+  const std::u16string withNul(u"a\0b", 3);
   t.PutI(u"a", 1);
-  t.PutI(with_nul, 2);
+  t.PutI(withNul, 2);
   t.PutI(std::u16string(u"a\0", 2), 3);
   EXPECT_EQ(t.Count(), 3);
   EXPECT_EQ(t.GetI(u"a"), 1);
-  EXPECT_EQ(t.GetI(with_nul), 2);
+  EXPECT_EQ(t.GetI(withNul), 2);
   EXPECT_EQ(t.GetI(std::u16string(u"a\0", 2)), 3);
   // Equal hashes that differ only after a NUL unit are still two members.
   const std::u16string first(u"a\0\x01\x81", 4);
@@ -121,15 +121,15 @@ TEST(DocTableOrder, EqualHashesAreOrderedByNameWithAPrefixFirst) {
 TEST(DocTable, ReplacingKeepsCountAndPlaceAndDropsOneReference) {
   IDocValue o = NewObject();
   TDocTableString& t = *o->AsObject();
-  IDocValue old_value = new TDocValue(int64_t{1});
-  t.PutO(u"a", old_value);
+  IDocValue oldValue = new TDocValue(int64_t{1});
+  t.PutO(u"a", oldValue);
   t.PutI(u"b", 2);
   t.PutI(u"c", 3);
-  EXPECT_EQ(RefCount(old_value), 2);
+  EXPECT_EQ(RefCount(oldValue), 2);
   t.PutI(u"a", 9);
   EXPECT_EQ(t.Count(), 3);
-  EXPECT_EQ(RefCount(old_value), 1);
-  EXPECT_EQ(old_value->AsInteger(), 1);  // replaced, not cleared
+  EXPECT_EQ(RefCount(oldValue), 1);
+  EXPECT_EQ(oldValue->AsInteger(), 1);  // replaced, not cleared
   EXPECT_EQ(t.GetI(u"a"), 9);
   EXPECT_EQ(Names(t), (std::vector<std::string>{"c", "b", "a"}));
   t.PutO(u"a", t.GetO(u"a"));  // storing the same value again keeps it alive
@@ -210,7 +210,7 @@ TEST(DocTableSearch, RelationsPickTheNeighbours) {
   IDocValue o = NewObject();
   TDocTableString& t = *o->AsObject();
   for (const char16_t* name : {u"a", u"b", u"c"}) t.PutI(name, 1);  // order c, b, a
-  auto name_of = [](TDocAvlEntry* e) { return e ? Utf8(e->GetName()) : std::string("none"); };
+  auto nameOf = [](TDocAvlEntry* e) { return e ? Utf8(e->GetName()) : std::string("none"); };
   struct Case {
     const char16_t* name;
     TDocAvlSearchTypes relations;
@@ -226,18 +226,18 @@ TEST(DocTableSearch, RelationsPickTheNeighbours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.name));
-    EXPECT_EQ(name_of(t.Search(c.name, c.relations)), c.expected);
+    EXPECT_EQ(nameOf(t.Search(c.name, c.relations)), c.expected);
     TDocAvlIterator cursor(t);
     cursor.Search(c.name, c.relations);
-    EXPECT_EQ(name_of(cursor.GetIter()), c.expected);
+    EXPECT_EQ(nameOf(cursor.GetIter()), c.expected);
   }
   TDocAvlIterator cursor(t);
   cursor.Search(u"b", {stEQual});
   cursor.Next();
-  EXPECT_EQ(name_of(cursor.GetIter()), "a");
+  EXPECT_EQ(nameOf(cursor.GetIter()), "a");
   cursor.Search(u"b", {stEQual});
   cursor.Prior();
-  EXPECT_EQ(name_of(cursor.GetIter()), "c");
+  EXPECT_EQ(nameOf(cursor.GetIter()), "c");
 }
 
 TEST(DocTableCursor, MoveNextStartsOverAfterTheEnd) {
@@ -282,9 +282,9 @@ TEST(DocTableBalance, RandomWorkKeepsTheTreeBalancedAndOrdered) {
   for (const auto& [name, value] : model) expected.emplace_back(TDocAvlEntry::Hash(name), name);
   std::sort(expected.begin(), expected.end(),
             [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
-  std::vector<std::string> expected_names;
-  for (const auto& e : expected) expected_names.push_back(Utf8(e.second));
-  EXPECT_EQ(Names(t), expected_names);
+  std::vector<std::string> expectedNames;
+  for (const auto& e : expected) expectedNames.push_back(Utf8(e.second));
+  EXPECT_EQ(Names(t), expectedNames);
   t.Clear();
   EXPECT_TRUE(t.IsEmpty());
   EXPECT_EQ(t.Count(), 0);

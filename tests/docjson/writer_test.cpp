@@ -311,7 +311,7 @@ TEST(DocWriteEntryPoints, LongRunsReachTheStreamWhole) {
 // A stream whose writes fail from the n-th call on.
 class FailingStream : public platform::TMemoryStream {
  public:
-  explicit FailingStream(int fail_from) : fail_from_(fail_from) {}
+  explicit FailingStream(int failFrom) : fail_from_(failFrom) {}
   int32_t Write(const void* buffer, int32_t count) override {
     if (++calls_ >= fail_from_) return -1;
     return TMemoryStream::Write(buffer, count);

@@ -39,10 +39,10 @@ TEST_P(DeepOps, CloneCopiesEveryLevel) {
   IDocValue copy = chain.root->Clone();
   EXPECT_EQ(copy->AsJSon(false, true), chain.root->AsJSon(false, true));
   // Nothing is shared: the copy's leaf is its own.
-  IDocValue copied_leaf = Leaf(copy);
-  EXPECT_NE(copied_leaf.Get(), chain.leaf.Get());
-  EXPECT_EQ(LeafValue(copied_leaf), 7);
-  PutInLeaf(copied_leaf, 8);
+  IDocValue copiedLeaf = Leaf(copy);
+  EXPECT_NE(copiedLeaf.Get(), chain.leaf.Get());
+  EXPECT_EQ(LeafValue(copiedLeaf), 7);
+  PutInLeaf(copiedLeaf, 8);
   EXPECT_EQ(LeafValue(chain.leaf), 7);
   EXPECT_FALSE(chain.root->GetProcessing());
   EXPECT_FALSE(chain.leaf->GetProcessing());
@@ -58,13 +58,13 @@ TEST_P(DeepOps, CloneCutsADeepCycle) {
   }
   IDocValue copy = chain.root->Clone();
   chain.root->Clear(true);
-  IDocValue copied_leaf = Leaf(copy);
+  IDocValue copiedLeaf = Leaf(copy);
   if (Objects()) {
-    ASSERT_EQ(copied_leaf->AsObject()->Count(), 1);
-    EXPECT_FALSE(copied_leaf->AsObject()->GetO(u"back"));
+    ASSERT_EQ(copiedLeaf->AsObject()->Count(), 1);
+    EXPECT_FALSE(copiedLeaf->AsObject()->GetO(u"back"));
   } else {
-    ASSERT_EQ(copied_leaf->AsArray()->Length(), 1);
-    EXPECT_FALSE(copied_leaf->AsArray()->GetO(0));
+    ASSERT_EQ(copiedLeaf->AsArray()->Length(), 1);
+    EXPECT_FALSE(copiedLeaf->AsArray()->GetO(0));
   }
 }
 

@@ -52,8 +52,8 @@ TEST(StickySinkFailure, WriteReportsTheFirstFailure) {
 TEST(StickySinkFailure, AScalarOrLongTextReportsItToo) {
   FailingWriter first({1});
   EXPECT_EQ(IDocValue(new TDocValue(int64_t{5}))->Write(first, false, true, 0), -1);
-  FailingWriter opening_quote({1});
-  EXPECT_EQ(IDocValue(new TDocValue(std::u16string(100, u'x')))->Write(opening_quote, false, true, 0), -1);
+  FailingWriter openingQuote({1});
+  EXPECT_EQ(IDocValue(new TDocValue(std::u16string(100, u'x')))->Write(openingQuote, false, true, 0), -1);
   FailingWriter none({});
   EXPECT_EQ(IDocValue(new TDocValue(std::u16string(100, u'x')))->Write(none, false, true, 0), 0);
 }

@@ -20,16 +20,16 @@ namespace {
 template <typename Out>
 void ChainText(TDocType kind, int32_t depth, bool indent, Out out) {
   static const std::u16string kBreaks = u"\r\n" + std::u16string(255, u' ');
-  auto line_break = [&](int32_t level) { out(std::u16string_view(kBreaks).substr(0, 2 + (level & 0xFF))); };
+  auto lineBreak = [&](int32_t level) { out(std::u16string_view(kBreaks).substr(0, 2 + (level & 0xFF))); };
   const bool object = kind == stObject;
   for (int32_t i = 0; i + 1 < depth; ++i) {
     out(object ? u"{" : u"[");
-    if (indent) line_break(i + 1);
+    if (indent) lineBreak(i + 1);
     if (object) out(indent ? u"\"a\": " : u"\"a\":");
   }
   out(object ? u"{}" : u"[]");
   for (int32_t i = depth - 2; i >= 0; --i) {
-    if (object && indent) line_break(i);
+    if (object && indent) lineBreak(i);
     out(object ? u"}" : u"]");
   }
 }

@@ -43,12 +43,12 @@ TEST(WriterGolden, GeneratedDocumentsWriteAsSaved) {
 
 // The set is varied enough to mean something: long texts, escapes, cycles.
 TEST(WriterGolden, TheSetCoversTheWritersPaths) {
-  bool long_text = false, indented_nesting = false, cycle = false;
+  bool longText = false, indentedNesting = false, cycle = false;
   for (uint32_t seed = 0; seed < kDocuments; ++seed) {
     IDocValue doc = docjson_deep::GeneratedDocument(seed);
     const std::u16string text = doc->AsJSon(true, false);
-    long_text = long_text || text.size() > 300;
-    indented_nesting = indented_nesting || text.find(u"\r\n  ") != std::u16string::npos;
+    longText = longText || text.size() > 300;
+    indentedNesting = indentedNesting || text.find(u"\r\n  ") != std::u16string::npos;
     // A value that refers to an ancestor survives Clear of the copy only
     // through the cycle: count holders before and after.
     const int32_t before = doc->_AddRef() - 1;
@@ -56,8 +56,8 @@ TEST(WriterGolden, TheSetCoversTheWritersPaths) {
     cycle = cycle || before > 1;
     doc->Clear(true);
   }
-  EXPECT_TRUE(long_text);
-  EXPECT_TRUE(indented_nesting);
+  EXPECT_TRUE(longText);
+  EXPECT_TRUE(indentedNesting);
   EXPECT_TRUE(cycle);
 }
 

@@ -97,12 +97,12 @@ TEST(PlainPath, Table) {
   EXPECT_EQ(doc->GetA(u"list[0]")->Length(), 2);
   EXPECT_EQ(doc->GetM(u"m"), &Method);
   // Names of equal hash (129 * 1 == 0xC8 - 'G'): each read finds its own member.
-  const IDocValue same_hash = DV(u"{\"a\u00c8\":1,\"bG\":2,\"c\":3}");
+  const IDocValue sameHash = DV(u"{\"a\u00c8\":1,\"bG\":2,\"c\":3}");
   ASSERT_EQ(TDocAvlEntry::Hash(u"a\u00c8"), TDocAvlEntry::Hash(u"bG"));
-  EXPECT_EQ(same_hash->GetI(u"a\u00c8"), 1);
-  EXPECT_EQ(same_hash->GetI(u"bG"), 2);
-  EXPECT_TRUE(internal::ReadPlainPath(*same_hash, u"b\u00c8").answered);
-  EXPECT_EQ(internal::ReadPlainPath(*same_hash, u"aG").reached, nullptr);
+  EXPECT_EQ(sameHash->GetI(u"a\u00c8"), 1);
+  EXPECT_EQ(sameHash->GetI(u"bG"), 2);
+  EXPECT_TRUE(internal::ReadPlainPath(*sameHash, u"b\u00c8").answered);
+  EXPECT_EQ(internal::ReadPlainPath(*sameHash, u"aG").reached, nullptr);
   // Not an object at the top: always the full evaluation.
   const IDocValue array = DV(u"[[1],2]");
   EXPECT_FALSE(internal::ReadPlainPath(*array, u"a").answered);

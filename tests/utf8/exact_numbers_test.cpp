@@ -237,13 +237,13 @@ TEST(Utf8WriteEscaping, MatchesTheUtf16WriterAtEveryPosition) {
       }
     }
   }
-  for (size_t pair_at : {size_t{4095}, size_t{4096}, size_t{8191}}) {
+  for (size_t pairAt : {size_t{4095}, size_t{4096}, size_t{8191}}) {
     std::u16string text(10000, u'b');
-    text.replace(pair_at, 2, u"\U0001F600");
+    text.replace(pairAt, 2, u"\U0001F600");
     text[100] = u'"';
     text[9000] = u'\u00E9';
     const docjson::IDocValue value = docjson::TDocValue::Make(std::u16string_view(text));
-    EXPECT_EQ(docjson::AsJSonUtf8(value), platform::ToUtf8(value->AsJSon(false, false))) << pair_at;
+    EXPECT_EQ(docjson::AsJSonUtf8(value), platform::ToUtf8(value->AsJSon(false, false))) << pairAt;
   }
 }
 

@@ -125,29 +125,29 @@ int RunJsonSchema(const ValidateOptions& options) {
   RequireStandardInputOnce(inputs);
 
   zorJsonSchema::TSchemaRegistry registry;
-  zorJsonSchema::TSchemaOptions schema_options;
-  schema_options.AssertFormats = options.assert_formats;
+  zorJsonSchema::TSchemaOptions schemaOptions;
+  schemaOptions.AssertFormats = options.assert_formats;
   if (!IsStandardInput(options.json_schema)) {
     // References beside the schema file resolve to the files of its folder.
-    schema_options.BaseUri = FileUri(options.json_schema);
-    registry.AddFolder(schema_options.BaseUri.substr(0, schema_options.BaseUri.rfind('/') + 1),
+    schemaOptions.BaseUri = FileUri(options.json_schema);
+    registry.AddFolder(schemaOptions.BaseUri.substr(0, schemaOptions.BaseUri.rfind('/') + 1),
                        std::filesystem::absolute(options.json_schema).parent_path().string());
   }
-  for (const std::string& ref_base : options.ref_bases) {
-    const size_t equals = ref_base.find('=');
-    if (equals == std::string::npos || equals == 0 || equals + 1 == ref_base.size()) {
-      throw CommandError(kExitUsage, "--ref-base takes URI=DIR, not '" + OneLine(ref_base) + "'");
+  for (const std::string& refBase : options.ref_bases) {
+    const size_t equals = refBase.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == refBase.size()) {
+      throw CommandError(kExitUsage, "--ref-base takes URI=DIR, not '" + OneLine(refBase) + "'");
     }
-    registry.AddFolder(ref_base.substr(0, equals), ref_base.substr(equals + 1));
+    registry.AddFolder(refBase.substr(0, equals), refBase.substr(equals + 1));
   }
-  const docjson::IDocValue schema_value = ParseStandardInput(ReadInput(options.json_schema));
+  const docjson::IDocValue schemaValue = ParseStandardInput(ReadInput(options.json_schema));
   std::optional<zorJsonSchema::TJsonSchema> schema;
   try {
-    schema = zorJsonSchema::TJsonSchema::Compile(schema_value, registry, schema_options);
+    schema = zorJsonSchema::TJsonSchema::Compile(schemaValue, registry, schemaOptions);
   } catch (const zorJsonSchema::ESchemaError& e) {
     throw CommandError(kExitInput, OneLine(options.json_schema) + ": " + OneLine(e.what()));
   }
-  bool all_valid = true;
+  bool allValid = true;
   for (const std::string& file : files) {
     docjson::IDocValue document;
     const Input input = ReadInput(file);
@@ -157,12 +157,12 @@ int RunJsonSchema(const ValidateOptions& options) {
       if (e.Status() != kExitInput) throw;
       FlushStdout();
       std::cerr << "zor: " << e.what() << '\n';
-      all_valid = false;
+      allValid = false;
       continue;
     }
     const zorJsonSchema::TValidationResult result = schema->Validate(document);
     if (result.Valid) continue;
-    all_valid = false;
+    allValid = false;
     std::string out;
     for (const zorJsonSchema::TViolation& v : result.Violations) {
       if (files.size() > 1) out += OneLine(input.name) + ": ";
@@ -170,7 +170,7 @@ int RunJsonSchema(const ValidateOptions& options) {
     }
     WriteStdout(out);
   }
-  return all_valid ? kExitOk : kExitInput;
+  return allValid ? kExitOk : kExitInput;
 }
 
 }  // namespace

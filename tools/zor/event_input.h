@@ -50,12 +50,12 @@ class EventInput {
 // to the end; raises CommandError(kExitInput) with the failure line when the
 // text is not JSON.
 template <class OnEvent>
-void ReadEvents(EventInput& input, OnEvent&& on_event) {
+void ReadEvents(EventInput& input, OnEvent&& onEvent) {
   for (;;) {
     const zor_json::Event event = input.Next();
     if (event == zor_json::Event::kEndOfText) return;
     if (event == zor_json::Event::kError) throw CommandError(kExitInput, input.FailureLine());
-    on_event(input.Reader(), event);
+    onEvent(input.Reader(), event);
   }
 }
 

@@ -52,10 +52,10 @@ std::vector<PathStep> ParsePointer(const std::string& pointer) {
 std::vector<PathStep> ParseModelPath(const std::string& path) {
   std::vector<PathStep> steps;
   size_t i = 0;
-  const auto name_char = [](char c) {
+  const auto nameChar = [](char c) {
     return static_cast<unsigned char>(c) >= 0x80 || (c > ' ' && std::strchr(".[](){},:\"'", c) == nullptr);
   };
-  bool need_name = false;  // after '.'
+  bool needName = false;  // after '.'
   while (i < path.size()) {
     const char c = path[i];
     if (c == '[') {
@@ -73,24 +73,24 @@ std::vector<PathStep> ParseModelPath(const std::string& path) {
       }
       steps.push_back(step);
       i = close + 1;
-      need_name = false;
+      needName = false;
     } else if (c == '.') {
-      if (steps.empty() || need_name) BadPath(path, i, "a name was expected before '.'");
+      if (steps.empty() || needName) BadPath(path, i, "a name was expected before '.'");
       ++i;
-      need_name = true;
-    } else if (name_char(c)) {
-      if (!steps.empty() && !need_name) BadPath(path, i, "'.' or '[' was expected");
+      needName = true;
+    } else if (nameChar(c)) {
+      if (!steps.empty() && !needName) BadPath(path, i, "'.' or '[' was expected");
       const size_t start = i;
-      while (i < path.size() && name_char(path[i])) ++i;
+      while (i < path.size() && nameChar(path[i])) ++i;
       steps.push_back(Member(path.substr(start, i - start)));
-      need_name = false;
+      needName = false;
     } else if (c == '(') {
       BadPath(path, i, "method calls are not read by zor get");
     } else {
       BadPath(path, i, std::string("'") + OneLine(std::string(1, c)) + "' cannot stand in a path");
     }
   }
-  if (need_name) BadPath(path, path.size(), "a name was expected after '.'");
+  if (needName) BadPath(path, path.size(), "a name was expected after '.'");
   return steps;
 }
 

@@ -266,14 +266,14 @@ inline Unit* PutCurrency(Unit* out, int64_t ticks) noexcept {
     digits[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   }
-  int fraction_end = 0;  // fraction digits digits[0..3] are kept from here on
-  while (fraction_end < 3 && digits[fraction_end] == '0') ++fraction_end;
+  int fractionEnd = 0;  // fraction digits digits[0..3] are kept from here on
+  while (fractionEnd < 3 && digits[fractionEnd] == '0') ++fractionEnd;
   char text[32];
   size_t length = 0;
   if (negative) text[length++] = '-';
   for (int i = count - 1; i >= 4; --i) text[length++] = digits[i];
   text[length++] = '.';
-  for (int i = 3; i >= fraction_end; --i) text[length++] = digits[i];
+  for (int i = 3; i >= fractionEnd; --i) text[length++] = digits[i];
   return PutAscii(out, text, length);
 }
 

@@ -134,7 +134,7 @@ class TDocValue::WriteWalk {
   // Starts writing a value that is not written in a run: a container (its
   // opening, or the whole of an empty one) or a long text. Returns the
   // result of its last append.
-  int32_t Open(TDocValue& value, int32_t at_level) {
+  int32_t Open(TDocValue& value, int32_t atLevel) {
     if (value.kind_ == stString) {
       const std::u16string_view text = value.storage().text;
       if (text.size() <= Sink::kLongestRunText) {
@@ -145,7 +145,7 @@ class TDocValue::WriteWalk {
       text_.AppendText(sink_, text);
       return sink_.Failure() != 0 ? sink_.Failure() : AppendAscii("\"");
     }
-    const int32_t inner = indent_ ? at_level + 1 : at_level;
+    const int32_t inner = indent_ ? atLevel + 1 : atLevel;
     if (value.kind_ == stObject) {
       const TDocTableString& table = value.storage().table;
       if (table.IsEmpty()) return AppendAscii("{}");
@@ -185,20 +185,20 @@ class TDocValue::WriteWalk {
     TDocValue* value = entry.GetValue().Get();
     if (internal::IsSkipped(value)) return;
     const std::u16string_view name = entry.GetName();
-    const bool fused_name = name.size() <= internal::kMaxFusedUnits;
-    const int32_t scalar_most = value ? ScalarMost(*value) : 4;
-    const int32_t name_most = fused_name ? internal::kEscapedUnitMost * static_cast<int32_t>(name.size()) : 0;
-    Unit* start = sink_.Reserve(1 + text_.LineBreakMost(frame.level) + 4 + name_most + scalar_most);
+    const bool fusedName = name.size() <= internal::kMaxFusedUnits;
+    const int32_t scalarMost = value ? ScalarMost(*value) : 4;
+    const int32_t nameMost = fusedName ? internal::kEscapedUnitMost * static_cast<int32_t>(name.size()) : 0;
+    Unit* start = sink_.Reserve(1 + text_.LineBreakMost(frame.level) + 4 + nameMost + scalarMost);
     Unit* out = start;
     if (!frame.first) *out++ = ',';
     frame.first = false;
     if (indent_) out = text_.PutLineBreak(out, frame.level);
     *out++ = '"';
-    if (!fused_name) {
+    if (!fusedName) {
       sink_.Commit(start, out);
       text_.AppendText(sink_, name);
       if (sink_.Failure() != 0) return;
-      start = out = sink_.Reserve(3 + scalar_most);
+      start = out = sink_.Reserve(3 + scalarMost);
     } else {
       out = text_.PutText(out, name);
     }
@@ -208,25 +208,25 @@ class TDocValue::WriteWalk {
     out += indent_ ? 3 : 2;
     if (!value) {
       out = internal::PutAscii(out, "null");
-    } else if (scalar_most > 0) {
+    } else if (scalarMost > 0) {
       out = PutScalar(*value, out);
     }
     sink_.Commit(start, out);
-    if (value && scalar_most == 0 && sink_.Failure() == 0) Open(*value, frame.level);  // the frame may move
+    if (value && scalarMost == 0 && sink_.Failure() == 0) Open(*value, frame.level);  // the frame may move
   }
 
   // The separator (and with a line per element, the line break) and the
   // element: a scalar in one run, anything else on its own.
   void Element(WriteFrame& frame, TDocValue* element) {
     if (internal::IsSkipped(element)) return;
-    const int32_t scalar_most = element ? ScalarMost(*element) : 4;
-    const bool line_break = indent_ && text_.LinePerElement();
-    Unit* start = sink_.Reserve(1 + (line_break ? text_.LineBreakMost(frame.level) : 0) + scalar_most);
+    const int32_t scalarMost = element ? ScalarMost(*element) : 4;
+    const bool lineBreak = indent_ && text_.LinePerElement();
+    Unit* start = sink_.Reserve(1 + (lineBreak ? text_.LineBreakMost(frame.level) : 0) + scalarMost);
     Unit* out = start;
     if (!frame.first) *out++ = ',';
     frame.first = false;
-    if (line_break) out = text_.PutLineBreak(out, frame.level);
-    if (scalar_most == 0) {
+    if (lineBreak) out = text_.PutLineBreak(out, frame.level);
+    if (scalarMost == 0) {
       if (out != start) sink_.Commit(start, out);
       if (sink_.Failure() == 0) Open(*element, frame.level);  // the frame may move from here on
       return;
@@ -235,8 +235,8 @@ class TDocValue::WriteWalk {
     sink_.Commit(start, out);
   }
 
-  int32_t Run(TDocValue& top, int32_t at_level) {
-    int32_t result = Open(top, at_level);
+  int32_t Run(TDocValue& top, int32_t atLevel) {
+    int32_t result = Open(top, atLevel);
     while (!frames_.empty() && sink_.Failure() == 0) {
       WriteFrame& frame = frames_.back();
       if (frame.value->kind_ == stArray) {

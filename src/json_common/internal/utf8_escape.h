@@ -35,10 +35,10 @@ inline char* PutUnitEscape(char* out, char16_t unit) noexcept {
 // at a time. REQUIRES: room for six bytes per unit at `out` (bytes past the
 // end of the text may be written over).
 template <bool kUpperHex>
-inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool escape_slash, bool ascii_only) noexcept {
+inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool escapeSlash, bool asciiOnly) noexcept {
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i slash = _mm_set1_epi16(escape_slash ? '/' : '"');
+  const __m128i slash = _mm_set1_epi16(escapeSlash ? '/' : '"');
 #endif
   while (i < size) {
 #if defined(__SSE2__)
@@ -71,7 +71,7 @@ inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool e
       const char16_t c = data[i++];
       if (c < 0x80) {
         const char code = kJsonEscapes.code[c];
-        if (code == 0 || (c == '/' && !escape_slash)) {
+        if (code == 0 || (c == '/' && !escapeSlash)) {
           *out++ = static_cast<char>(c);
         } else if (code != 'u') {
           out[0] = '\\';
@@ -80,7 +80,7 @@ inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool e
         } else {
           out = PutUnitEscape<kUpperHex>(out, c);
         }
-      } else if (ascii_only) {
+      } else if (asciiOnly) {
         out = PutUnitEscape<kUpperHex>(out, c);
       } else if (c < 0x800) {
         out[0] = static_cast<char>(0xC0 | (c >> 6));
@@ -88,11 +88,11 @@ inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool e
         out += 2;
       } else if (c >= 0xD800 && c < 0xE000) {
         if (c < 0xDC00 && i < size && data[i] >= 0xDC00 && data[i] < 0xE000) {
-          const char32_t code_point = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (data[i++] - 0xDC00);
-          out[0] = static_cast<char>(0xF0 | (code_point >> 18));
-          out[1] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-          out[2] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-          out[3] = static_cast<char>(0x80 | (code_point & 0x3F));
+          const char32_t codePoint = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (data[i++] - 0xDC00);
+          out[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+          out[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+          out[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+          out[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
           out += 4;
         } else {
           out = PutUnitEscape<kUpperHex>(out, c);  // a lone surrogate
@@ -103,7 +103,7 @@ inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool e
         out[2] = static_cast<char>(0x80 | (c & 0x3F));
         out += 3;
       }
-      if (i == size || ascii_only || data[i] < 0x80) break;
+      if (i == size || asciiOnly || data[i] < 0x80) break;
     }
   }
   return out;

@@ -52,11 +52,11 @@ class SchemaCompiler {
   // folders, built-in meta-schemas); false when nothing gives it.
   bool EnsureDocument(const std::string& uri);
   void AddDocument(const std::string& uri, const docjson::IDocValue& document);
-  void Scan(docjson::TDocValue* value, std::string base, std::string resource_uri, std::string pointer,
+  void Scan(docjson::TDocValue* value, std::string base, std::string resourceUri, std::string pointer,
             Resource* resource, Vocabularies vocabularies);
-  void ScanChildren(docjson::TDocValue* value, const std::string& base, const std::string& resource_uri,
+  void ScanChildren(docjson::TDocValue* value, const std::string& base, const std::string& resourceUri,
                     const std::string& pointer, Resource* resource, const Vocabularies& vocabularies);
-  Vocabularies VocabulariesOf(const std::string& meta_schema, const std::string& where);
+  Vocabularies VocabulariesOf(const std::string& metaSchema, const std::string& where);
   Resource* NewResource(const std::string& uri);
   void CompileDynamicAnchors();
 
