@@ -123,8 +123,12 @@ TLightJSONbase* ParseUtf8ThroughReader(std::string_view text, uint64_t maxDepth)
         place(std::move(closed));
         break;
       }
-      case zor_json::Event::kName: open[depth - 1].name.assign(zor_json::internal::Utf8AsUtf16(reader.Text(), units)); break;
-      case zor_json::Event::kString: place(LightBuilder::String(zor_json::internal::Utf8AsUtf16(reader.Text(), units))); break;
+      case zor_json::Event::kName:
+        open[depth - 1].name.assign(zor_json::internal::Utf8AsUtf16(reader.Text(), units));
+        break;
+      case zor_json::Event::kString:
+        place(LightBuilder::String(zor_json::internal::Utf8AsUtf16(reader.Text(), units)));
+        break;
       case zor_json::Event::kNumber: {
         LightBuilder::Value number;
         if (!LightBuilder::Number(reader.Text(), number)) return nullptr;
