@@ -1,11 +1,15 @@
-// A short tour of the library: the document model, the light model, and the
-// typical request end to end: master/detail datasets to the dataset-list
-// document and back.
+// A short tour of the library: the document model, the light model, standard
+// JSON through the UTF-8 door (exact numbers, JSON Pointer and Patch, JSON
+// Schema), and the typical request end to end: master/detail datasets to the
+// dataset-list document and back.
 #include <cstdio>
 #include <iostream>
 #include <memory>
 
 #include "docjson.h"
+#include "docjson/patch.h"
+#include "docjson/pointer.h"
+#include "jsonschema.h"
 #include "platform/db/db.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"
@@ -34,6 +38,27 @@ void LightModel() {
   auto* root = dynamic_cast<TLightJSONobject*>(tree.get());
   root->Add(u"big", 1e20);
   std::cout << "compact: " << TLightJSON::GenerateText(root) << "\n\n";
+}
+
+void StandardJson() {
+  using namespace docjson;
+  std::cout << "== standard JSON (RFC 8259) through the UTF-8 door\n";
+  TDocParseResult parsed =
+      ParseUtf8(R"({"id": 7, "price": 0.30000000000000004, "tags": ["a", "b"]})", TDocUtf8Options{});
+  IDocValue doc = parsed.Value;
+  std::cout << "exact:    " << AsJSonUtf8(doc, TDocUtf8WriteOptions{}) << "\n";
+  std::cout << "/tags/1 = " << platform::ToUtf8(PointerGet(doc, TJsonPointer::Parse("/tags/1"))->AsString()) << "\n";
+  ApplyPatch(
+      doc, DVUtf8(R"([{"op": "replace", "path": "/id", "value": 8}, {"op": "add", "path": "/tags/-", "value": "c"}])"));
+  std::cout << "patched:  " << AsJSonUtf8(doc, TDocUtf8WriteOptions{}) << "\n";
+  const TDocParseResult refused = ParseUtf8("[1, 2,]", TDocUtf8Options{});
+  std::cout << "[1, 2,]:  " << refused.Message << "\n";
+  const auto schema = zorJsonSchema::TJsonSchema::CompileUtf8(
+      R"({"type": "object", "properties": {"id": {"type": "integer", "maximum": 5}}})");
+  for (const auto& violation : schema.Validate(doc).Violations)
+    std::cout << "schema:   " << violation.InstanceLocation << ": " << violation.KeywordLocation << ": "
+              << violation.Message << "\n";
+  std::cout << "\n";
 }
 
 // A rebuilt list, freed with its data sources and datasets at the end of scope.
@@ -102,6 +127,7 @@ int main() {
   std::cout << "zor runtime library tour (system code page " << platform::GetSystemCodePage() << ")\n\n";
   DocumentModel();
   LightModel();
+  StandardJson();
   DataSetList();
   return 0;
 }

@@ -10,7 +10,7 @@ namespace uLightJSON {
 
 namespace {
 
-// The specified writers' layout and escaping, as UTF-8 with exact numbers.
+// The package's own writers' layout and escaping, as UTF-8 with exact numbers.
 internal::TextLayout DoorLayout(bool readable) {
   internal::TextLayout layout;
   layout.form = internal::TextForm::Utf8;

@@ -1,4 +1,4 @@
-// Range-for over members and elements: the order and contents the specified
+// Range-for over members and elements: the order and contents the package's
 // walks give, empty slots and valueless members, and values of other kinds.
 #include <gtest/gtest.h>
 

@@ -84,7 +84,7 @@ TEST(NumberRange, TinyNumberWithoutExponentReadsAsZeroOrSubnormalNotLargest) {
   ExpectEveryDoorReads("0." + std::string(323, '0') + "5", stDouble, 4.9406564584124654e-324);
   ExpectEveryDoorReads("3e-324", stDouble, 4.9406564584124654e-324);
   ExpectEveryDoorReads("-1e-320", stDouble, -1e-320);
-  // Overflow still saturates (the specified writer's text of the largest
+  // Overflow still saturates (the package's own writer's text of the largest
   // doubles reads back finite).
   ExpectEveryDoorReads("1" + std::string(400, '0') + ".0", stDouble, DBL_MAX);
   ExpectEveryDoorReads("-1e400", stDouble, -DBL_MAX);

@@ -1,4 +1,4 @@
-// The UTF-8 door parses as the specified parser does: over the parser's
+// The UTF-8 door parses as the package's own parser does: over the parser's
 // sample texts (ASCII, where UTF-8 and one unit per byte agree), every flag
 // combination gives the same value or the same failure as ParseString.
 #include <gtest/gtest.h>

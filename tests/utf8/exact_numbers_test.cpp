@@ -161,7 +161,7 @@ TEST(Utf8ExactNumbers, TextsOfTheDoorWriters) {
   // The document model's integers, at both ends.
   EXPECT_EQ(docjson::AsJSonUtf8(docjson::DVUtf8("[9223372036854775807,-9223372036854775808]")),
             "[9223372036854775807,-9223372036854775808]");
-  // The specified writers keep their 15 digits.
+  // The package's own writers keep their 15 digits.
   EXPECT_EQ(platform::ToUtf8(docjson::IDocValue(docjson::TDocValue::Make(0.30000000000000004))->AsJSon()), "0.3");
   std::unique_ptr<uLightJSON::TLightJSONnumber> big(uLightJSON::TLightJSONnumber::Generate(9223372036854775807.0L));
   EXPECT_EQ(uLightJSON::TLightJSON::GenerateText(big.get()), "9.22337203685478E18");

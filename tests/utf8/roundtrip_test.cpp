@@ -51,7 +51,7 @@ TEST_F(Utf8RoundTrip, LightModelTextAndFile) {
   std::unique_ptr<uLightJSON::TLightJSONbase> tree(uLightJSON::ParseUtf8Text(fixture));
   ASSERT_TRUE(tree);
   EXPECT_EQ(uLightJSON::GenerateUtf8Text(tree.get()), fixture);
-  // The specified writer keeps writing the code page: what it lacks is lost.
+  // The package's own writer keeps writing the code page: what it lacks is lost.
   EXPECT_EQ(uLightJSON::TLightJSON::GenerateText(tree.get()), platform::ToAnsi(platform::FromUtf8(fixture)));
 
   std::unique_ptr<uLightJSON::TLightJSONbase> loaded(uLightJSON::TLightJSONstreamed::LoadFromFile(kFixturePath));
@@ -75,7 +75,7 @@ TEST_F(Utf8RoundTrip, TheMarkIsSkippedAndNotWritten) {
   EXPECT_FALSE(docjson::ParseUtf8(kMark + kMark + "[]", true, false));
 }
 
-TEST_F(Utf8RoundTrip, TheSpecifiedFileReaderStillTakesOneUnitPerByte) {
+TEST_F(Utf8RoundTrip, ThePackagesOwnFileReaderStillTakesOneUnitPerByte) {
   const std::string file = dir_.File("jose.json");
   zortest::WriteFile(file, "[\"Jos\xC3\xA9\"]");
   EXPECT_EQ(docjson::TDocValue::ParseFile(file)->AsJSon(), u"[\"Jos\\u00c3\\u00a9\"]");

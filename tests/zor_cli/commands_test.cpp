@@ -7,20 +7,14 @@
 
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "zor_cli/command_cases.h"
 #include "zor_cli/run_zor.h"
 
 namespace {
 
 using zortest::RunZor;
 
-struct Case {
-  const char* name;
-  std::vector<std::string> args;
-  std::string input;  // standard input
-  int status;
-  std::string out;
-  std::string err;
-};
+using Case = zortest::CommandCase;
 
 // Files every case can name, in the folder the program runs in.
 void WriteFixtures(const zortest::TempDir& dir) {
@@ -267,22 +261,17 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
 class CommandCase : public testing::TestWithParam<Case> {};
 
 TEST_P(CommandCase, ExitStatusAndOutputs) {
   const Case& c = GetParam();
-  zortest::TempDir dir;
-  WriteFixtures(dir);
-  const zortest::ZorRun run = RunZor(c.args, c.input, dir.path().string());
+  const zortest::ZorRun run = zortest::RunCase(c, WriteFixtures);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.out, c.out);
   EXPECT_EQ(run.err, c.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Zor, CommandCase, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Zor, CommandCase, testing::ValuesIn(Cases()), zortest::CaseName);
 
 TEST(ZorProgram, VersionAndHelp) {
   const zortest::ZorRun version = RunZor({"--version"});

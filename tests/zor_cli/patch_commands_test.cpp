@@ -7,20 +7,14 @@
 
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "zor_cli/command_cases.h"
 #include "zor_cli/run_zor.h"
 
 namespace {
 
 using zortest::RunZor;
 
-struct Case {
-  const char* name;
-  std::vector<std::string> args;
-  std::string input;  // standard input
-  int status;
-  std::string out;
-  std::string err;
-};
+using Case = zortest::CommandCase;
 
 void WriteFixtures(const zortest::TempDir& dir) {
   zortest::WriteFile(dir.File("doc.json"), R"({"b": 1, "a": [1, 2], "n": {"x": true}})");
@@ -120,9 +114,7 @@ class PatchCommandCase : public testing::TestWithParam<Case> {};
 
 TEST_P(PatchCommandCase, ExitStatusAndOutputs) {
   const Case& c = GetParam();
-  zortest::TempDir dir;
-  WriteFixtures(dir);
-  const zortest::ZorRun run = RunZor(c.args, c.input, dir.path().string());
+  const zortest::ZorRun run = zortest::RunCase(c, WriteFixtures);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.out, c.out);
   if (c.status == 2)
@@ -131,8 +123,7 @@ TEST_P(PatchCommandCase, ExitStatusAndOutputs) {
     EXPECT_EQ(run.err, c.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Zor, PatchCommandCase, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Zor, PatchCommandCase, testing::ValuesIn(Cases()), zortest::CaseName);
 
 // An edited twitter.json: zor diff, then zor patch with what it printed,
 // gives the edited document byte for byte (member order and numbers kept).

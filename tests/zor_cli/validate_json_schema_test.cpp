@@ -8,20 +8,14 @@
 
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "zor_cli/command_cases.h"
 #include "zor_cli/run_zor.h"
 
 namespace {
 
 using zortest::RunZor;
 
-struct Case {
-  const char* name;
-  std::vector<std::string> args;
-  std::string input;
-  int status;
-  std::string out;
-  std::string err;  // a part of standard error ("" when it must be empty)
-};
+using Case = zortest::CommandCase;
 
 void WriteFixtures(const zortest::TempDir& dir) {
   zortest::WriteFile(dir.File("person.json"), R"({
@@ -137,15 +131,11 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
 class JsonSchemaCommand : public testing::TestWithParam<Case> {};
 
 TEST_P(JsonSchemaCommand, ExitStatusAndOutputs) {
   const Case& c = GetParam();
-  zortest::TempDir dir;
-  WriteFixtures(dir);
-  const zortest::ZorRun run = RunZor(c.args, c.input, dir.path().string());
+  const zortest::ZorRun run = zortest::RunCase(c, WriteFixtures);
   EXPECT_EQ(run.status, c.status) << run.err;
   EXPECT_EQ(run.out, c.out);
   if (c.err.empty()) {
@@ -155,7 +145,6 @@ TEST_P(JsonSchemaCommand, ExitStatusAndOutputs) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Zor, JsonSchemaCommand, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Zor, JsonSchemaCommand, testing::ValuesIn(Cases()), zortest::CaseName);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // docjson: UTF-8 text in and out, whatever the system code page.
 //
-// The specified entry points keep their rules: ParseFile and ParseStream read
+// The package's own entry points keep their rules: ParseFile and ParseStream read
 // one unit per byte, SaveTo writes 8-bit or UTF-16LE text, and DV takes
 // UTF-16. These functions are the door for UTF-8, the natural text of Linux
 // files, terminals and sockets:

@@ -13,12 +13,12 @@ namespace uLightJSON::internal {
 
 // How string contents from 80 hex up are written.
 enum class TextForm : uint8_t {
-  SystemCodePage,  // converted to the system code page (the specified form)
+  SystemCodePage,  // converted to the system code page (the package's own form)
   Utf8,            // as UTF-8, a lone surrogate as its \u escape
 };
 
 // How a text is laid out, escaped and numbered. The defaults are the
-// specified writers' (GenerateText and GenerateReadableText).
+// package's own writers' (GenerateText and GenerateReadableText).
 struct TextLayout {
   TextForm form = TextForm::SystemCodePage;
   bool readable = false;       // each element of a list or object on its own line
