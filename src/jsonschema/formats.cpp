@@ -380,22 +380,22 @@ bool UriTemplate(std::string_view t) {
     while (start <= expression.size()) {
       size_t end = expression.find(',', start);
       if (end == std::string_view::npos) end = expression.size();
-      std::string_view spec = expression.substr(start, end - start);
-      if (spec.ends_with("*")) {
-        spec.remove_suffix(1);
-      } else if (const size_t colon = spec.find(':'); colon != std::string_view::npos) {
-        const std::string_view length = spec.substr(colon + 1);
+      std::string_view variable = expression.substr(start, end - start);
+      if (variable.ends_with("*")) {
+        variable.remove_suffix(1);
+      } else if (const size_t colon = variable.find(':'); colon != std::string_view::npos) {
+        const std::string_view length = variable.substr(colon + 1);
         if (length.empty() || length.size() > 4 || length[0] == '0') return false;
         for (char d : length) {
           if (!IsDigit(d)) return false;
         }
-        spec = spec.substr(0, colon);
+        variable = variable.substr(0, colon);
       }
-      if (spec.empty() || spec.front() == '.' || spec.back() == '.') return false;
-      for (size_t k = 0; k < spec.size(); ++k) {
-        const char v = spec[k];
+      if (variable.empty() || variable.front() == '.' || variable.back() == '.') return false;
+      for (size_t k = 0; k < variable.size(); ++k) {
+        const char v = variable[k];
         if (v == '%') {
-          if (k + 2 >= spec.size() || !IsHex(spec[k + 1]) || !IsHex(spec[k + 2])) return false;
+          if (k + 2 >= variable.size() || !IsHex(variable[k + 1]) || !IsHex(variable[k + 2])) return false;
           k += 2;
         } else if (!(IsAlpha(v) || IsDigit(v) || v == '_' || v == '.')) {
           return false;

@@ -340,20 +340,20 @@ void AddValidationKeywords(NodeContext& context, std::vector<std::unique_ptr<Key
         context.Fault("multipleOf must be greater than 0", "/multipleOf");
       out.push_back(std::make_unique<MultipleOfKeyword>(divisor));
     }
-    struct CountSpec {
+    struct CountRule {
       const char16_t* keyword;
       JsonType applies;
       bool minimum;
     };
-    static constexpr CountSpec kCounts[] = {
+    static constexpr CountRule kCounts[] = {
         {u"minLength", JsonType::kString, true},     {u"maxLength", JsonType::kString, false},
         {u"minItems", JsonType::kArray, true},       {u"maxItems", JsonType::kArray, false},
         {u"minProperties", JsonType::kObject, true}, {u"maxProperties", JsonType::kObject, false}};
-    for (const CountSpec& spec : kCounts) {
-      if (const auto* entry = context.Find(spec.keyword)) {
-        const std::string name = platform::ToUtf8(spec.keyword);
+    for (const CountRule& rule : kCounts) {
+      if (const auto* entry = context.Find(rule.keyword)) {
+        const std::string name = platform::ToUtf8(rule.keyword);
         const size_t limit = context.ReadCount(entry->GetValue().Get(), "/" + name, name.c_str());
-        out.push_back(std::make_unique<CountKeyword>(name, spec.applies, spec.minimum, limit));
+        out.push_back(std::make_unique<CountKeyword>(name, rule.applies, rule.minimum, limit));
       }
     }
     // minContains and maxContains are read with contains.
