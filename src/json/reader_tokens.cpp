@@ -7,6 +7,7 @@
 #include "json/internal/reader_state.h"
 #include "json/internal/utf8_sequence.h"
 #include "json_common/internal/number_text.h"
+#include "json_common/internal/text_tables.h"
 
 namespace zor_json {
 
@@ -68,33 +69,12 @@ EventReader::Scan EventReader::DecodeEscape(const char*& q, bool final) {
     return Scan::kFail;
   }
   const char e = q[1];
+  if (char unit = 0; zor_json::internal::StandardEscapeChar(e, unit)) {
+    scratch_.push_back(unit);
+    q += 2;
+    return Scan::kDone;
+  }
   switch (e) {
-    case '"':
-    case '\\':
-    case '/':
-      scratch_.push_back(e);
-      q += 2;
-      return Scan::kDone;
-    case 'b':
-      scratch_.push_back('\b');
-      q += 2;
-      return Scan::kDone;
-    case 'f':
-      scratch_.push_back('\f');
-      q += 2;
-      return Scan::kDone;
-    case 'n':
-      scratch_.push_back('\n');
-      q += 2;
-      return Scan::kDone;
-    case 'r':
-      scratch_.push_back('\r');
-      q += 2;
-      return Scan::kDone;
-    case 't':
-      scratch_.push_back('\t');
-      q += 2;
-      return Scan::kDone;
     case 'u':
     case 'x': {
       if (e == 'x' && !lenient) break;

@@ -1,5 +1,7 @@
 #include "serializers/internal/record_tape.h"
 
+#include "json_common/internal/text_tables.h"
+
 namespace zorSerializerCore {
 namespace {
 
@@ -167,16 +169,13 @@ bool TRecordTape::ParseString(std::string_view& out) {
       continue;
     }
     if (p_ == end_) return false;
-    char unit;
-    switch (*p_++) {
-      case '"': unit = '"'; break;
-      case '\\': unit = '\\'; break;
-      case '/': unit = '/'; break;
-      case 'b': unit = '\b'; break;
-      case 'f': unit = '\f'; break;
-      case 'n': unit = '\n'; break;
-      case 'r': unit = '\r'; break;
-      case 't': unit = '\t'; break;
+    char unit = 0;
+    const char letter = *p_++;
+    if (zor_json::internal::StandardEscapeChar(letter, unit)) {
+      decoded_ += unit;
+      continue;
+    }
+    switch (letter) {
       case 'u': {
         if (end_ - p_ < 4) return false;
         int code = 0;

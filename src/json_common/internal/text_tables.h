@@ -21,6 +21,23 @@ struct DigitPairTable {
 };
 inline constexpr DigitPairTable kDigitPairs;
 
+// The character a standard two-character escape stands for (\" \\ \/ \b \f
+// \n \r \t, `letter` being what follows the backslash); false for any other
+// letter, \u included.
+inline constexpr bool StandardEscapeChar(char letter, char& out) noexcept {
+  switch (letter) {
+    case '"':
+    case '\\':
+    case '/': out = letter; return true;
+    case 'b': out = '\b'; return true;
+    case 'f': out = '\f'; return true;
+    case 'n': out = '\n'; return true;
+    case 'r': out = '\r'; return true;
+    case 't': out = '\t'; return true;
+    default: return false;
+  }
+}
+
 inline constexpr char kHexDigitsLower[] = "0123456789abcdef";
 inline constexpr char kHexDigitsUpper[] = "0123456789ABCDEF";
 

@@ -31,6 +31,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "json_common/internal/text_tables.h"
+
 namespace zor_json::internal {
 
 // A number literal (RFC 8259 grammar, checked) and its digits:
@@ -292,16 +294,13 @@ class FastUtf8Reader {
   // The escape at p_ (a backslash), appended at units[n].
   bool Escape(std::u16string& units, size_t& n) {
     if (end_ - p_ < 2) return false;
-    char16_t unit;
+    if (char unit = 0; StandardEscapeChar(p_[1], unit)) {
+      *Room(units, n, 1) = static_cast<char16_t>(unit);
+      ++n;
+      p_ += 2;
+      return true;
+    }
     switch (p_[1]) {
-      case '"': unit = '"'; break;
-      case '\\': unit = '\\'; break;
-      case '/': unit = '/'; break;
-      case 'b': unit = '\b'; break;
-      case 'f': unit = '\f'; break;
-      case 'n': unit = '\n'; break;
-      case 'r': unit = '\r'; break;
-      case 't': unit = '\t'; break;
       case 'u': {
         uint32_t first = 0;
         if (!Hex4(p_ + 2, first)) return false;
@@ -326,10 +325,6 @@ class FastUtf8Reader {
       }
       default: return false;
     }
-    *Room(units, n, 1) = unit;
-    ++n;
-    p_ += 2;
-    return true;
   }
 
   // The number literal at p_ (its first character is not a quote, bracket or letter).
