@@ -101,8 +101,13 @@ Decimal Decimal::FromDouble(double value) {
     mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
     if (afterPoint) ++fractionDigits;
   }
+  // The text is not NUL-terminated: the exponent is read up to `end` only.
   int32_t exponent = 0;
-  if (p != end) exponent = std::atoi(p + 1);
+  if (p != end) {
+    const char* from = p + 1;
+    if (from != end && *from == '+') ++from;
+    std::from_chars(from, end, exponent);
+  }
   return Normalized(negative, mantissa, exponent - fractionDigits);
 }
 
