@@ -11,6 +11,7 @@
 
 #include "docjson/internal/number_token.h"
 #include "docjson/internal/parse_machine.h"
+#include "docjson/internal/table_builder.h"
 #include "docjson/internal/text_scan.h"
 #include "json_common/internal/text_tables.h"
 
@@ -156,6 +157,10 @@ class FastParser {
  public:
   FastParser(TDocTokenizer& tok, const char16_t* from, const char16_t* end) noexcept
       : tok_(tok), p_(from), end_(end), place_{tok.Line, static_cast<uint32_t>(tok.Column), from, 0} {}
+  // Whatever stopped the parse, every table gets the members read into it.
+  ~FastParser() { BuildOpenTables(); }
+  FastParser(const FastParser&) = delete;
+  FastParser& operator=(const FastParser&) = delete;
 
   const char16_t* Run() {
     if (!Enter()) return p_;
@@ -175,6 +180,27 @@ class FastParser {
       array_ = level.Node->AsArray();
     } else {
       table_ = level.Node->AsObject();
+      if (!(gathering_ & (uint32_t{1} << level_))) {
+        gathering_ |= uint32_t{1} << level_;
+        marks_[level_] = tables_.Mark();
+      }
+    }
+  }
+  // The members of level `index`'s object (`table`), read since it was
+  // bound, go into its table: the object is complete, or the fast path
+  // stops. Nothing for an array level.
+  void BuildTable(int32_t index, TDocTableString* table) noexcept {
+    const uint32_t bit = uint32_t{1} << index;
+    if (gathering_ & bit) {
+      tables_.Build(marks_[index], *table);
+      gathering_ &= ~bit;
+    }
+  }
+  // Innermost first: each object's members stand above its parent's.
+  void BuildOpenTables() noexcept {
+    while (gathering_ != 0) {
+      const int index = 31 - __builtin_clz(gathering_);
+      BuildTable(index, tok_.LevelStack[index].Node->AsObject());
     }
   }
   // The member name of an object level that waits for a value.
@@ -270,6 +296,11 @@ class FastParser {
   const char16_t* token_end_ = nullptr;
   // The levels' states were written where the fast path stopped.
   bool written_ = false;
+  // Members of the open objects, gathered until each one closes; bit i
+  // of `gathering_` for level i's object, its members from marks_[i] on.
+  TableBuilder tables_;
+  uint32_t gathering_ = 0;
+  size_t marks_[TDocTokenizer::kLevelCount];
 };
 
 bool FastParser::Enter() {
@@ -285,6 +316,7 @@ bool FastParser::Enter() {
 }
 
 void FastParser::Leave() {
+  BuildOpenTables();
   if (!written_) {
     TDocTokenerSrec& level = tok_.LevelStack[level_];
     level.CurrentState = tsEatws;
@@ -381,6 +413,7 @@ bool FastParser::Close() {
 // waits for it as a value. False (stopped) on level 0, or when the parent
 // is not waiting as the machine would have left it.
 bool FastParser::PopLevel() {
+  BuildTable(level_, table_);
   if (level_ == 0) return StopFinished(0);
   const TDocTokenerSrec& parent = tok_.LevelStack[level_ - 1];
   const TDocTokenerState resume = parent.ResumeState;
@@ -424,7 +457,7 @@ bool FastParser::Complete(IDocValue value) {
     if (inArray) {
       array_->Add(std::move(value));
     } else {
-      table_->PutHashed(name_, hash_, std::move(value));
+      tables_.Add(name_, hash_, std::move(value));
       if (name_in_level_) tok_.LevelStack[level_].MemberName.clear();
       name_in_level_ = false;
     }

@@ -2,10 +2,12 @@
 // building document values: numbers take the kinds the parser gives their
 // literals, converted as it converts them.
 #include <string_view>
+#include <vector>
 
 #include "docjson.h"
 #include "docjson/internal/number_token.h"
 #include "docjson/internal/parse_machine.h"
+#include "docjson/internal/table_builder.h"
 #include "docjson/internal/utf8_tree.h"
 #include "json_common/internal/utf8_fast_reader.h"
 #include "platform/internal/ascii.h"
@@ -20,17 +22,42 @@ constexpr size_t kLongestNumber = 64;
 
 struct DocBuilder {
   using Value = IDocValue;
+  // Where a container's elements go, and how many objects were open when
+  // it was bound (an object counting itself). The reader adds to a
+  // container only once every container opened inside it has closed, so
+  // an Add or Put with fewer objects open than are gathering first builds
+  // the tables of those that closed.
   struct Target {
     TDocArray* array = nullptr;
     TDocTableString* table = nullptr;
+    size_t objects = 0;
   };
+  struct OpenObject {
+    TDocTableString* table;
+    size_t mark;
+  };
+
   static Value Container(bool array) { return IDocValue(TDocValue::Make(array ? stArray : stObject)); }
-  static Target Bind(Value& container, bool array) {
-    return array ? Target{container->AsArray(), nullptr} : Target{nullptr, container->AsObject()};
+  Target Bind(Value& container, bool array) {
+    if (array) return Target{container->AsArray(), nullptr, objects.size()};
+    TDocTableString* table = container->AsObject();
+    objects.push_back({table, tables.Mark()});
+    return Target{nullptr, table, objects.size()};
   }
-  static void Add(Target target, Value&& element) { target.array->Add(std::move(element)); }
-  static void Put(Target target, std::u16string_view name, Value&& value) {
-    target.table->PutO(name, std::move(value));
+  void Add(const Target& target, Value&& element) {
+    BuildClosed(target.objects);
+    target.array->Add(std::move(element));
+  }
+  void Put(const Target& target, std::u16string_view name, Value&& value) {
+    BuildClosed(target.objects);
+    tables.Add(name, std::move(value));
+  }
+  // The tables of the objects past the first `open`, which have closed.
+  void BuildClosed(size_t open) noexcept {
+    while (objects.size() > open) {
+      tables.Build(objects.back().mark, *objects.back().table);
+      objects.pop_back();
+    }
   }
   static Value String(std::u16string_view units) { return IDocValue(TDocValue::Make(units)); }
   static Value Boolean(bool value) { return IDocValue(TDocValue::Make(value)); }
@@ -64,6 +91,10 @@ struct DocBuilder {
     out = NumberTokenValue(text, n.fractionDigits < 0 ? 0 : 1, n.fractionDigits);
     return true;
   }
+
+  // The members of the open objects, innermost last.
+  TableBuilder tables;
+  std::vector<OpenObject> objects;
 };
 
 }  // namespace
@@ -71,7 +102,9 @@ struct DocBuilder {
 bool ParseUtf8Fast(std::string_view text, const TDocUtf8Options& options, IDocValue& out) {
   DocBuilder builder;
   zor_json::internal::FastUtf8Reader<DocBuilder> reader(builder, text, options.MaxDepth, options.Partial);
-  return reader.Run(out);
+  if (!reader.Run(out)) return false;
+  builder.BuildClosed(0);  // the outermost value's tables
+  return true;
 }
 
 }  // namespace docjson::internal

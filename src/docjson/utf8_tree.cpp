@@ -12,6 +12,7 @@
 
 #include "docjson.h"
 #include "docjson/internal/number_token.h"
+#include "docjson/internal/table_builder.h"
 #include "json/event_reader.h"
 #include "json_common/internal/utf16_text.h"
 
@@ -26,6 +27,7 @@ struct OpenContainer {
   TDocTableString* table = nullptr;
   std::u16string nameUnits;  // its first nameLength units are the name
   size_t nameLength = 0;
+  size_t mark = 0;  // an object's first member in the table builder
 };
 
 // The longest literal that can be a currency: 19 digits, a sign and a '.'.
@@ -89,6 +91,7 @@ TDocParseResult ParseUtf8ThroughReader(std::string_view text, const TDocUtf8Opti
 
   TDocParseResult result;
   std::vector<OpenContainer> open;  // kept, not shrunk: names keep their buffers
+  TableBuilder tables;              // the open objects' members, each table built when it closes
   size_t depth = 0;
   std::u16string units;  // string contents as UTF-16, reused
   IDocValue root;
@@ -102,7 +105,7 @@ TDocParseResult ParseUtf8ThroughReader(std::string_view text, const TDocUtf8Opti
     if (into.array) {
       into.array->Add(std::move(value));
     } else {
-      into.table->PutO(std::u16string_view(into.nameUnits.data(), into.nameLength), std::move(value));
+      tables.Add(std::u16string_view(into.nameUnits.data(), into.nameLength), std::move(value));
     }
   };
 
@@ -117,11 +120,14 @@ TDocParseResult ParseUtf8ThroughReader(std::string_view text, const TDocUtf8Opti
         container.node = IDocValue(TDocValue::Make(array ? stArray : stObject));
         container.array = array ? container.node->AsArray() : nullptr;
         container.table = array ? nullptr : container.node->AsObject();
+        container.mark = tables.Mark();
         continue;
       }
       case zor_json::Event::kEndObject:
       case zor_json::Event::kEndArray: {
-        IDocValue closed = std::move(open[--depth].node);
+        OpenContainer& container = open[--depth];
+        if (container.table) tables.Build(container.mark, *container.table);
+        IDocValue closed = std::move(container.node);
         place(std::move(closed));
         break;
       }

@@ -1,5 +1,6 @@
 // The member table: hash order, replace and delete, the AVL balance under
-// random work, cursors, search relations and the find functions.
+// random work, cursors, search relations and the find functions; tables
+// built in one go as successive puts would leave them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "doc_test_util.h"
+#include "docjson/internal/table_builder.h"
 
 using namespace docjson;
+using docjson_test::Compact;
 using docjson_test::NewObject;
 using docjson_test::RefCount;
 using docjson_test::Utf8;
@@ -341,6 +344,103 @@ TEST(DocTable, ClearAllClearsMemberValuesFirst) {
   o->AsObject()->Clear(true);
   EXPECT_EQ(child->AsObject()->Count(), 0);
   EXPECT_EQ(RefCount(child), 1);
+}
+
+// ---- Tables built in one go ----
+
+// Three names of one hash: h(a, b) = (a + K) * 129 + b + K, so a unit more
+// in front and 129 less behind gives the same hash.
+const std::u16string kSameHash[] = {u"a\u0200", u"b\u017f", u"c\u00fe"};
+
+// Builds `names` (in that order, each with a new value) once with one PutO
+// per member and once through the builder, and checks that both tables
+// hold the same members in the same order with the value put last, and
+// that the built one is a valid AVL tree.
+void ExpectBuiltAsPut(const std::vector<std::u16string>& names) {
+  std::vector<IDocValue> values;
+  for (size_t i = 0; i < names.size(); ++i) values.push_back(TDocValue::Make(static_cast<int64_t>(i)));
+  IDocValue put = NewObject();
+  for (size_t i = 0; i < names.size(); ++i) put->AsObject()->PutO(names[i], values[i]);
+  IDocValue built = NewObject();
+  {
+    internal::TableBuilder builder;
+    const size_t mark = builder.Mark();
+    for (size_t i = 0; i < names.size(); ++i) builder.Add(names[i], IDocValue(values[i]));
+    builder.Build(mark, *built->AsObject());
+  }
+  const TDocTableString& a = *put->AsObject();
+  const TDocTableString& b = *built->AsObject();
+  EXPECT_EQ(Names(b), Names(a));
+  EXPECT_EQ(NamesBackwards(b), NamesBackwards(a));
+  EXPECT_EQ(b.Count(), a.Count());
+  CheckTree(b);
+  for (const std::u16string& name : names) EXPECT_EQ(b.GetO(name).Get(), a.GetO(name).Get()) << Utf8(name);
+  // Values replaced by a later one of the same name are held by neither table.
+  for (size_t i = 0; i < names.size(); ++i) {
+    const bool kept = a.GetO(names[i]).Get() == values[i].Get();
+    EXPECT_EQ(RefCount(values[i]), kept ? 3 : 1) << i;
+  }
+}
+
+TEST(DocTableBuilder, BuildsWhatSuccessivePutsLeave) {
+  const std::vector<std::vector<std::u16string>> cases = {
+      {},
+      {u"a"},
+      {u"a", u"b"},
+      {u"b", u"a"},
+      {u"a", u"a"},
+      {u"a", u"b", u"a", u"c", u"b", u"a"},
+      {u"", u"x", u""},
+      {kSameHash[2], kSameHash[0], kSameHash[1], kSameHash[0]},
+      {u"ab", u"a", u"abc", u"a"},
+      {u"Name", u"Type", u"Items", u"Size", u"MasterFields", u"Value", u"IndexFieldNames"},
+  };
+  for (const auto& names : cases) ExpectBuiltAsPut(names);
+}
+
+TEST(DocTableBuilder, LargeObjectsWithRepeatsStayBalanced) {
+  std::mt19937 random(24);
+  for (size_t size : {3u, 15u, 16u, 17u, 100u, 1000u, 20000u}) {
+    std::vector<std::u16string> names;
+    for (size_t i = 0; i < size; ++i) {
+      const int pick = static_cast<int>(random() % (size + size / 4 + 1));  // some names come twice or more
+      names.push_back(pick % 7 == 0 ? kSameHash[pick % 3] + std::u16string(1, u'0' + pick % 10)
+                                    : u"m" + std::u16string(1, static_cast<char16_t>(0x100 + pick)));
+    }
+    ExpectBuiltAsPut(names);
+  }
+}
+
+TEST(DocTableBuilder, NestedObjectsAndTablesThatHaveMembers) {
+  internal::TableBuilder builder;
+  IDocValue outer = NewObject();
+  IDocValue inner = NewObject();
+  inner->AsObject()->PutI(u"kept", 1);  // an object the builder did not start
+  const size_t outerMark = builder.Mark();
+  builder.Add(u"x", TDocValue::Make(int64_t{1}));
+  const size_t innerMark = builder.Mark();
+  builder.Add(u"kept", TDocValue::Make(int64_t{2}));
+  builder.Add(u"y", TDocValue::Make(int64_t{3}));
+  builder.Build(innerMark, *inner->AsObject());
+  EXPECT_EQ(builder.Mark(), innerMark);
+  builder.Add(u"inner", IDocValue(inner));
+  builder.Add(u"x", TDocValue::Make(int64_t{4}));
+  builder.Build(outerMark, *outer->AsObject());
+  EXPECT_EQ(Compact(outer), R"({"x":4,"inner":{"y":3,"kept":2}})");
+  EXPECT_EQ(outer->AsObject()->Count(), 2);
+  EXPECT_EQ(inner->AsObject()->Count(), 2);
+  CheckTree(*outer->AsObject());
+  CheckTree(*inner->AsObject());
+}
+
+TEST(DocTableBuilder, ReleasesMembersOfObjectsNeverBuilt) {
+  IDocValue value = TDocValue::Make(int64_t{7});
+  {
+    internal::TableBuilder builder;
+    builder.Add(u"a", IDocValue(value));
+    EXPECT_EQ(RefCount(value), 2);
+  }
+  EXPECT_EQ(RefCount(value), 1);
 }
 
 }  // namespace

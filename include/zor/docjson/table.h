@@ -18,6 +18,10 @@
 
 namespace docjson {
 
+namespace internal {
+class TableBuilder;  // the parsers' bulk builder of member tables
+}  // namespace internal
+
 // ---------------------------------------------------------------------------
 // The name table: an AVL tree of entries ordered by name hash, then name.
 //
@@ -63,6 +67,7 @@ class ZOR_EXPORT TDocAvlEntry final {
   friend class TDocAvlTree;
   friend class TDocAvlIterator;
   friend class TDocValue;  // takes a dying or cleared object's members apart without recursion
+  friend class internal::TableBuilder;
   TDocAvlEntry(uint32_t length, uint32_t hash, IDocValue value) noexcept
       : value_(std::move(value)), hash_(hash), name_length_(length) {}
   const char16_t* NameUnits() const noexcept { return reinterpret_cast<const char16_t*>(this + 1); }
@@ -114,6 +119,7 @@ class ZOR_EXPORT TDocAvlTree {
  private:
   friend class TDocAvlIterator;
   friend class TDocValue;  // takes a dying or cleared object's members apart without recursion
+  friend class internal::TableBuilder;
   static TDocAvlEntry* balance(TDocAvlEntry* entry) noexcept;
 
   TDocAvlEntry* root_ = nullptr;

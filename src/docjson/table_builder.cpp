@@ -1,0 +1,115 @@
+// Member tables built in one go (see internal/table_builder.h).
+#include "docjson/internal/table_builder.h"
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+#include <utility>
+
+namespace docjson::internal {
+
+namespace {
+
+// A stack grown past this many members is let go rather than kept.
+constexpr size_t kKeptMembers = size_t{1} << 16;
+// Objects up to this many members are sorted by insertion.
+constexpr size_t kInsertionSortMost = 16;
+
+}  // namespace
+
+std::vector<TableBuilder::Member>& TableBuilder::Kept() noexcept {
+  thread_local std::vector<Member> kept;
+  return kept;
+}
+
+TableBuilder::TableBuilder() noexcept { members_.swap(Kept()); }
+
+TableBuilder::~TableBuilder() {
+  for (const Member& member : members_) delete member.entry;
+  members_.clear();
+  std::vector<Member>& kept = Kept();
+  if (members_.capacity() <= kKeptMembers && members_.capacity() > kept.capacity()) members_.swap(kept);
+}
+
+void TableBuilder::Grow() { members_.reserve(members_.empty() ? 64 : 2 * members_.size()); }
+
+// Member order: the higher hash first, then the names' code units, then
+// (the same name) reading order.
+inline bool TableBuilder::Before(const Member& a, const Member& b) noexcept {
+  if (a.hash != b.hash) return a.hash > b.hash;
+  const int32_t cmp = TDocAvlTree::CompareKeyNode(a.entry->GetName(), a.hash, *b.entry);
+  return cmp != 0 ? cmp < 0 : a.order < b.order;
+}
+
+// The members (sorted, no name twice) as a subtree of the least height:
+// the middle one at the root, each half below it, one entry more on the
+// greater side when the halves differ. A subtree of n entries built so is
+// bit_width(n) high, which gives every balance factor.
+TDocAvlEntry* TableBuilder::Link(const Member* members, size_t count) noexcept {
+  if (count <= 1) return count == 0 ? nullptr : members[0].entry;  // a new entry is a leaf already
+  const size_t less = (count - 1) / 2;
+  const size_t greater = count - 1 - less;
+  TDocAvlEntry* root = members[less].entry;
+  root->less_ = Link(members, less);
+  root->greater_ = Link(members + less + 1, greater);
+  root->balance_ = static_cast<int32_t>(std::bit_width(greater)) - static_cast<int32_t>(std::bit_width(less));
+  return root;
+}
+
+void TableBuilder::Build(size_t mark, TDocTableString& table) noexcept {
+  Member* const first = members_.data() + mark;
+  Member* const last = members_.data() + members_.size();
+  if (first == last) return;
+  if (!table.IsEmpty()) {
+    for (Member* m = first; m != last; ++m) table.Insert(std::unique_ptr<TDocAvlEntry>(m->entry));
+    members_.resize(mark);
+    return;
+  }
+  const size_t n = static_cast<size_t>(last - first);
+  if (n == 1) {
+    table.root_ = first->entry;
+    table.count_ = 1;
+    members_.resize(mark);
+    return;
+  }
+  if (n == 2 && first[0].hash != first[1].hash) {
+    // The most common object of all: the one that comes first at the root.
+    const bool inOrder = first[0].hash > first[1].hash;
+    TDocAvlEntry* root = first[inOrder ? 0 : 1].entry;
+    root->greater_ = first[inOrder ? 1 : 0].entry;
+    root->balance_ = 1;
+    table.root_ = root;
+    table.count_ = 2;
+    members_.resize(mark);
+    return;
+  }
+  if (n <= kInsertionSortMost) {
+    // Small objects, the most common ones: sorted in place.
+    for (Member* m = first + 1; m != last; ++m) {
+      const Member moving = *m;
+      Member* to = m;
+      for (; to != first && Before(moving, to[-1]); --to) *to = to[-1];
+      *to = moving;
+    }
+  } else {
+    std::sort(first, last, [](const Member& a, const Member& b) { return Before(a, b); });
+  }
+  // A repeated name: its first entry stays and takes the value put last;
+  // each later entry leaves with the value it displaced, as Insert does.
+  // Names stand next to each other only when their hashes are equal.
+  Member* kept = first;
+  for (Member* m = first + 1; m != last; ++m) {
+    if (m->hash == kept->hash && TDocAvlTree::CompareKeyNode(m->entry->GetName(), m->hash, *kept->entry) == 0) {
+      std::swap(kept->entry->value_, m->entry->value_);
+      table.doDeleteEntry(m->entry, false);
+    } else if (++kept != m) {
+      *kept = *m;
+    }
+  }
+  const size_t count = static_cast<size_t>(kept + 1 - first);
+  table.root_ = Link(first, count);
+  table.count_ = static_cast<int32_t>(count);
+  members_.resize(mark);
+}
+
+}  // namespace docjson::internal
