@@ -7,9 +7,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "docjson.h"
+#include "docjson/internal/parse_machine.h"
 #include "docjson/internal/utf8_tree.h"
+#include "platform/strings.h"
 #include "support/broken_texts.h"
 #include "support/doc_trees.h"
 #include "support/files.h"
@@ -47,6 +50,33 @@ TEST(Utf8FastPath, AnswersForTheSampleDocuments) {
   for (const char* file : {"canada.json", "citm_catalog.json", "twitter.json"}) {
     SCOPED_TRACE(file);
     EXPECT_TRUE(ExpectFastPathAgrees(zortest::ReadFile(kData + "/" + file)));
+  }
+}
+
+// The UTF-16 parser's machine alone, which puts every member as it comes.
+IDocValue MachineTree(const std::string& utf8) {
+  const std::u16string text = platform::FromUtf8(utf8);
+  TDocTokenizer tok;
+  const IDocValue none;
+  internal::ParseMachine machine(tok, false, none, {}, none, stNull, false);
+  return machine.Run(text.c_str(), -1);
+}
+
+// Both UTF-8 builders gather an object's members and build its table when
+// it closes: the tables are those one put per member gives.
+TEST(Utf8FastPath, BothBuildersBuildTablesAsPutsWould) {
+  std::vector<std::string> texts = {R"({"a":1,"b":{"a":2,"a":3},"a":[{},{"x":{"y":{}}}],"c":4,"b":5})",
+                                    R"([{"dup":1,"dup":2,"dup":3},{"k":[{"k":1}],"k":2}])"};
+  for (const char* file : {"citm_catalog.json", "twitter.json"}) texts.push_back(zortest::ReadFile(kData + "/" + file));
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 60));
+    const IDocValue expected = MachineTree(text);
+    IDocValue fast;
+    ASSERT_TRUE(internal::ParseUtf8Fast(text, {}, fast));
+    zortest::ExpectSameTree(fast, expected, "$");
+    const TDocParseResult read = internal::ParseUtf8ThroughReader(text, {});
+    ASSERT_TRUE(read);
+    zortest::ExpectSameTree(read.Value, expected, "$");
   }
 }
 
