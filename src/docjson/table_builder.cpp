@@ -52,7 +52,9 @@ TDocAvlEntry* TableBuilder::Link(const Member* members, size_t count) noexcept {
   TDocAvlEntry* root = members[less].entry;
   root->less_ = Link(members, less);
   root->greater_ = Link(members + less + 1, greater);
-  root->balance_ = static_cast<int32_t>(std::bit_width(greater)) - static_cast<int32_t>(std::bit_width(less));
+  // A new entry's factor is 0 already: written only when it is not (which
+  // spares reading back an entry that may have left the cache).
+  if (std::bit_width(greater) != std::bit_width(less)) root->balance_ = 1;
   return root;
 }
 
