@@ -11,7 +11,7 @@ namespace docjson::internal {
 namespace {
 
 // A stack grown past this many members is let go rather than kept.
-constexpr size_t kKeptMembers = size_t{1} << 16;
+constexpr size_t kKeptMembers = 4096;
 // Objects up to this many members are sorted by insertion.
 constexpr size_t kInsertionSortMost = 16;
 

@@ -313,6 +313,25 @@ TEST(FastPath, DepthLimitAndLevelsLeftBehind) {
   }
 }
 
+// Objects of many members, names repeated (the later value replaces the
+// earlier one in place), objects nested in them: the tables the fast path
+// builds when an object closes, or when a piece ends inside it, are those
+// of one put per member.
+TEST(FastPath, LargeObjectsWithRepeatedNames) {
+  std::mt19937 rng(7);
+  for (size_t members : {17u, 40u}) {
+    std::u16string text = u"{";
+    for (size_t i = 0; i < members; ++i) {
+      if (i > 0) text += u", ";
+      text += u"\"m" + std::u16string(1, static_cast<char16_t>(u'a' + rng() % 23)) + u"\": ";
+      text += i % 5 == 4 ? u"{\"x\": 1, \"y\": [2, {}], \"x\": 3}"
+                         : std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
+    }
+    text += u"}";
+    ExpectSameEverywhere(text, rng);
+  }
+}
+
 // The sample documents (numbers, nested objects, text): fed whole and in
 // pieces, with the state compared after every piece.
 TEST(FastPath, BenchDocumentsFeedAsTheMachineFeedsThem) {

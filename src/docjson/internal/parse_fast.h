@@ -9,7 +9,9 @@
 // element, member name, ':' or separator, ParseFast takes over: scalars are
 // made straight from the units and put straight into their container (no
 // level is opened for them, no token text collected, a member name is
-// hashed while it is read), and only containers take levels.
+// hashed while it is read), and only containers take levels. An object's
+// members are gathered while it is open and its table is built in one go
+// when it closes (internal/table_builder.h), or when the fast path stops.
 //
 // It hands back to the machine wherever the machine's own states must
 // decide: a token the piece cuts off, a comment, unquoted text, an escape
