@@ -33,12 +33,33 @@ TableBuilder::~TableBuilder() {
 
 void TableBuilder::Grow() { members_.reserve(members_.empty() ? 64 : 2 * members_.size()); }
 
-// Member order: the higher hash first, then the names' code units, then
-// (the same name) reading order.
-inline bool TableBuilder::Before(const Member& a, const Member& b) noexcept {
-  if (a.hash != b.hash) return a.hash > b.hash;
-  const int32_t cmp = TDocAvlTree::CompareKeyNode(a.entry->GetName(), a.hash, *b.entry);
-  return cmp != 0 ? cmp < 0 : a.order < b.order;
+// Member order among equal hashes: the names' code units, then (the same
+// name) reading order.
+bool TableBuilder::Before(const Member& a, const Member& b) noexcept {
+  const int32_t cmp = TDocAvlTree::CompareKeyNode(a.entry->GetName(), a.Hash(), *b.entry);
+  return cmp != 0 ? cmp < 0 : a.key < b.key;
+}
+
+// Into member order: by key, then each run of equal hashes (rare) by name.
+void TableBuilder::Sort(Member* first, Member* last) noexcept {
+  const auto byKey = [](const Member& a, const Member& b) { return a.key < b.key; };
+  if (last - first <= static_cast<ptrdiff_t>(kInsertionSortMost)) {
+    // Small objects, the most common ones: sorted in place.
+    for (Member* m = first + 1; m != last; ++m) {
+      const Member moving = *m;
+      Member* to = m;
+      for (; to != first && byKey(moving, to[-1]); --to) *to = to[-1];
+      *to = moving;
+    }
+  } else {
+    std::sort(first, last, byKey);
+  }
+  for (Member* run = first; run != last;) {
+    Member* end = run + 1;
+    while (end != last && end->Hash() == run->Hash()) ++end;
+    if (end - run > 1) std::sort(run, end, Before);
+    run = end;
+  }
 }
 
 // The members (sorted, no name twice) as a subtree of the least height:
@@ -74,9 +95,9 @@ void TableBuilder::Build(size_t mark, TDocTableString& table) noexcept {
     members_.resize(mark);
     return;
   }
-  if (n == 2 && first[0].hash != first[1].hash) {
+  if (n == 2 && first[0].Hash() != first[1].Hash()) {
     // The most common object of all: the one that comes first at the root.
-    const bool inOrder = first[0].hash > first[1].hash;
+    const bool inOrder = first[0].key < first[1].key;
     TDocAvlEntry* root = first[inOrder ? 0 : 1].entry;
     root->greater_ = first[inOrder ? 1 : 0].entry;
     root->balance_ = 1;
@@ -85,23 +106,13 @@ void TableBuilder::Build(size_t mark, TDocTableString& table) noexcept {
     members_.resize(mark);
     return;
   }
-  if (n <= kInsertionSortMost) {
-    // Small objects, the most common ones: sorted in place.
-    for (Member* m = first + 1; m != last; ++m) {
-      const Member moving = *m;
-      Member* to = m;
-      for (; to != first && Before(moving, to[-1]); --to) *to = to[-1];
-      *to = moving;
-    }
-  } else {
-    std::sort(first, last, [](const Member& a, const Member& b) { return Before(a, b); });
-  }
+  Sort(first, last);
   // A repeated name: its first entry stays and takes the value put last;
   // each later entry leaves with the value it displaced, as Insert does.
   // Names stand next to each other only when their hashes are equal.
   Member* kept = first;
   for (Member* m = first + 1; m != last; ++m) {
-    if (m->hash == kept->hash && TDocAvlTree::CompareKeyNode(m->entry->GetName(), m->hash, *kept->entry) == 0) {
+    if (m->Hash() == kept->Hash() && TDocAvlTree::CompareKeyNode(m->entry->GetName(), m->Hash(), *kept->entry) == 0) {
       std::swap(kept->entry->value_, m->entry->value_);
       table.doDeleteEntry(m->entry, false);
     } else if (++kept != m) {

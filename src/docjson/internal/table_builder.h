@@ -41,7 +41,7 @@ class TableBuilder {
     if (members_.size() == members_.capacity()) Grow();
     // 32 bits of position are plenty: the stack's entries are all allocated.
     const auto order = static_cast<uint32_t>(members_.size());
-    members_.push_back({hash, order, TDocAvlEntry::Create(name, hash, std::move(value)).release()});
+    members_.push_back({KeyOf(hash, order), TDocAvlEntry::Create(name, hash, std::move(value)).release()});
   }
   void Add(std::u16string_view name, IDocValue&& value) { Add(name, TDocAvlEntry::Hash(name), std::move(value)); }
   // Puts the members gathered since `mark` into `table` and drops them from
@@ -50,13 +50,17 @@ class TableBuilder {
   void Build(size_t mark, TDocTableString& table) noexcept;
 
  private:
+  // The sort key: the hash inverted above (a higher hash first), the
+  // position on the stack below (equal hashes in reading order).
   struct Member {
-    uint32_t hash;
-    uint32_t order;  // position on the stack: a repeated name's entries keep their reading order
+    uint64_t key;
     TDocAvlEntry* entry;
+    uint32_t Hash() const noexcept { return ~static_cast<uint32_t>(key >> 32); }
   };
+  static uint64_t KeyOf(uint32_t hash, uint32_t order) noexcept { return uint64_t{~hash} << 32 | order; }
   void Grow();
   static bool Before(const Member& a, const Member& b) noexcept;
+  static void Sort(Member* first, Member* last) noexcept;
   static TDocAvlEntry* Link(const Member* members, size_t count) noexcept;
   // The thread's gathering stack, kept between builders so that a parse
   // does not start by growing a new one.
