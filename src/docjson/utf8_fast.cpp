@@ -22,42 +22,39 @@ constexpr size_t kLongestNumber = 64;
 
 struct DocBuilder {
   using Value = IDocValue;
-  // Where a container's elements go, and how many objects were open when
-  // it was bound (an object counting itself). The reader adds to a
-  // container only once every container opened inside it has closed, so
-  // an Add or Put with fewer objects open than are gathering first builds
-  // the tables of those that closed.
   struct Target {
     TDocArray* array = nullptr;
     TDocTableString* table = nullptr;
-    size_t objects = 0;
   };
   struct OpenObject {
-    TDocTableString* table;
+    const TDocValue* node;
     size_t mark;
   };
 
   static Value Container(bool array) { return IDocValue(TDocValue::Make(array ? stArray : stObject)); }
   Target Bind(Value& container, bool array) {
-    if (array) return Target{container->AsArray(), nullptr, objects.size()};
-    TDocTableString* table = container->AsObject();
-    objects.push_back({table, tables.Mark()});
-    return Target{nullptr, table, objects.size()};
+    if (array) return Target{container->AsArray(), nullptr};
+    objects.push_back({container.Get(), tables.Mark()});
+    innermost = container.Get();
+    return Target{nullptr, container->AsObject()};
   }
-  void Add(const Target& target, Value&& element) {
-    BuildClosed(target.objects);
+  void Add(Target target, Value&& element) {
+    if (element.Get() == innermost) [[unlikely]]
+      BuildInnermost();
     target.array->Add(std::move(element));
   }
-  void Put(const Target& target, std::u16string_view name, Value&& value) {
-    BuildClosed(target.objects);
+  void Put(Target, std::u16string_view name, Value&& value) {
+    if (value.Get() == innermost) [[unlikely]]
+      BuildInnermost();
     tables.Add(name, std::move(value));
   }
-  // The tables of the objects past the first `open`, which have closed.
-  void BuildClosed(size_t open) noexcept {
-    while (objects.size() > open) {
-      tables.Build(objects.back().mark, *objects.back().table);
-      objects.pop_back();
-    }
+  // The reader hands a container on the moment it closes, and every object
+  // inside it was handed on before: the innermost object still gathering is
+  // the only one that can be handed on, and then it is complete.
+  [[gnu::noinline]] void BuildInnermost() noexcept {
+    tables.Build(objects.back().mark, *const_cast<TDocValue*>(objects.back().node)->AsObject());
+    objects.pop_back();
+    innermost = objects.empty() ? nullptr : objects.back().node;
   }
   static Value String(std::u16string_view units) { return IDocValue(TDocValue::Make(units)); }
   static Value Boolean(bool value) { return IDocValue(TDocValue::Make(value)); }
@@ -95,6 +92,7 @@ struct DocBuilder {
   // The members of the open objects, innermost last.
   TableBuilder tables;
   std::vector<OpenObject> objects;
+  const TDocValue* innermost = nullptr;
 };
 
 }  // namespace
@@ -103,7 +101,7 @@ bool ParseUtf8Fast(std::string_view text, const TDocUtf8Options& options, IDocVa
   DocBuilder builder;
   zor_json::internal::FastUtf8Reader<DocBuilder> reader(builder, text, options.MaxDepth, options.Partial);
   if (!reader.Run(out)) return false;
-  builder.BuildClosed(0);  // the outermost value's tables
+  if (out.Get() == builder.innermost) builder.BuildInnermost();  // the outermost value
   return true;
 }
 
