@@ -28,15 +28,17 @@ struct DocBuilder {
   };
   struct OpenObject {
     const TDocValue* node;
+    TDocTableString* table;
     size_t mark;
   };
 
   static Value Container(bool array) { return IDocValue(TDocValue::Make(array ? stArray : stObject)); }
   Target Bind(Value& container, bool array) {
     if (array) return Target{container->AsArray(), nullptr};
-    objects.push_back({container.Get(), tables.Mark()});
+    TDocTableString* table = container->AsObject();
+    objects.push_back({container.Get(), table, tables.Mark()});
     innermost = container.Get();
-    return Target{nullptr, container->AsObject()};
+    return Target{nullptr, table};
   }
   void Add(Target target, Value&& element) {
     if (element.Get() == innermost) [[unlikely]]
@@ -52,7 +54,7 @@ struct DocBuilder {
   // inside it was handed on before: the innermost object still gathering is
   // the only one that can be handed on, and then it is complete.
   [[gnu::noinline]] void BuildInnermost() noexcept {
-    tables.Build(objects.back().mark, *const_cast<TDocValue*>(objects.back().node)->AsObject());
+    tables.Build(objects.back().mark, *objects.back().table);
     objects.pop_back();
     innermost = objects.empty() ? nullptr : objects.back().node;
   }
