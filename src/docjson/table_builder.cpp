@@ -22,16 +22,25 @@ std::vector<TableBuilder::Member>& TableBuilder::Kept() noexcept {
   return kept;
 }
 
-TableBuilder::TableBuilder() noexcept { members_.swap(Kept()); }
+TableBuilder::TableBuilder() noexcept = default;
 
 TableBuilder::~TableBuilder() {
+  if (members_.capacity() == 0) return;  // never gathered a member
   for (const Member& member : members_) delete member.entry;
   members_.clear();
   std::vector<Member>& kept = Kept();
   if (members_.capacity() <= kKeptMembers && members_.capacity() > kept.capacity()) members_.swap(kept);
 }
 
-void TableBuilder::Grow() { members_.reserve(members_.empty() ? 64 : 2 * members_.size()); }
+// The first member takes the thread's kept stack, if there is one (a
+// builder that gathers nothing costs nothing).
+void TableBuilder::Grow() {
+  if (members_.capacity() == 0) {
+    members_.swap(Kept());
+    if (members_.capacity() != 0) return;
+  }
+  members_.reserve(members_.empty() ? 64 : 2 * members_.size());
+}
 
 // Member order among equal hashes: the names' code units, then (the same
 // name) reading order.

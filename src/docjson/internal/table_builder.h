@@ -63,7 +63,7 @@ class TableBuilder {
   static void Sort(Member* first, Member* last) noexcept;
   static TDocAvlEntry* Link(const Member* members, size_t count) noexcept;
   // The thread's gathering stack, kept between builders so that a parse
-  // does not start by growing a new one.
+  // does not start by growing a new one (taken at the first member).
   static std::vector<Member>& Kept() noexcept;
 
   std::vector<Member> members_;
