@@ -3,7 +3,6 @@
 
 #include <json-c/json.h>
 #include <json/json.h>
-#include <malloc.h>
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "docjson.h"
 #include "docjson/utf8.h"
@@ -429,33 +427,6 @@ bool CheckSample(const Input& input, const std::vector<std::unique_ptr<Library>>
     lib->Release();
   }
   return ok;
-}
-
-double HeldPerInputByte(Library& lib, const Input& input, const Input* other) {
-  const auto allocated = [] {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-  };
-  // Once on this thread first, so that one-time state (static tables, the
-  // code page) is not counted.
-  lib.Parse(input);
-  lib.Release();
-  // Then on a new thread, whose per-thread caches (if the library keeps any)
-  // start empty: what the document holds, plus, after another document's
-  // parse and release, whatever that left behind.
-  double held = 0;
-  std::thread([&] {
-    const size_t before = allocated();
-    if (other) {
-      lib.Parse(*other);
-      lib.Release();
-    }
-    lib.Parse(input);
-    const size_t after = allocated();
-    lib.Release();
-    held = after > before ? static_cast<double>(after - before) / static_cast<double>(input.utf8.size()) : 0.0;
-  }).join();
-  return held;
 }
 
 }  // namespace benchpeers

@@ -91,6 +91,9 @@ bool CheckSample(const Input& input, const std::vector<std::unique_ptr<Library>>
 // before the parse to after it, measured on a new thread (so per-thread
 // caches start empty). With `other`, the parse and release of that sample by
 // `lib` runs first and counts too: what it leaves behind is held as well.
+// In this process, so memory freed earlier can hide growth: MeasureMemory
+// (json_memory.h) gives the figure not fooled by that. Defined in
+// json_memory.cpp.
 double HeldPerInputByte(Library& lib, const Input& input, const Input* other);
 
 }  // namespace benchpeers

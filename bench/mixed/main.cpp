@@ -2,13 +2,15 @@
 // json_runner.h): warm, the operation alone in a loop, and mixed, each timed
 // operation after the parse and release of another document by the same
 // library. Tasks, on each sample file: parse; write compact; write indented;
-// plus one-name path reads against the direct member read, and the heap a
-// parsed document holds per input byte. Every library's results are checked
+// plus one-name path reads against the direct member read, and the memory a
+// parsed document costs per input byte (json_memory.h: the larger of one
+// parse's heap growth and the resident growth over 20 documents held at
+// once, each library in a child process of its own). Every library's results are checked
 // against ours before anything is timed.
 //
 // At the end: one table per mode of rates and speed-ups (peer time / our
 // time, above 1: zor is faster) for our document model (DV, AsJSon) and our
-// light model (ParseText, GenerateText, GenerateReadableText), the heap
+// light model (ParseText, GenerateText, GenerateReadableText), the memory
 // table, and the goals, each with its ratio in both modes and met / missed.
 //
 // Figures are CPU seconds of the benchmark's thread, the fastest of three
@@ -26,6 +28,7 @@
 
 #include "bench_common.h"
 #include "docjson.h"
+#include "json_memory.h"
 #include "json_peers.h"
 #include "json_runner.h"
 #include "platform/strings.h"
@@ -94,22 +97,23 @@ void BM_Lookup(benchmark::State& state, Lookup kind, Mode mode) {
 
 std::string LookupTask(Mode mode) { return mode == Mode::kMixed ? "mixed lookup" : "lookup"; }
 
-// ---- the heap each parsed document holds ----
+// ---- what each parsed document costs in memory ----
 
-struct Held {
-  double plain = 0, mixed = 0;
+struct Memory {
+  MemoryUse alone, mixed;  // mixed: after another document's parse and release
 };
-std::map<std::string, std::map<std::string, Held>> g_held;  // [library][sample]
+std::map<std::string, std::map<std::string, Memory>> g_memory;  // [library][sample]
 
-void MeasureHeld() {
-  for (size_t s = 0; s < g_inputs.size(); ++s) {
-    const Input& input = *g_inputs[s];
-    const Input& other = *g_inputs[(s + 1) % g_inputs.size()];
-    for (auto& lib : g_libraries) {
-      if (!lib->ReleasesAll()) continue;
-      Held& held = g_held[lib->Name()][input.name];
-      held.plain = HeldPerInputByte(*lib, input, nullptr);
-      held.mixed = HeldPerInputByte(*lib, input, &other);
+void MeasureMemoryUse() {
+  for (unsigned which = 1; which & kAll; which <<= 1) {
+    if (!(kLibraries & which)) continue;
+    const auto made = MakeLibraries(which);
+    if (!made.front()->ReleasesAll()) continue;
+    const std::string name = made.front()->Name();
+    for (size_t s = 0; s < g_inputs.size(); ++s) {
+      const Input& input = *g_inputs[s];
+      const Input& other = *g_inputs[(s + 1) % g_inputs.size()];
+      g_memory[name][input.name] = {MeasureMemory(which, input), MeasureMemory(which, input, &other)};
     }
   }
 }
@@ -144,11 +148,16 @@ double LookupRatio(Mode mode, const std::string&) {
   return getS > 0 && getO > 0 ? getO / getS : 0;
 }
 
-double HeldRatio(Mode mode, const std::string& sample) {
-  const Held& zor = g_held["zor DV"][sample];
-  const Held& peer = g_held["nlohmann::json"][sample];
-  const double z = mode == Mode::kMixed ? zor.mixed : zor.plain, p = mode == Mode::kMixed ? peer.mixed : peer.plain;
-  return z > 0 && p > 0 ? p / z : 0;
+// The smaller of nlohmann's and Boost.JSON's memory per input byte / ours
+// (each the larger of heap and resident; above 1: zor holds less).
+double MemoryRatio(Mode mode, const std::string& sample) {
+  const auto larger = [&](const char* library) {
+    const Memory& m = g_memory[library][sample];
+    const MemoryUse& use = mode == Mode::kMixed ? m.mixed : m.alone;
+    return use.measured ? use.Larger() : 0.0;
+  };
+  const double zor = larger("zor DV"), peer = std::min(larger("nlohmann::json"), larger("Boost.JSON"));
+  return zor > 0 && peer > 0 ? peer / zor : 0;
 }
 
 const std::vector<Goal>& Goals() {
@@ -181,7 +190,7 @@ const std::vector<Goal>& Goals() {
        [](Mode m, const std::string& s) { return SpeedUp("write compact", m, s, "nlohmann::json", "zor light"); }},
       {"light GenerateReadableText vs nlohmann dump(2)", 1.2,
        [](Mode m, const std::string& s) { return SpeedUp("write indented", m, s, "nlohmann::json", "zor light"); }},
-      {"heap per input byte: nlohmann / zor DV", 1.0, HeldRatio},
+      {"DV memory: min(nlohmann, Boost.JSON) / DV", 1.0, MemoryRatio},
       {"GetS one-name path: GetO time / GetS time", 0.5, LookupRatio, false},
   };
   return goals;
@@ -228,6 +237,36 @@ void PrintGoals() {
               "serializers: time per record 10k -> 1M", "1.3");
 }
 
+void PrintMemory() {
+  std::printf(
+      "\nmemory per input byte: heap = one parse's heap growth (glibc mallinfo2), resident = the resident growth "
+      "(/proc/self/statm)\nover %d documents held at once, per document; larger = the larger of the two. Each in a "
+      "child process of its own\n(fork, malloc_trim, a new thread: memory freed earlier cannot hide growth); mixed: "
+      "after another document's parse and release\n",
+      kHeldDocuments);
+  std::printf("  %-18s %-6s", "library", "");
+  for (const char* file : kFiles) std::printf("  %24s", (std::string(file) + " heap/res/larger").c_str());
+  std::printf("\n");
+  const auto cell = [](const MemoryUse& use) {
+    if (!use.measured) return std::string("-");
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f / %.2f / %.2f", use.heap, use.resident, use.Larger());
+    return std::string(text);
+  };
+  for (const auto& lib : g_libraries) {
+    const auto found = g_memory.find(lib->Name());
+    if (found == g_memory.end()) continue;
+    for (Mode mode : kModes) {
+      std::printf("  %-18s %-6s", mode == Mode::kWarm ? lib->Name() : "", mode == Mode::kWarm ? "alone" : "mixed");
+      for (const char* file : kFiles) {
+        const Memory& m = found->second[file];
+        std::printf("  %24s", cell(mode == Mode::kWarm ? m.alone : m.mixed).c_str());
+      }
+      std::printf("\n");
+    }
+  }
+}
+
 void PrintSummary(const benchcommon::SummaryReporter& reporter) {
   g_reporter = &reporter;
   std::vector<std::string> libraries;
@@ -247,23 +286,7 @@ void PrintSummary(const benchcommon::SummaryReporter& reporter) {
   benchcommon::PrintSummary(reporter, "member reads on an object of ten members (time per 1,000 reads)",
                             {LookupTask(Mode::kWarm), LookupTask(Mode::kMixed)}, lookups, 1);
 
-  std::printf(
-      "\nheap held by the parsed document, bytes per input byte (glibc mallinfo2 deltas on a new thread; "
-      "alone / counting another document's parse and release before it)\n");
-  std::printf("  %-18s", "library");
-  for (const char* file : kFiles) std::printf("  %15s", file);
-  std::printf("\n");
-  for (const auto& lib : g_libraries) {
-    if (!g_held.count(lib->Name())) continue;
-    std::printf("  %-18s", lib->Name());
-    for (const char* file : kFiles) {
-      const Held& h = g_held[lib->Name()][file];
-      char cell[40];
-      std::snprintf(cell, sizeof cell, "%.2f / %.2f", h.plain, h.mixed);
-      std::printf("  %15s", cell);
-    }
-    std::printf("\n");
-  }
+  PrintMemory();
   PrintGoals();
 }
 
@@ -278,7 +301,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const auto& input : g_inputs) ok = CheckSample(*input, g_libraries) && ok;
   benchcommon::Check(ok, "the libraries disagree on the sample files (see above)");
-  MeasureHeld();
+  MeasureMemoryUse();
 
   const bool quick = benchcommon::QuickRun();
   const Timing timing = quick ? Timing{0.05, 1, true} : Timing{0.1, 3, true};
