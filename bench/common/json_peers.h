@@ -28,6 +28,9 @@ struct Summary {
   double numberSum = 0;
 };
 bool SummarizeText(const std::string& utf8, Summary& out);
+// The sample's own summary, the one every library is checked against;
+// prints "<sample>: not JSON" when it is not.
+bool SummarizeSample(const Input& input, Summary& out);
 // Equal counts and string sizes; number sums within a relative 1e-9.
 bool SummariesMatch(const Summary& a, const Summary& b);
 std::string Describe(const Summary& s);

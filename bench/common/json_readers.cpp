@@ -157,10 +157,7 @@ std::vector<std::unique_ptr<EventReaderAdapter>> MakeEventReaders() {
 
 bool CheckEventReaders(const Input& input, const std::vector<std::unique_ptr<EventReaderAdapter>>& readers) {
   Summary expected;
-  if (!SummarizeText(input.utf8, expected)) {
-    std::fprintf(stderr, "%s: not JSON\n", input.name.c_str());
-    return false;
-  }
+  if (!SummarizeSample(input, expected)) return false;
   bool ok = true;
   for (const auto& reader : readers) {
     Summary got;

@@ -181,8 +181,8 @@ const std::vector<Goal>& RoundGoals() {
   static const std::vector<Goal> goals = {
       {"DV parse vs RapidJSON UTF-16 DOM", 1.0, "parse", "RapidJSON UTF-16", "zor DV"},
       {"DV parse vs Boost.JSON", 1.0, "parse", "Boost.JSON", "zor DV"},
-      {"ParseUtf8 (DVUtf8) vs RapidJSON UTF-8 DOM", 0.8, "parse", "RapidJSON UTF-8", "zor DVUtf8"},
-      {"ParseUtf8 (DVUtf8) vs Boost.JSON", 1.0, "parse", "Boost.JSON", "zor DVUtf8"},
+      {"ParseUtf8(text) = DVUtf8 vs RapidJSON UTF-8 DOM", 0.8, "parse", "RapidJSON UTF-8", "zor DVUtf8"},
+      {"ParseUtf8(text) = DVUtf8 vs Boost.JSON", 1.0, "parse", "Boost.JSON", "zor DVUtf8"},
       {"ParseUtf8 RFC 8259 vs RapidJSON UTF-8 DOM", 0.8, "parse", "RapidJSON UTF-8", "zor ParseUtf8"},
       {"ParseUtf8 RFC 8259 vs Boost.JSON", 1.0, "parse", "Boost.JSON", "zor ParseUtf8"},
       {"AsJSon compact vs RapidJSON UTF-16 Writer", 1.2, "write compact", "RapidJSON UTF-16", "zor DV"},
