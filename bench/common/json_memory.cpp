@@ -9,10 +9,12 @@
 // from the parent's state, returns every free page of every glibc arena to
 // the system (malloc_trim(0) releases free whole pages inside the arenas, not
 // only the top), then parses on a new thread, whose per-thread caches (glibc's
-// tcache, our slab pool's heap) start empty. Every page the documents touch
-// is then new to the child, the parent's heap is left as it was for the timed
-// runs, and nothing the child held outlives it (it ends with _exit, holding
-// its documents).
+// tcache, our slab pool's heap) start empty. (A new thread usually gets an
+// arena of its own, but glibc hands the arena of an ended thread, with what
+// was freed in it, to the next new thread: hence the trim as well.) Every
+// page the documents touch is then new to the child, the parent's heap is
+// left as it was for the timed runs, and nothing the child held outlives it
+// (it ends with _exit, holding its documents).
 #include "json_memory.h"
 
 #include <malloc.h>
@@ -77,9 +79,6 @@ MemoryUse MeasureMemory(unsigned which, const Input& input, const Input* other, 
   if (held < 1) held = 1;
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return {};
-  // The child must not write the parent's buffered output a second time.
-  std::fflush(stdout);
-  std::fflush(stderr);
   const pid_t child = fork();
   if (child < 0) {
     close(pipeEnds[0]);
@@ -87,8 +86,14 @@ MemoryUse MeasureMemory(unsigned which, const Input& input, const Input* other, 
     return {};
   }
   if (child == 0) {
+    // The child never returns into the parent's code, whatever happens.
     close(pipeEnds[0]);
-    const MemoryUse use = MeasureHere(which, input, other, held);
+    MemoryUse use;
+    try {
+      use = MeasureHere(which, input, other, held);
+    } catch (...) {
+      _exit(1);
+    }
     const bool sent = write(pipeEnds[1], &use, sizeof use) == static_cast<ssize_t>(sizeof use);
     _exit(sent ? 0 : 1);
   }
