@@ -19,6 +19,7 @@
 #include "platform/strings.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
+#include "uLightJSON/internal/pending_values.h"
 #include "uLightJSON/internal/text.h"
 #include "uLightJSON/internal/writers.h"
 
@@ -265,64 +266,23 @@ class Reader {
     int& depth_;
   };
 
-  // The elements of the containers being read wait here. Most documents
-  // fit in the inline part, which keeps large allocations (and with them
-  // the allocator's consolidation passes) out of the reader.
-  class PendingStack {
-   public:
-    PendingStack() : data_(inline_) {}
-    ~PendingStack() {
-      if (data_ != inline_) delete[] data_;
-    }
-    PendingStack(const PendingStack&) = delete;
-    PendingStack& operator=(const PendingStack&) = delete;
-    size_t size() const { return size_; }
-    TLightJSONbase* operator[](size_t i) const { return data_[i]; }
-    TLightJSONbase* const* begin() const { return data_; }
-    void truncate(size_t size) { size_ = size; }
-    void push(TLightJSONbase* value) {
-      if (size_ == capacity_) Grow();
-      data_[size_++] = value;
-    }
-
-   private:
-    void Grow() {
-      auto* larger = new TLightJSONbase*[capacity_ * 2];
-      std::copy(data_, data_ + size_, larger);
-      if (data_ != inline_) delete[] data_;
-      data_ = larger;
-      capacity_ *= 2;
-    }
-    static constexpr size_t kInline = 512;
-    TLightJSONbase* inline_[kInline];
-    TLightJSONbase** data_;
-    size_t size_ = 0;
-    size_t capacity_ = kInline;
-  };
-
   // One container's share of the pending stack. Its elements are moved into
   // the container's slots at once, at their exact count (Take); whatever is
   // still pending when the level ends without Take (a failure or an error)
   // is freed.
   class Pending {
    public:
-    explicit Pending(PendingStack& stack) : stack_(stack), start_(stack.size()) {}
-    ~Pending() {
-      for (size_t i = start_; i < stack_.size(); ++i) delete stack_[i];
-      stack_.truncate(start_);
-    }
+    explicit Pending(internal::PendingValues& stack) : stack_(stack), start_(stack.size()) {}
+    ~Pending() { stack_.FreeFrom(start_); }
     int32_t Count() const { return static_cast<int32_t>(stack_.size() - start_); }
     void Push(std::unique_ptr<TLightJSONbase> value) {
       stack_.push(value.get());
       value.release();
     }
-    void Take(TLightJSONcustomlist& container) {
-      internal::ElementsAccess::Of(container).assign(stack_.begin() + start_, stack_.begin() + stack_.size());
-      stack_.truncate(start_);
-    }
+    void Take(TLightJSONcustomlist& container) { stack_.MoveInto(container, start_); }
 
    private:
-    PendingStack& stack_;
+    internal::PendingValues& stack_;
     size_t start_;
   };
 
@@ -390,8 +350,8 @@ class Reader {
   const char* begin_;
   const char* end_;
   int depth_ = 0;
-  std::string bytes_;     // scratch for unescaped string contents
-  PendingStack pending_;  // elements of the open containers, see Pending
+  std::string bytes_;                // scratch for unescaped string contents
+  internal::PendingValues pending_;  // elements of the open containers, see Pending
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "json_common/internal/utf8_fast_reader.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
+#include "uLightJSON/internal/pending_values.h"
 #include "uLightJSON/internal/text.h"
 #include "uLightJSON/internal/utf8_tree.h"
 #include "uLightJSON/internal/writers.h"
@@ -70,6 +71,59 @@ struct LightBuilder {
   }
 };
 
+// The fast path's values: as LightBuilder makes them, but the elements of
+// each open container wait on one stack and move into its slots at once
+// when it closes, as ParseText does, instead of growing the slots one
+// element at a time. The reader has no call for a closing container; it
+// hands the closed container on (Add, Put, or the root) right after its
+// last element, so the innermost open container is the one handed on.
+class PendingBuilder {
+ public:
+  using Value = LightBuilder::Value;
+  struct Target {
+    TLightJSONcustomlist* container = nullptr;
+    size_t start = 0;  // its first element on the pending stack
+  };
+  Value Container(bool array) { return LightBuilder::Container(array); }
+  Target Bind(Value& container, bool) {
+    starts_.push_back(pending_.size());
+    return {static_cast<TLightJSONcustomlist*>(container.get()), pending_.size()};
+  }
+  void Add(Target, Value&& element) { pending_.push(Closed(std::move(element)).release()); }
+  // Appends a member; its name is indexed unless it is there already.
+  void Put(Target object, std::u16string_view name, Value&& value) {
+    auto entry = std::make_unique<TLightJSONobjectmethod>();
+    entry->EntryValue = Closed(std::move(value)).release();
+    entry->EntryName = std::u16string(name);
+    const auto position = static_cast<int32_t>(pending_.size() - object.start);
+    TLightJSONobjectmethod* member = entry.release();
+    pending_.push(member);
+    static_cast<TLightJSONobject*>(object.container)->GetHashTable()->Insert(member->EntryName, position);
+  }
+  Value String(std::u16string_view units) {
+    auto string = std::make_unique<TLightJSONstring>();
+    string->TextValue = std::u16string(units);
+    return string;
+  }
+  Value Boolean(bool value) { return LightBuilder::Boolean(value); }
+  Value Null() { return LightBuilder::Null(); }
+  bool Number(const zor_json::internal::NumberLiteral& n, Value& out) { return LightBuilder::Number(n, out); }
+
+  // The value as handed on: a container takes its waiting elements.
+  Value Closed(Value value) {
+    const TLightJSONclass kind = value->ModelClass();
+    if (kind == TLightJSONclass::List || kind == TLightJSONclass::Object) {
+      pending_.MoveInto(*static_cast<TLightJSONcustomlist*>(value.get()), starts_.back());
+      starts_.pop_back();
+    }
+    return value;
+  }
+
+ private:
+  PendingValues pending_;
+  std::vector<size_t> starts_;  // of the open containers, innermost last
+};
+
 // One open list or object and, in an object, the name waiting for its value.
 struct OpenContainer {
   LightBuilder::Value container;
@@ -80,11 +134,12 @@ struct OpenContainer {
 }  // namespace
 
 TLightJSONbase* ParseUtf8Fast(std::string_view text, uint64_t maxDepth, bool& answered) {
-  LightBuilder builder;
-  zor_json::internal::FastUtf8Reader<LightBuilder> reader(builder, text, maxDepth, /*partial=*/false);
-  LightBuilder::Value root;
+  PendingBuilder builder;
+  zor_json::internal::FastUtf8Reader<PendingBuilder> reader(builder, text, maxDepth, /*partial=*/false);
+  PendingBuilder::Value root;
   answered = reader.Run(root);
-  return root.release();
+  if (!answered) return nullptr;
+  return builder.Closed(std::move(root)).release();
 }
 
 TLightJSONbase* ParseUtf8ThroughReader(std::string_view text, uint64_t maxDepth) {
