@@ -128,14 +128,16 @@ class Reader {
       small = small && power < 100000;
       exponent += minus ? -power : power;
     }
-    // Made first, so that the value goes straight into it.
-    std::unique_ptr<TLightJSONnumber> number(new TLightJSONnumber);
-    long double& value = number->NumberValue;
+    // Converted before the number is made: reading back the 80-bit zero
+    // that its constructor stores would stall on the store.
+    long double value;
     if (!(small && internal::ExactDecimal(negative, digits, exponent, value)) &&
         !internal::ReadNumberText(std::string_view(p, static_cast<size_t>(q - p)), value))
       return nullptr;
+    TLightJSONnumber* number = new TLightJSONnumber;
+    number->NumberValue = value;
     p = q;
-    return number.release();
+    return number;
   }
 
   // The UTF-8 bytes of a \u escape's value; false when its bytes are not

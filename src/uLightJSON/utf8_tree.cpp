@@ -54,19 +54,23 @@ struct LightBuilder {
   // As ParseText converts the literal: at once where one rounding gives the
   // 80-bit value exactly, else through ReadNumberText; false for a magnitude
   // beyond the 80-bit range (the text is refused, as ParseText refuses it).
+  // (The value is converted before the number is made, and stored in it
+  // here: reading back an 80-bit value just stored, such as the zero of the
+  // constructor or an argument passed in memory, stalls on the store.)
   static bool Number(std::string_view text, Value& out) {
-    auto number = std::make_unique<TLightJSONnumber>();
-    if (!ReadNumberText(text, number->NumberValue)) return false;
-    out = std::move(number);
+    long double value;
+    if (!ReadNumberText(text, value)) return false;
+    out.reset(new TLightJSONnumber);
+    static_cast<TLightJSONnumber&>(*out).NumberValue = value;
     return true;
   }
   static bool Number(const zor_json::internal::NumberLiteral& n, Value& out) {
-    auto number = std::make_unique<TLightJSONnumber>();
     const int exponent = static_cast<int>(n.exponentValue) - (n.fractionDigits > 0 ? n.fractionDigits : 0);
-    if (!(n.DigitCount() <= 19 && ExactDecimal(n.negative, n.digits, exponent, number->NumberValue)) &&
-        !ReadNumberText(n.text, number->NumberValue))
+    long double value;
+    if (!(n.DigitCount() <= 19 && ExactDecimal(n.negative, n.digits, exponent, value)) && !ReadNumberText(n.text, value))
       return false;
-    out = std::move(number);
+    out.reset(new TLightJSONnumber);
+    static_cast<TLightJSONnumber&>(*out).NumberValue = value;
     return true;
   }
 };
