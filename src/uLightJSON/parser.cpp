@@ -19,6 +19,7 @@
 #include "platform/strings.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
+#include "uLightJSON/internal/name_indexer.h"
 #include "uLightJSON/internal/pending_values.h"
 #include "uLightJSON/internal/text.h"
 #include "uLightJSON/internal/writers.h"
@@ -319,17 +320,20 @@ class Reader {
     auto object = std::make_unique<TLightJSONobject>(true);
     Pending members(pending_);
     while (std::unique_ptr<TLightJSONobjectmethod> entry = Member(q)) {
-      const int32_t position = members.Count();
+      const auto position = static_cast<size_t>(members.Count());
       const std::u16string& name = entry->EntryName;
       members.Push(std::move(entry));
-      // A name already indexed keeps the position of its first member.
-      object->GetHashTable()->Insert(name, position);
+      // The first names go in at once (see NameIndexer); a name already
+      // indexed keeps the position of its first member.
+      if (position < internal::NameIndexer::kInsertedAtOnce)
+        object->GetHashTable()->Insert(name, static_cast<int32_t>(position));
       SkipBlanks(q);
       if (q < end_ && *q == ',') ++q;
     }
     SkipBlanks(q);
     if (q == end_ || *q != '}') return nullptr;
     members.Take(*object);
+    names_.Index(*object);
     p = q + 1;
     return object.release();
   }
@@ -354,6 +358,7 @@ class Reader {
   int depth_ = 0;
   std::string bytes_;                // scratch for unescaped string contents
   internal::PendingValues pending_;  // elements of the open containers, see Pending
+  internal::NameIndexer names_;      // the objects' name indexes
 };
 
 }  // namespace

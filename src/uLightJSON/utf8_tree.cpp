@@ -10,6 +10,7 @@
 #include "json_common/internal/utf8_fast_reader.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
+#include "uLightJSON/internal/name_indexer.h"
 #include "uLightJSON/internal/pending_values.h"
 #include "uLightJSON/internal/text.h"
 #include "uLightJSON/internal/utf8_tree.h"
@@ -67,7 +68,8 @@ struct LightBuilder {
   static bool Number(const zor_json::internal::NumberLiteral& n, Value& out) {
     const int exponent = static_cast<int>(n.exponentValue) - (n.fractionDigits > 0 ? n.fractionDigits : 0);
     long double value;
-    if (!(n.DigitCount() <= 19 && ExactDecimal(n.negative, n.digits, exponent, value)) && !ReadNumberText(n.text, value))
+    if (!(n.DigitCount() <= 19 && ExactDecimal(n.negative, n.digits, exponent, value)) &&
+        !ReadNumberText(n.text, value))
       return false;
     out.reset(new TLightJSONnumber);
     static_cast<TLightJSONnumber&>(*out).NumberValue = value;
@@ -94,15 +96,20 @@ class PendingBuilder {
     return {static_cast<TLightJSONcustomlist*>(container.get()), pending_.size()};
   }
   void Add(Target, Value&& element) { pending_.push(Closed(std::move(element)).release()); }
-  // Appends a member; its name is indexed unless it is there already.
+  // Appends a member. The first names go into the index at once, the
+  // others when the object closes (see NameIndexer); a name already indexed
+  // keeps the position of its first member.
   void Put(Target object, std::u16string_view name, Value&& value) {
     auto entry = std::make_unique<TLightJSONobjectmethod>();
     entry->EntryValue = Closed(std::move(value)).release();
     entry->EntryName = std::u16string(name);
-    const auto position = static_cast<int32_t>(pending_.size() - object.start);
+    const size_t position = pending_.size() - object.start;
     TLightJSONobjectmethod* member = entry.release();
     pending_.push(member);
-    static_cast<TLightJSONobject*>(object.container)->GetHashTable()->Insert(member->EntryName, position);
+    if (position < NameIndexer::kInsertedAtOnce)
+      static_cast<TLightJSONobject*>(object.container)
+          ->GetHashTable()
+          ->Insert(member->EntryName, static_cast<int32_t>(position));
   }
   Value String(std::u16string_view units) {
     auto string = std::make_unique<TLightJSONstring>();
@@ -113,12 +120,14 @@ class PendingBuilder {
   Value Null() { return LightBuilder::Null(); }
   bool Number(const zor_json::internal::NumberLiteral& n, Value& out) { return LightBuilder::Number(n, out); }
 
-  // The value as handed on: a container takes its waiting elements.
+  // The value as handed on: a container takes its waiting elements, and an
+  // object's name index is completed.
   Value Closed(Value value) {
     const TLightJSONclass kind = value->ModelClass();
     if (kind == TLightJSONclass::List || kind == TLightJSONclass::Object) {
       pending_.MoveInto(*static_cast<TLightJSONcustomlist*>(value.get()), starts_.back());
       starts_.pop_back();
+      if (kind == TLightJSONclass::Object) names_.Index(*static_cast<TLightJSONobject*>(value.get()));
     }
     return value;
   }
@@ -126,6 +135,7 @@ class PendingBuilder {
  private:
   PendingValues pending_;
   std::vector<size_t> starts_;  // of the open containers, innermost last
+  NameIndexer names_;
 };
 
 // One open list or object and, in an object, the name waiting for its value.
