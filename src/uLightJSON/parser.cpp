@@ -15,7 +15,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/internal/ascii.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
@@ -210,8 +209,8 @@ class Reader {
     if (q >= end_) return false;
     std::string_view content(p + 1, static_cast<size_t>(q - p - 1));
     if (!escaped && !wide) {
-      text.resize(content.size());
-      platform::internal::WidenBytes(content.data(), content.size(), text.data());
+      // (Bytes below 80 hex: each converts to its unit.)
+      text = std::u16string(content.begin(), content.end());
     } else if (!escaped) {
       internal::AppendUtf8AsUtf16(content, text);
     } else {
