@@ -41,6 +41,7 @@ const Piece kStringPieces[] = {
     {"\xC3\xA9", true},
     {"\xE6\x97\xA5", true},
     {"\xF0\x9F\x98\x80", true},
+    {"\xE0\xA0\x80\xED\x9F\xBF\xEF\xBF\xBF\xEE\x80\x80", true},   // the edges of the three-byte leads
     {"\xE6\x97\xA5\xC3\xA9\xF0\x9F\x98\x80\xE6\x97\xA5x", true},  // a run outside ASCII
     {"\x7F", true},
     {"\x01", false},
@@ -51,6 +52,7 @@ const Piece kStringPieces[] = {
     {"\xE6\x97", false},
     {"\xE6\x97(", false},
     {"\xC0\xAF", false},          // overlong
+    {"\xE0\x80\xAF", false},      // overlong
     {"\xED\xA0\x80", false},      // an encoded surrogate
     {"\xF4\x90\x80\x80", false},  // past U+10FFFF
     {"\xFF", false},

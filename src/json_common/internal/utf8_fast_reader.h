@@ -279,6 +279,14 @@ class FastUtf8Reader {
       return i < left && s[i] >= lo && s[i] <= hi;
     };
     uint32_t code;
+    if (c >= 0xE1 && c != 0xED && c <= 0xEF && left >= 3 && (s[1] & 0xC0u) == 0x80 && (s[2] & 0xC0u) == 0x80) {
+      // The most common form outside ASCII first: three bytes whose lead
+      // rules out an overlong form and a surrogate by itself.
+      *Room(units, n, 1) = static_cast<char16_t>(((c & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu));
+      ++n;
+      p_ += 3;
+      return true;
+    }
     if (c >= 0xC2 && c <= 0xDF && cont(1)) {
       code = ((c & 0x1Fu) << 6) | (s[1] & 0x3Fu);
       p_ += 2;
