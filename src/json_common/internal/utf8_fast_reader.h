@@ -173,6 +173,11 @@ class FastUtf8Reader {
   void SkipSpace() noexcept {
     // Most values follow their delimiter at once.
     if (p_ == end_ || static_cast<unsigned char>(*p_) > ' ') return;
+    // Or follow one space (as after ':' in laid-out text).
+    if (end_ - p_ >= 2 && *p_ == ' ' && static_cast<unsigned char>(p_[1]) > ' ') {
+      ++p_;
+      return;
+    }
 #if defined(__SSE2__)
     // Indentation comes in long runs: sixteen bytes at a time.
     while (end_ - p_ >= 16) {
