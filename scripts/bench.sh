@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every benchmark program (release build in build-bench).
 #   scripts/bench.sh            every program, full timings
-#   scripts/bench.sh --quick    bench_mixed alone (every JSON library, warm and
-#                               mixed workload, the goals table) with short
-#                               timings: a few minutes
+#   scripts/bench.sh --quick    bench_mixed alone (every JSON library and the
+#                               event readers, warm and mixed workload, the
+#                               memory table, the goals table) with short
+#                               timings: a few minutes. Its goals table says
+#                               where the thread scaling is (bench_threads,
+#                               which the full run runs).
 # Other arguments go to each program (e.g. --benchmark_filter=canada).
 set -euo pipefail
 cd "$(dirname "$0")/.."

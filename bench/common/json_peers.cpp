@@ -3,7 +3,6 @@
 
 #include <json-c/json.h>
 #include <json/json.h>
-#include <malloc.h>
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "docjson.h"
 #include "docjson/utf8.h"
@@ -206,6 +204,19 @@ class RapidUtf8 : public Library {
   bool Writes(Style) const override { return true; }
   std::string Write(Style style) override {
     rapidjson::StringBuffer out;
+    Render(style, out);
+    return std::string(out.GetString(), out.GetSize());
+  }
+  // The text in the writer's buffer, as the library gives it (no copy).
+  size_t WriteTimed(Style style) override {
+    rapidjson::StringBuffer out;
+    Render(style, out);
+    return out.GetSize();
+  }
+  void Release() override { doc_.reset(); }
+
+ private:
+  void Render(Style style, rapidjson::StringBuffer& out) {
     if (style == Style::kIndented) {
       rapidjson::PrettyWriter<rapidjson::StringBuffer> w(out);
       w.SetIndent(' ', 2);
@@ -214,11 +225,7 @@ class RapidUtf8 : public Library {
       rapidjson::Writer<rapidjson::StringBuffer> w(out);
       doc_->Accept(w);
     }
-    return std::string(out.GetString(), out.GetSize());
   }
-  void Release() override { doc_.reset(); }
-
- private:
   std::unique_ptr<rapidjson::Document> doc_;
 };
 
@@ -304,10 +311,14 @@ class JsonC : public Library {
   bool Writes(Style) const override { return !chunked_; }
   std::string Write(Style style) override {
     size_t length = 0;
-    const char* text = json_object_to_json_string_length(
-        doc_, style == Style::kIndented ? JSON_C_TO_STRING_PRETTY | JSON_C_TO_STRING_SPACED : JSON_C_TO_STRING_PLAIN,
-        &length);
+    const char* text = Render(style, length);
     return std::string(text, length);
+  }
+  // The text in the object's own buffer, as the library gives it (no copy).
+  size_t WriteTimed(Style style) override {
+    size_t length = 0;
+    Render(style, length);
+    return length;
   }
   void Release() override {
     if (doc_) json_object_put(doc_);
@@ -315,6 +326,11 @@ class JsonC : public Library {
   }
 
  private:
+  const char* Render(Style style, size_t& length) {
+    return json_object_to_json_string_length(
+        doc_, style == Style::kIndented ? JSON_C_TO_STRING_PRETTY | JSON_C_TO_STRING_SPACED : JSON_C_TO_STRING_PLAIN,
+        &length);
+  }
   bool chunked_;
   json_object* doc_ = nullptr;
 };
@@ -347,6 +363,12 @@ bool SummarizeText(const std::string& utf8, Summary& out) {
   out = Summary{};
   Count(j, out);
   return true;
+}
+
+bool SummarizeSample(const Input& input, Summary& out) {
+  if (SummarizeText(input.utf8, out)) return true;
+  std::fprintf(stderr, "%s: not JSON\n", input.name.c_str());
+  return false;
 }
 
 bool SummariesMatch(const Summary& a, const Summary& b) {
@@ -390,10 +412,7 @@ std::vector<std::unique_ptr<Library>> MakeLibraries(unsigned which) {
 
 bool CheckSample(const Input& input, const std::vector<std::unique_ptr<Library>>& libraries) {
   Summary expected;
-  if (!SummarizeText(input.utf8, expected)) {
-    std::fprintf(stderr, "%s: not JSON\n", input.name.c_str());
-    return false;
-  }
+  if (!SummarizeSample(input, expected)) return false;
   bool ok = true;
   const auto fail = [&](const Library& lib, const char* what) {
     std::fprintf(stderr, "%s: %s %s\n  expected %s\n", input.name.c_str(), lib.Name(), what,
@@ -429,33 +448,6 @@ bool CheckSample(const Input& input, const std::vector<std::unique_ptr<Library>>
     lib->Release();
   }
   return ok;
-}
-
-double HeldPerInputByte(Library& lib, const Input& input, const Input* other) {
-  const auto allocated = [] {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-  };
-  // Once on this thread first, so that one-time state (static tables, the
-  // code page) is not counted.
-  lib.Parse(input);
-  lib.Release();
-  // Then on a new thread, whose per-thread caches (if the library keeps any)
-  // start empty: what the document holds, plus, after another document's
-  // parse and release, whatever that left behind.
-  double held = 0;
-  std::thread([&] {
-    const size_t before = allocated();
-    if (other) {
-      lib.Parse(*other);
-      lib.Release();
-    }
-    lib.Parse(input);
-    const size_t after = allocated();
-    lib.Release();
-    held = after > before ? static_cast<double>(after - before) / static_cast<double>(input.utf8.size()) : 0.0;
-  }).join();
-  return held;
 }
 
 }  // namespace benchpeers

@@ -28,6 +28,9 @@ struct Summary {
   double numberSum = 0;
 };
 bool SummarizeText(const std::string& utf8, Summary& out);
+// The sample's own summary, the one every library is checked against;
+// prints "<sample>: not JSON" when it is not.
+bool SummarizeSample(const Input& input, Summary& out);
 // Equal counts and string sizes; number sums within a relative 1e-9.
 bool SummariesMatch(const Summary& a, const Summary& b);
 std::string Describe(const Summary& s);
@@ -91,6 +94,9 @@ bool CheckSample(const Input& input, const std::vector<std::unique_ptr<Library>>
 // before the parse to after it, measured on a new thread (so per-thread
 // caches start empty). With `other`, the parse and release of that sample by
 // `lib` runs first and counts too: what it leaves behind is held as well.
+// In this process, so memory freed earlier can hide growth: MeasureMemory
+// (json_memory.h) gives the figure not fooled by that. Defined in
+// json_memory.cpp.
 double HeldPerInputByte(Library& lib, const Input& input, const Input* other);
 
 }  // namespace benchpeers

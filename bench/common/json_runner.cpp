@@ -53,6 +53,19 @@ void BM_Write(benchmark::State& state, Library* lib, const Input* input, Style s
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->utf8.size()));
 }
 
+void BM_Read(benchmark::State& state, EventReaderAdapter* reader, const Input* input, const Input* other) {
+  CleanHeap();
+  for (auto _ : state) {
+    if (other) {
+      state.PauseTiming();
+      reader->Read(*other);
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(reader->Read(*input));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->utf8.size()));
+}
+
 void Configure(benchmark::internal::Benchmark* b, const Timing& timing) {
   b->MinTime(timing.minTime)->Unit(benchmark::kMillisecond);
   if (timing.repetitions > 1) b->Repetitions(timing.repetitions)->ReportAggregatesOnly(!timing.fastest);
@@ -72,6 +85,12 @@ void RegisterWrite(Library* lib, const Input* input, Style style, Mode mode, Lib
   if (mode == Mode::kWarm) churn = nullptr;
   const std::string name = TaskName(WriteTask(style), mode, input->name) + "/" + lib->Name();
   Configure(benchmark::RegisterBenchmark(name.c_str(), BM_Write, lib, input, style, churn, other), timing);
+}
+
+void RegisterRead(EventReaderAdapter* reader, const Input* input, Mode mode, const Input* other, const Timing& timing) {
+  if (mode == Mode::kWarm) other = nullptr;
+  const std::string name = TaskName("read", mode, input->name) + "/" + reader->Name();
+  Configure(benchmark::RegisterBenchmark(name.c_str(), BM_Read, reader, input, other), timing);
 }
 
 }  // namespace benchpeers

@@ -10,14 +10,19 @@
 // Each benchmark starts from the same heap state (malloc_trim), whatever ran
 // before it in the process.
 //
+// The event readers (json_readers.h) run the same way, the task "read": in
+// the mixed mode the same reader reads another document before each timed
+// read (a reader holds no document, so there is nothing to release).
+//
 // Benchmark names are "<task>/<sample>/<library>" with the task "parse",
-// "write compact" or "write indented", prefixed by "mixed " in the mixed
-// mode ("mixed parse/canada/zor DV").
+// "write compact", "write indented" or "read", prefixed by "mixed " in the
+// mixed mode ("mixed parse/canada/zor DV").
 #pragma once
 
 #include <string>
 
 #include "json_peers.h"
+#include "json_readers.h"
 
 namespace benchpeers {
 
@@ -47,5 +52,9 @@ void RegisterParse(Library* lib, const Input* input, Mode mode, Library* churn, 
 // RegisterParse for the mixed mode.
 void RegisterWrite(Library* lib, const Input* input, Style style, Mode mode, Library* churn, const Input* other,
                    const Timing& timing);
+
+// Registers the timed read of `input` by `reader`; in the mixed mode the
+// same reader reads `other` first, untimed. The objects must outlive the run.
+void RegisterRead(EventReaderAdapter* reader, const Input* input, Mode mode, const Input* other, const Timing& timing);
 
 }  // namespace benchpeers

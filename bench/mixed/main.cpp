@@ -2,14 +2,21 @@
 // json_runner.h): warm, the operation alone in a loop, and mixed, each timed
 // operation after the parse and release of another document by the same
 // library. Tasks, on each sample file: parse; write compact; write indented;
-// plus one-name path reads against the direct member read, and the heap a
-// parsed document holds per input byte. Every library's results are checked
-// against ours before anything is timed.
+// the event readers (ours and RapidJSON's Reader, UTF-8 in, a handler that
+// does nothing: json_readers.h); one-name path reads against the direct
+// member read; and the memory a parsed document costs per input byte
+// (json_memory.h: the larger of one parse's heap growth and the resident
+// growth over 20 documents held at once, each library in a child process of
+// its own). Every library's and reader's results are checked against ours
+// or nlohmann's reading before anything is timed.
 //
 // At the end: one table per mode of rates and speed-ups (peer time / our
-// time, above 1: zor is faster) for our document model (DV, AsJSon) and our
-// light model (ParseText, GenerateText, GenerateReadableText), the heap
-// table, and the goals, each with its ratio in both modes and met / missed.
+// time, above 1: zor is faster) for our document model (DV, AsJSon, the
+// UTF-8 doors) and our light model (ParseText, GenerateText,
+// GenerateReadableText), the readers' table, the memory table, and the
+// goals, each with its ratio in both modes and met / missed. The threaded
+// figures (1, 2, 4 and 8 threads, documents released on other threads) are
+// bench_threads', not repeated here.
 //
 // Figures are CPU seconds of the benchmark's thread, the fastest of three
 // runs: the machine may be shared, and other work can only slow a run down.
@@ -26,6 +33,7 @@
 
 #include "bench_common.h"
 #include "docjson.h"
+#include "json_memory.h"
 #include "json_peers.h"
 #include "json_runner.h"
 #include "platform/strings.h"
@@ -41,6 +49,7 @@ constexpr unsigned kLibraries = kAll & ~kZorStream & ~kJsonCChunked;
 std::vector<std::unique_ptr<Input>> g_inputs;
 std::vector<std::unique_ptr<Library>> g_libraries;  // timed
 std::vector<std::unique_ptr<Library>> g_churn;      // the other document's parse and release
+std::vector<std::unique_ptr<EventReaderAdapter>> g_readers;
 
 // ---- one-name path reads on an object of ten members ----
 
@@ -94,22 +103,23 @@ void BM_Lookup(benchmark::State& state, Lookup kind, Mode mode) {
 
 std::string LookupTask(Mode mode) { return mode == Mode::kMixed ? "mixed lookup" : "lookup"; }
 
-// ---- the heap each parsed document holds ----
+// ---- what each parsed document costs in memory ----
 
-struct Held {
-  double plain = 0, mixed = 0;
+struct Memory {
+  MemoryUse alone, mixed;  // mixed: after another document's parse and release
 };
-std::map<std::string, std::map<std::string, Held>> g_held;  // [library][sample]
+std::map<std::string, std::map<std::string, Memory>> g_memory;  // [library][sample]
 
-void MeasureHeld() {
-  for (size_t s = 0; s < g_inputs.size(); ++s) {
-    const Input& input = *g_inputs[s];
-    const Input& other = *g_inputs[(s + 1) % g_inputs.size()];
-    for (auto& lib : g_libraries) {
-      if (!lib->ReleasesAll()) continue;
-      Held& held = g_held[lib->Name()][input.name];
-      held.plain = HeldPerInputByte(*lib, input, nullptr);
-      held.mixed = HeldPerInputByte(*lib, input, &other);
+void MeasureMemoryUse() {
+  for (unsigned which = 1; which & kAll; which <<= 1) {
+    if (!(kLibraries & which)) continue;
+    const auto made = MakeLibraries(which);
+    if (!made.front()->ReleasesAll()) continue;
+    const std::string name = made.front()->Name();
+    for (size_t s = 0; s < g_inputs.size(); ++s) {
+      const Input& input = *g_inputs[s];
+      const Input& other = *g_inputs[(s + 1) % g_inputs.size()];
+      g_memory[name][input.name] = {MeasureMemory(which, input), MeasureMemory(which, input, &other)};
     }
   }
 }
@@ -129,13 +139,20 @@ double SpeedUp(const std::string& task, Mode mode, const std::string& sample, co
   return p > 0 && o > 0 ? p / o : 0;
 }
 
+// A goal: the speed-up of `ours` over `peer` in `task` (peer time / our
+// time), or another ratio; met when every measured ratio reaches the target.
 struct Goal {
   std::string what;
   double target;
-  // The ratio for one sample in one mode (above the target: met); 0 when
-  // not measured.
-  double (*ratio)(Mode mode, const std::string& sample);
+  std::string task, peer, ours;
+  // When set, the ratio for one sample in one mode instead of the speed-up;
+  // 0 when not measured.
+  double (*ratio)(Mode mode, const std::string& sample) = nullptr;
   bool perFile = true;
+
+  double Ratio(Mode mode, const std::string& sample) const {
+    return ratio ? ratio(mode, sample) : SpeedUp(task, mode, sample, peer, ours);
+  }
 };
 
 double LookupRatio(Mode mode, const std::string&) {
@@ -144,45 +161,50 @@ double LookupRatio(Mode mode, const std::string&) {
   return getS > 0 && getO > 0 ? getO / getS : 0;
 }
 
-double HeldRatio(Mode mode, const std::string& sample) {
-  const Held& zor = g_held["zor DV"][sample];
-  const Held& peer = g_held["nlohmann::json"][sample];
-  const double z = mode == Mode::kMixed ? zor.mixed : zor.plain, p = mode == Mode::kMixed ? peer.mixed : peer.plain;
-  return z > 0 && p > 0 ? p / z : 0;
+// The smaller of nlohmann's and Boost.JSON's memory per input byte / ours
+// (each the larger of heap and resident; above 1: zor holds less).
+double MemoryRatio(Mode mode, const std::string& sample) {
+  const auto larger = [&](const char* library) {
+    const Memory& m = g_memory[library][sample];
+    const MemoryUse& use = mode == Mode::kMixed ? m.mixed : m.alone;
+    return use.measured ? use.Larger() : 0.0;
+  };
+  const double zor = larger("zor DV"), peer = std::min(larger("nlohmann::json"), larger("Boost.JSON"));
+  return zor > 0 && peer > 0 ? peer / zor : 0;
 }
 
-const std::vector<Goal>& Goals() {
+// The goals of this round's speed work, each cell of them (DVUtf8 is
+// ParseUtf8(text) with its default flags, the widened grammar; "ParseUtf8
+// RFC 8259" is ParseUtf8(text, TDocUtf8Options{}); AsJSonUtf8 writes the
+// document DVUtf8 parsed, the same tree DV builds).
+const std::vector<Goal>& RoundGoals() {
   static const std::vector<Goal> goals = {
-      {"DV parse vs RapidJSON UTF-16 DOM", 0.5,
-       [](Mode m, const std::string& s) { return SpeedUp("parse", m, s, "RapidJSON UTF-16", "zor DV"); }},
-      {"DV parse vs Boost.JSON", 0.5,
-       [](Mode m, const std::string& s) { return SpeedUp("parse", m, s, "Boost.JSON", "zor DV"); }},
-      {"AsJSon compact vs RapidJSON UTF-16", 1.0,
-       [](Mode m, const std::string& s) { return SpeedUp("write compact", m, s, "RapidJSON UTF-16", "zor DV"); }},
-      {"AsJSonUtf8 compact vs RapidJSON UTF-8 Writer", 1.0,
-       [](Mode m, const std::string& s) { return SpeedUp("write compact", m, s, "RapidJSON UTF-8", "zor DVUtf8"); }},
-      {"AsJSonUtf8 compact vs Boost.JSON serialize", 1.0,
-       [](Mode m, const std::string& s) { return SpeedUp("write compact", m, s, "Boost.JSON", "zor DVUtf8"); }},
-      {"AsJSon compact vs nlohmann dump()", 1.2,
-       [](Mode m, const std::string& s) { return SpeedUp("write compact", m, s, "nlohmann::json", "zor DV"); }},
-      {"DVUtf8 parse vs RapidJSON UTF-8 DOM", 0.8,
-       [](Mode m, const std::string& s) { return SpeedUp("parse", m, s, "RapidJSON UTF-8", "zor DVUtf8"); }},
-      {"DVUtf8 parse vs Boost.JSON", 1.0,
-       [](Mode m, const std::string& s) { return SpeedUp("parse", m, s, "Boost.JSON", "zor DVUtf8"); }},
-      {"ParseUtf8 (RFC 8259) vs RapidJSON UTF-8 DOM", 0.8,
-       [](Mode m, const std::string& s) { return SpeedUp("parse", m, s, "RapidJSON UTF-8", "zor ParseUtf8"); }},
-      {"ParseUtf8 (RFC 8259) vs Boost.JSON", 1.0,
-       [](Mode m, const std::string& s) { return SpeedUp("parse", m, s, "Boost.JSON", "zor ParseUtf8"); }},
-      {"light ParseUtf8Text (RFC 8259) vs RapidJSON UTF-8", 0.8,
-       [](Mode m, const std::string& s) { return SpeedUp("parse", m, s, "RapidJSON UTF-8", "zor light RFC"); }},
-      {"light ParseText vs RapidJSON UTF-8", 0.6,
-       [](Mode m, const std::string& s) { return SpeedUp("parse", m, s, "RapidJSON UTF-8", "zor light"); }},
-      {"light GenerateText vs nlohmann dump()", 1.2,
-       [](Mode m, const std::string& s) { return SpeedUp("write compact", m, s, "nlohmann::json", "zor light"); }},
-      {"light GenerateReadableText vs nlohmann dump(2)", 1.2,
-       [](Mode m, const std::string& s) { return SpeedUp("write indented", m, s, "nlohmann::json", "zor light"); }},
-      {"heap per input byte: nlohmann / zor DV", 1.0, HeldRatio},
-      {"GetS one-name path: GetO time / GetS time", 0.5, LookupRatio, false},
+      {"DV parse vs RapidJSON UTF-16 DOM", 1.0, "parse", "RapidJSON UTF-16", "zor DV"},
+      {"DV parse vs Boost.JSON", 1.0, "parse", "Boost.JSON", "zor DV"},
+      {"ParseUtf8(text) = DVUtf8 vs RapidJSON UTF-8 DOM", 0.8, "parse", "RapidJSON UTF-8", "zor DVUtf8"},
+      {"ParseUtf8(text) = DVUtf8 vs Boost.JSON", 1.0, "parse", "Boost.JSON", "zor DVUtf8"},
+      {"ParseUtf8 RFC 8259 vs RapidJSON UTF-8 DOM", 0.8, "parse", "RapidJSON UTF-8", "zor ParseUtf8"},
+      {"ParseUtf8 RFC 8259 vs Boost.JSON", 1.0, "parse", "Boost.JSON", "zor ParseUtf8"},
+      {"AsJSon compact vs RapidJSON UTF-16 Writer", 1.2, "write compact", "RapidJSON UTF-16", "zor DV"},
+      {"AsJSonUtf8 compact vs RapidJSON UTF-8 Writer", 1.0, "write compact", "RapidJSON UTF-8", "zor DVUtf8"},
+      {"AsJSonUtf8 compact vs Boost.JSON serialize", 1.0, "write compact", "Boost.JSON", "zor DVUtf8"},
+      {"light ParseText vs RapidJSON UTF-8 DOM", 0.8, "parse", "RapidJSON UTF-8", "zor light"},
+      {"light ParseUtf8Text RFC 8259 vs RapidJSON UTF-8", 0.8, "parse", "RapidJSON UTF-8", "zor light RFC"},
+      {"DV memory/byte: min(nlohmann, Boost) / DV", 1.0, "", "", "", MemoryRatio},
+      {"EventReader vs RapidJSON Reader (nothing asked)", 1.0, "read", "RapidJSON Reader", "zor EventReader"},
+      {"EventReader + number values vs RapidJSON Reader", 1.0, "read", "RapidJSON Reader",
+       "zor EventReader + number values"},
+  };
+  return goals;
+}
+
+// The standing goals besides.
+const std::vector<Goal>& OtherGoals() {
+  static const std::vector<Goal> goals = {
+      {"AsJSon compact vs nlohmann dump()", 1.2, "write compact", "nlohmann::json", "zor DV"},
+      {"light GenerateText vs nlohmann dump()", 1.2, "write compact", "nlohmann::json", "zor light"},
+      {"light GenerateReadableText vs nlohmann dump(2)", 1.2, "write indented", "nlohmann::json", "zor light"},
+      {"GetS one-name path: GetO time / GetS time", 0.5, "", "", "", LookupRatio, false},
   };
   return goals;
 }
@@ -195,13 +217,9 @@ std::string Figure(double ratio) {
   return text;
 }
 
-void PrintGoals() {
-  std::printf("\ngoals: ratio in the warm / mixed mode (above the target: met)\n");
-  std::printf("%-48s %7s", "goal", "target");
-  for (const char* file : kFiles) std::printf("  %15s", file);
-  std::printf("  status\n");
-  for (const Goal& goal : Goals()) {
-    std::printf("%-48s %7.2f", goal.what.c_str(), goal.target);
+void PrintGoalRows(const std::vector<Goal>& goals) {
+  for (const Goal& goal : goals) {
+    std::printf("%-50s %7.2f", goal.what.c_str(), goal.target);
     double worst = 1e300;
     bool measured = false;
     for (const char* file : kFiles) {
@@ -209,7 +227,7 @@ void PrintGoals() {
         std::printf("  %15s", "");
         continue;
       }
-      const double warm = goal.ratio(Mode::kWarm, file), mixed = goal.ratio(Mode::kMixed, file);
+      const double warm = goal.Ratio(Mode::kWarm, file), mixed = goal.Ratio(Mode::kMixed, file);
       std::printf("  %15s", (Figure(warm) + " / " + Figure(mixed)).c_str());
       for (double r : {warm, mixed}) {
         if (r <= 0) continue;
@@ -224,8 +242,53 @@ void PrintGoals() {
     else
       std::printf("  missed (worst %.2f, %.0f%% short)\n", worst, 100 * (1 - worst / goal.target));
   }
-  std::printf("%-48s %7s  see bench_serializers (time per record against 10k records)\n",
+}
+
+void PrintGoals() {
+  std::printf(
+      "\ngoals: ratio = peer time / zor time (memory: peer bytes / zor bytes) in the warm / mixed mode "
+      "(memory: alone / mixed); at or above the target: met\n");
+  std::printf("%-50s %7s", "goal", "target");
+  for (const char* file : kFiles) std::printf("  %15s", file);
+  std::printf("  status\n");
+  std::printf("-- this round's goals\n");
+  PrintGoalRows(RoundGoals());
+  std::printf("%-50s %7s  see bench_threads (build-bench/bench/threads/bench_threads), not repeated here\n",
+              "8 threads: each thread's rate / 1 thread's rate", "0.85");
+  std::printf("-- standing goals\n");
+  PrintGoalRows(OtherGoals());
+  std::printf("%-50s %7s  see bench_serializers (time per record against 10k records)\n",
               "serializers: time per record 10k -> 1M", "1.3");
+}
+
+void PrintMemory() {
+  std::printf(
+      "\nmemory per input byte: heap = one parse's heap growth (glibc mallinfo2), resident = the resident growth "
+      "(/proc/self/statm)\nover %d documents held at once, per document; larger = the larger of the two. Each in a "
+      "child process of its own\n(fork, malloc_trim, a new thread: memory freed earlier cannot hide growth); mixed: "
+      "after another document's parse and release\n",
+      kHeldDocuments);
+  std::printf("  %-18s %-6s", "library", "");
+  for (const char* file : kFiles) std::printf("  %24s", (std::string(file) + " heap/res/larger").c_str());
+  std::printf("\n");
+  const auto cell = [](const MemoryUse& use) {
+    if (!use.measured) return std::string("-");
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f / %.2f / %.2f", use.heap, use.resident, use.Larger());
+    return std::string(text);
+  };
+  for (const auto& lib : g_libraries) {
+    const auto found = g_memory.find(lib->Name());
+    if (found == g_memory.end()) continue;
+    for (Mode mode : kModes) {
+      std::printf("  %-18s %-6s", mode == Mode::kWarm ? lib->Name() : "", mode == Mode::kWarm ? "alone" : "mixed");
+      for (const char* file : kFiles) {
+        const Memory& m = found->second[file];
+        std::printf("  %24s", cell(mode == Mode::kWarm ? m.alone : m.mixed).c_str());
+      }
+      std::printf("\n");
+    }
+  }
 }
 
 void PrintSummary(const benchcommon::SummaryReporter& reporter) {
@@ -242,28 +305,20 @@ void PrintSummary(const benchcommon::SummaryReporter& reporter) {
                                                     "before each operation): MB/s of UTF-8 input",
                               tasks, libraries, 3);
   }
+  std::vector<std::string> readTasks, readers;
+  for (Mode mode : kModes)
+    for (const char* file : kFiles) readTasks.push_back(TaskName("read", mode, file));
+  for (const auto& reader : g_readers) readers.push_back(reader->Name());
+  benchcommon::PrintSummary(reporter,
+                            "event readers, UTF-8 in, a handler that does nothing (json_readers.h says what each "
+                            "does with numbers): MB/s of input",
+                            readTasks, readers, 2);
   std::vector<std::string> lookups;
   for (const auto& kind : kLookupKinds) lookups.push_back(kind.second);
   benchcommon::PrintSummary(reporter, "member reads on an object of ten members (time per 1,000 reads)",
                             {LookupTask(Mode::kWarm), LookupTask(Mode::kMixed)}, lookups, 1);
 
-  std::printf(
-      "\nheap held by the parsed document, bytes per input byte (glibc mallinfo2 deltas on a new thread; "
-      "alone / counting another document's parse and release before it)\n");
-  std::printf("  %-18s", "library");
-  for (const char* file : kFiles) std::printf("  %15s", file);
-  std::printf("\n");
-  for (const auto& lib : g_libraries) {
-    if (!g_held.count(lib->Name())) continue;
-    std::printf("  %-18s", lib->Name());
-    for (const char* file : kFiles) {
-      const Held& h = g_held[lib->Name()][file];
-      char cell[40];
-      std::snprintf(cell, sizeof cell, "%.2f / %.2f", h.plain, h.mixed);
-      std::printf("  %15s", cell);
-    }
-    std::printf("\n");
-  }
+  PrintMemory();
   PrintGoals();
 }
 
@@ -276,9 +331,13 @@ int main(int argc, char** argv) {
   g_libraries = MakeLibraries(kLibraries);
   g_churn = MakeLibraries(kLibraries);
   bool ok = true;
-  for (const auto& input : g_inputs) ok = CheckSample(*input, g_libraries) && ok;
+  g_readers = MakeEventReaders();
+  for (const auto& input : g_inputs) {
+    ok = CheckSample(*input, g_libraries) && ok;
+    ok = CheckEventReaders(*input, g_readers) && ok;
+  }
   benchcommon::Check(ok, "the libraries disagree on the sample files (see above)");
-  MeasureHeld();
+  MeasureMemoryUse();
 
   const bool quick = benchcommon::QuickRun();
   const Timing timing = quick ? Timing{0.05, 1, true} : Timing{0.1, 3, true};
@@ -293,6 +352,7 @@ int main(int argc, char** argv) {
         for (Style style : {Style::kCompact, Style::kIndented})
           if (lib->Writes(style)) RegisterWrite(lib, input, style, mode, churn, other, timing);
       }
+      for (const auto& reader : g_readers) RegisterRead(reader.get(), input, mode, other, timing);
     }
     for (const auto& [kind, name] : kLookupKinds) {
       const std::string label = LookupTask(mode) + "/" + name;

@@ -6,6 +6,7 @@
 
 #include "docjson.h"
 #include "docjson/internal/parse_view.h"
+#include "docjson/internal/utf8_pieces.h"
 #include "docjson/internal/utf8_tree.h"
 #include "docjson/utf8.h"
 #include "json_common/internal/text_tables.h"
@@ -69,8 +70,11 @@ TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial) {
 
 TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial, TDocUtf8Check check) {
   if (text.substr(0, kUtf8Mark.size()) == kUtf8Mark) text.remove_prefix(kUtf8Mark.size());
-  const std::u16string units = platform::FromUtf8(text);
   TDocParseResult result;
+  // A text that parses is read a piece at a time; a failure is read again
+  // whole, which places it.
+  if (internal::ParseUtf8InPieces(text, strict, partial, check, internal::kUtf8PieceBytes, result)) return result;
+  const std::u16string units = platform::FromUtf8(text);
   if (check == ucRefuse) {
     const size_t bad = FirstMalformedUnit(text, units);
     if (bad != kNowhere) {

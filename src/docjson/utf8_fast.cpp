@@ -1,6 +1,7 @@
 // The fast path of the RFC 8259 UTF-8 door (json_common's FastUtf8Reader)
 // building document values: numbers take the kinds the parser gives their
 // literals, converted as it converts them.
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "docjson/internal/parse_machine.h"
 #include "docjson/internal/table_builder.h"
 #include "docjson/internal/utf8_tree.h"
+#include "json_common/internal/number_text.h"
 #include "json_common/internal/utf8_fast_reader.h"
 #include "platform/internal/ascii.h"
 
@@ -78,11 +80,20 @@ struct DocBuilder {
       out = IDocValue(TDocValue::Make(platform::Currency::FromTicks(ticks)));
       return true;
     }
+    const bool isDouble = n.exponent || n.fractionDigits > 4;
+    const int64_t q = n.exponentValue - (n.fractionDigits > 0 ? n.fractionDigits : 0);
+    // A normal double straight from the digits (DecimalPartsToDouble's own
+    // first step), without the wide token the other conversions read.
+    if (double value = 0; isDouble && n.DigitCount() <= 19 &&
+                          zor_json::internal::ExactDecimalToDouble(n.negative, n.digits, q, value) &&
+                          std::isnormal(value)) {
+      out = IDocValue(TDocValue::Make(value));
+      return true;
+    }
     char16_t token[kLongestNumber];
     platform::internal::WidenBytes(n.text.data(), n.text.size(), token);
     const std::u16string_view text(token, n.text.size());
-    if (n.exponent || n.fractionDigits > 4) {
-      const int64_t q = n.exponentValue - (n.fractionDigits > 0 ? n.fractionDigits : 0);
+    if (isDouble) {
       out = IDocValue(TDocValue::Make(n.DigitCount() <= 19 ? DecimalPartsToDouble(n.negative, n.digits, q, text)
                                                            : TokenToDouble(text)));
       return true;

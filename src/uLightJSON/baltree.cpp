@@ -96,10 +96,11 @@ void TLightBalTree::skew(TLightBalNode*& t) { Skew(t, Sentinel); }
 void TLightBalTree::split(TLightBalNode*& t) { Split(t, Sentinel); }
 
 bool TLightBalTree::InsertAt(TLightBalNode*& t, const std::u16string& key, int32_t position) {
-  // Down the search path, recording each link, then skew and split at every
-  // level on the way back up, as a recursive insertion does. The height of
-  // an AA tree of at most 2^31 keys is below 64.
+  // Down the search path, recording each link, then skew and split on the
+  // way back up, as a recursive insertion does at every level. The height
+  // of an AA tree of at most 2^31 keys is below 64.
   TLightBalNode** path[kMostHeight];
+  bool wentLeft[kMostHeight];
   int depth = 0;
   TLightBalNode** link = &t;
   bool added = false;
@@ -116,15 +117,32 @@ bool TLightBalTree::InsertAt(TLightBalNode*& t, const std::u16string& key, int32
       added = true;
       break;
     }
-    path[depth++] = link;
     const int order = CompareKeys(key, node->Key);
-    if (order == 0) break;
+    if (order == 0) {
+      wentLeft[depth] = false;
+      path[depth++] = link;
+      break;
+    }
+    wentLeft[depth] = order < 0;
+    path[depth++] = link;
     link = order < 0 ? &node->LeftChild : &node->RightChild;
   }
+  // A level that the steps leave as it was (the same node at the same
+  // level), whose path link below holds what it held before (or whose path
+  // went left, so that its split does not read it), shows the level above
+  // exactly the tree it saw before this insertion. That tree was balanced,
+  // so the steps above change nothing and the walk up ends there.
+  bool belowChanged = added;
   while (depth > 0) {
-    TLightBalNode*& up = *path[--depth];
+    --depth;
+    TLightBalNode*& up = *path[depth];
+    const TLightBalNode* const before = up;
+    const uint8_t levelBefore = up->Level;
     Skew(up, Sentinel);
     Split(up, Sentinel);
+    const bool changed = up != before || up->Level != levelBefore;
+    if (!changed && (!belowChanged || wentLeft[depth])) break;
+    belowChanged = changed;
   }
   return added;
 }

@@ -15,10 +15,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/internal/ascii.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
+#include "uLightJSON/internal/name_indexer.h"
+#include "uLightJSON/internal/pending_values.h"
 #include "uLightJSON/internal/text.h"
 #include "uLightJSON/internal/writers.h"
 
@@ -127,14 +128,16 @@ class Reader {
       small = small && power < 100000;
       exponent += minus ? -power : power;
     }
-    // Made first, so that the value goes straight into it.
-    std::unique_ptr<TLightJSONnumber> number(new TLightJSONnumber);
-    long double& value = number->NumberValue;
+    // Converted before the number is made: reading back the 80-bit zero
+    // that its constructor stores would stall on the store.
+    long double value;
     if (!(small && internal::ExactDecimal(negative, digits, exponent, value)) &&
         !internal::ReadNumberText(std::string_view(p, static_cast<size_t>(q - p)), value))
       return nullptr;
+    TLightJSONnumber* number = new TLightJSONnumber;
+    number->NumberValue = value;
     p = q;
-    return number.release();
+    return number;
   }
 
   // The UTF-8 bytes of a \u escape's value; false when its bytes are not
@@ -206,8 +209,8 @@ class Reader {
     if (q >= end_) return false;
     std::string_view content(p + 1, static_cast<size_t>(q - p - 1));
     if (!escaped && !wide) {
-      text.resize(content.size());
-      platform::internal::WidenBytes(content.data(), content.size(), text.data());
+      // (Bytes below 80 hex: each converts to its unit.)
+      text = std::u16string(content.begin(), content.end());
     } else if (!escaped) {
       internal::AppendUtf8AsUtf16(content, text);
     } else {
@@ -265,64 +268,23 @@ class Reader {
     int& depth_;
   };
 
-  // The elements of the containers being read wait here. Most documents
-  // fit in the inline part, which keeps large allocations (and with them
-  // the allocator's consolidation passes) out of the reader.
-  class PendingStack {
-   public:
-    PendingStack() : data_(inline_) {}
-    ~PendingStack() {
-      if (data_ != inline_) delete[] data_;
-    }
-    PendingStack(const PendingStack&) = delete;
-    PendingStack& operator=(const PendingStack&) = delete;
-    size_t size() const { return size_; }
-    TLightJSONbase* operator[](size_t i) const { return data_[i]; }
-    TLightJSONbase* const* begin() const { return data_; }
-    void truncate(size_t size) { size_ = size; }
-    void push(TLightJSONbase* value) {
-      if (size_ == capacity_) Grow();
-      data_[size_++] = value;
-    }
-
-   private:
-    void Grow() {
-      auto* larger = new TLightJSONbase*[capacity_ * 2];
-      std::copy(data_, data_ + size_, larger);
-      if (data_ != inline_) delete[] data_;
-      data_ = larger;
-      capacity_ *= 2;
-    }
-    static constexpr size_t kInline = 512;
-    TLightJSONbase* inline_[kInline];
-    TLightJSONbase** data_;
-    size_t size_ = 0;
-    size_t capacity_ = kInline;
-  };
-
   // One container's share of the pending stack. Its elements are moved into
   // the container's slots at once, at their exact count (Take); whatever is
   // still pending when the level ends without Take (a failure or an error)
   // is freed.
   class Pending {
    public:
-    explicit Pending(PendingStack& stack) : stack_(stack), start_(stack.size()) {}
-    ~Pending() {
-      for (size_t i = start_; i < stack_.size(); ++i) delete stack_[i];
-      stack_.truncate(start_);
-    }
+    explicit Pending(internal::PendingValues& stack) : stack_(stack), start_(stack.size()) {}
+    ~Pending() { stack_.FreeFrom(start_); }
     int32_t Count() const { return static_cast<int32_t>(stack_.size() - start_); }
     void Push(std::unique_ptr<TLightJSONbase> value) {
       stack_.push(value.get());
       value.release();
     }
-    void Take(TLightJSONcustomlist& container) {
-      internal::ElementsAccess::Of(container).assign(stack_.begin() + start_, stack_.begin() + stack_.size());
-      stack_.truncate(start_);
-    }
+    void Take(TLightJSONcustomlist& container) { stack_.MoveInto(container, start_); }
 
    private:
-    PendingStack& stack_;
+    internal::PendingValues& stack_;
     size_t start_;
   };
 
@@ -357,17 +319,20 @@ class Reader {
     auto object = std::make_unique<TLightJSONobject>(true);
     Pending members(pending_);
     while (std::unique_ptr<TLightJSONobjectmethod> entry = Member(q)) {
-      const int32_t position = members.Count();
+      const auto position = static_cast<size_t>(members.Count());
       const std::u16string& name = entry->EntryName;
       members.Push(std::move(entry));
-      // A name already indexed keeps the position of its first member.
-      object->GetHashTable()->Insert(name, position);
+      // The first names go in at once (see NameIndexer); a name already
+      // indexed keeps the position of its first member.
+      if (position < internal::NameIndexer::kInsertedAtOnce)
+        object->GetHashTable()->Insert(name, static_cast<int32_t>(position));
       SkipBlanks(q);
       if (q < end_ && *q == ',') ++q;
     }
     SkipBlanks(q);
     if (q == end_ || *q != '}') return nullptr;
     members.Take(*object);
+    names_.Index(*object);
     p = q + 1;
     return object.release();
   }
@@ -390,8 +355,9 @@ class Reader {
   const char* begin_;
   const char* end_;
   int depth_ = 0;
-  std::string bytes_;     // scratch for unescaped string contents
-  PendingStack pending_;  // elements of the open containers, see Pending
+  std::string bytes_;                // scratch for unescaped string contents
+  internal::PendingValues pending_;  // elements of the open containers, see Pending
+  internal::NameIndexer names_;      // the objects' name indexes
 };
 
 }  // namespace

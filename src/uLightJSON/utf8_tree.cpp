@@ -10,6 +10,8 @@
 #include "json_common/internal/utf8_fast_reader.h"
 #include "uLightJSON.h"
 #include "uLightJSON/internal/elements.h"
+#include "uLightJSON/internal/name_indexer.h"
+#include "uLightJSON/internal/pending_values.h"
 #include "uLightJSON/internal/text.h"
 #include "uLightJSON/internal/utf8_tree.h"
 #include "uLightJSON/internal/writers.h"
@@ -53,21 +55,87 @@ struct LightBuilder {
   // As ParseText converts the literal: at once where one rounding gives the
   // 80-bit value exactly, else through ReadNumberText; false for a magnitude
   // beyond the 80-bit range (the text is refused, as ParseText refuses it).
+  // (The value is converted before the number is made, and stored in it
+  // here: reading back an 80-bit value just stored, such as the zero of the
+  // constructor or an argument passed in memory, stalls on the store.)
   static bool Number(std::string_view text, Value& out) {
-    auto number = std::make_unique<TLightJSONnumber>();
-    if (!ReadNumberText(text, number->NumberValue)) return false;
-    out = std::move(number);
+    long double value;
+    if (!ReadNumberText(text, value)) return false;
+    out.reset(new TLightJSONnumber);
+    static_cast<TLightJSONnumber&>(*out).NumberValue = value;
     return true;
   }
   static bool Number(const zor_json::internal::NumberLiteral& n, Value& out) {
-    auto number = std::make_unique<TLightJSONnumber>();
     const int exponent = static_cast<int>(n.exponentValue) - (n.fractionDigits > 0 ? n.fractionDigits : 0);
-    if (!(n.DigitCount() <= 19 && ExactDecimal(n.negative, n.digits, exponent, number->NumberValue)) &&
-        !ReadNumberText(n.text, number->NumberValue))
+    long double value;
+    if (!(n.DigitCount() <= 19 && ExactDecimal(n.negative, n.digits, exponent, value)) &&
+        !ReadNumberText(n.text, value))
       return false;
-    out = std::move(number);
+    out.reset(new TLightJSONnumber);
+    static_cast<TLightJSONnumber&>(*out).NumberValue = value;
     return true;
   }
+};
+
+// The fast path's values: as LightBuilder makes them, but the elements of
+// each open container wait on one stack and move into its slots at once
+// when it closes, as ParseText does, instead of growing the slots one
+// element at a time. The reader has no call for a closing container; it
+// hands the closed container on (Add, Put, or the root) right after its
+// last element, so the innermost open container is the one handed on.
+class PendingBuilder {
+ public:
+  using Value = LightBuilder::Value;
+  struct Target {
+    TLightJSONcustomlist* container = nullptr;
+    size_t start = 0;  // its first element on the pending stack
+  };
+  Value Container(bool array) { return LightBuilder::Container(array); }
+  Target Bind(Value& container, bool) {
+    starts_.push_back(pending_.size());
+    return {static_cast<TLightJSONcustomlist*>(container.get()), pending_.size()};
+  }
+  void Add(Target, Value&& element) { pending_.push(Closed(std::move(element)).release()); }
+  // Appends a member. The first names go into the index at once, the
+  // others when the object closes (see NameIndexer); a name already indexed
+  // keeps the position of its first member.
+  void Put(Target object, std::u16string_view name, Value&& value) {
+    auto entry = std::make_unique<TLightJSONobjectmethod>();
+    entry->EntryValue = Closed(std::move(value)).release();
+    entry->EntryName = std::u16string(name);
+    const size_t position = pending_.size() - object.start;
+    TLightJSONobjectmethod* member = entry.release();
+    pending_.push(member);
+    if (position < NameIndexer::kInsertedAtOnce)
+      static_cast<TLightJSONobject*>(object.container)
+          ->GetHashTable()
+          ->Insert(member->EntryName, static_cast<int32_t>(position));
+  }
+  Value String(std::u16string_view units) {
+    auto string = std::make_unique<TLightJSONstring>();
+    string->TextValue = std::u16string(units);
+    return string;
+  }
+  Value Boolean(bool value) { return LightBuilder::Boolean(value); }
+  Value Null() { return LightBuilder::Null(); }
+  bool Number(const zor_json::internal::NumberLiteral& n, Value& out) { return LightBuilder::Number(n, out); }
+
+  // The value as handed on: a container takes its waiting elements, and an
+  // object's name index is completed.
+  Value Closed(Value value) {
+    const TLightJSONclass kind = value->ModelClass();
+    if (kind == TLightJSONclass::List || kind == TLightJSONclass::Object) {
+      pending_.MoveInto(*static_cast<TLightJSONcustomlist*>(value.get()), starts_.back());
+      starts_.pop_back();
+      if (kind == TLightJSONclass::Object) names_.Index(*static_cast<TLightJSONobject*>(value.get()));
+    }
+    return value;
+  }
+
+ private:
+  PendingValues pending_;
+  std::vector<size_t> starts_;  // of the open containers, innermost last
+  NameIndexer names_;
 };
 
 // One open list or object and, in an object, the name waiting for its value.
@@ -80,11 +148,12 @@ struct OpenContainer {
 }  // namespace
 
 TLightJSONbase* ParseUtf8Fast(std::string_view text, uint64_t maxDepth, bool& answered) {
-  LightBuilder builder;
-  zor_json::internal::FastUtf8Reader<LightBuilder> reader(builder, text, maxDepth, /*partial=*/false);
-  LightBuilder::Value root;
+  PendingBuilder builder;
+  zor_json::internal::FastUtf8Reader<PendingBuilder> reader(builder, text, maxDepth, /*partial=*/false);
+  PendingBuilder::Value root;
   answered = reader.Run(root);
-  return root.release();
+  if (!answered) return nullptr;
+  return builder.Closed(std::move(root)).release();
 }
 
 TLightJSONbase* ParseUtf8ThroughReader(std::string_view text, uint64_t maxDepth) {

@@ -16,6 +16,7 @@
 #include "support/broken_texts.h"
 #include "support/doc_trees.h"
 #include "support/files.h"
+#include "support/utf8_fast_agreement.h"
 
 namespace {
 
@@ -23,16 +24,7 @@ using namespace docjson;
 
 const std::string kData = std::string(ZOR_SOURCE_DIR) + "/tests/data";
 
-// Returns whether the fast path answered.
-bool ExpectFastPathAgrees(const std::string& text, const TDocUtf8Options& options = {}) {
-  IDocValue fast;
-  const bool answered = internal::ParseUtf8Fast(text, options, fast);
-  const TDocParseResult reference = internal::ParseUtf8ThroughReader(text, options);
-  if (!answered) return false;
-  EXPECT_TRUE(reference) << "the fast path took text the reader refuses: " << reference.Message;
-  if (reference) zortest::ExpectSameTree(fast, reference.Value, "$");
-  return true;
-}
+using zortest::ExpectFastPathAgrees;
 
 TEST(Utf8FastPath, AgreesWithTheReaderOnJsonTestSuite) {
   int answered = 0, files = 0;

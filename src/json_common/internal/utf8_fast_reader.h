@@ -158,6 +158,8 @@ class FastUtf8Reader {
     size_t nameLength = 0;
   };
 
+  static constexpr uint64_t kPowersOfTen[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
   static bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
   static int HexValue(unsigned char c) noexcept {
     if (c >= '0' && c <= '9') return c - '0';
@@ -166,8 +168,32 @@ class FastUtf8Reader {
     return -1;
   }
 
+  static bool IsSpace(char c) noexcept { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
   void SkipSpace() noexcept {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    // Most values follow their delimiter at once.
+    if (p_ == end_ || static_cast<unsigned char>(*p_) > ' ') return;
+    // Or follow one space (as after ':' in laid-out text).
+    if (end_ - p_ >= 2 && *p_ == ' ' && static_cast<unsigned char>(p_[1]) > ' ') {
+      ++p_;
+      return;
+    }
+#if defined(__SSE2__)
+    // Indentation comes in long runs: sixteen bytes at a time.
+    while (end_ - p_ >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+      const __m128i space =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(space)) & 0xFFFFu;
+      if (other != 0) {
+        p_ += __builtin_ctz(other);
+        return;
+      }
+      p_ += 16;
+    }
+#endif
+    while (p_ != end_ && IsSpace(*p_)) ++p_;
   }
 
   bool Word(std::string_view word) noexcept {
@@ -240,7 +266,11 @@ class FastUtf8Reader {
         ++p_;
         continue;
       }
-      if (!Sequence(units, n)) return false;
+      // Text outside ASCII mostly comes in runs: one sequence after another
+      // before the block loop is tried again.
+      do {
+        if (!Sequence(units, n)) return false;
+      } while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x80);
     }
   }
 
@@ -254,6 +284,14 @@ class FastUtf8Reader {
       return i < left && s[i] >= lo && s[i] <= hi;
     };
     uint32_t code;
+    if (c >= 0xE1 && c != 0xED && c <= 0xEF && left >= 3 && (s[1] & 0xC0u) == 0x80 && (s[2] & 0xC0u) == 0x80) {
+      // The most common form outside ASCII first: three bytes whose lead
+      // rules out an overlong form and a surrogate by itself.
+      *Room(units, n, 1) = static_cast<char16_t>(((c & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu));
+      ++n;
+      p_ += 3;
+      return true;
+    }
     if (c >= 0xC2 && c <= 0xDF && cont(1)) {
       code = ((c & 0x1Fu) << 6) | (s[1] & 0x3Fu);
       p_ += 2;
@@ -335,11 +373,27 @@ class FastUtf8Reader {
     if (literal.negative) ++q;
     if (q == end_ || !IsDigit(*q)) return false;
     uint64_t w = 0;
-    // A digit run into w, eight digits at a time while they last.
+    // A digit run into w, eight bytes at a time: a block of eight digits
+    // at once, and in the block where the run ends its leading digits at
+    // once (shifted up behind '0's, as eight digits of the same value).
     const auto digitRun = [this, &q, &w] {
-      while (end_ - q >= 8 && fast_float::is_made_of_eight_digits_fast(q)) {
-        w = w * 100000000 + fast_float::parse_eight_digits_unrolled(q);
-        q += 8;
+      while (end_ - q >= 8) {
+        const uint64_t block = fast_float::read_u64(q);
+        const uint64_t nonDigit = ((block + 0x4646464646464646u) | (block - 0x3030303030303030u)) & 0x8080808080808080u;
+        if (nonDigit == 0) {
+          w = w * 100000000 + fast_float::parse_eight_digits_unrolled(block);
+          q += 8;
+          continue;
+        }
+        // The lowest flagged byte is exact: a carry or borrow only moves up.
+        const int digits = __builtin_ctzll(nonDigit) >> 3;
+        if (digits != 0) {
+          const int shift = 8 * (8 - digits);
+          const uint64_t padded = (block << shift) | (0x3030303030303030u >> (64 - shift));
+          w = w * kPowersOfTen[digits] + fast_float::parse_eight_digits_unrolled(padded);
+          q += digits;
+        }
+        return;
       }
       while (q != end_ && IsDigit(*q)) w = w * 10 + static_cast<unsigned>(*q++ - '0');
     };
