@@ -6,6 +6,7 @@
 #include "json/internal/byte_scan.h"
 #include "json/internal/reader_state.h"
 #include "json/internal/utf8_sequence.h"
+#include "json_common/internal/number_scan.h"
 #include "json_common/internal/number_text.h"
 #include "json_common/internal/text_tables.h"
 
@@ -25,6 +26,16 @@ int HexValue(char c) {
 // longer word in the lenient grammar (digits do not).
 bool ContinuesName(unsigned char c) {
   return c == '.' || c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c >= 0x80;
+}
+
+// What a malformed number lacks (nullptr for a leading zero).
+const char* NumberFault(zor_json::internal::NumberScan scan) {
+  switch (scan) {
+    case zor_json::internal::NumberScan::kNoDigitAfterMinus: return "expected a digit after '-'";
+    case zor_json::internal::NumberScan::kNoDigitAfterPoint: return "expected a digit after the decimal point";
+    case zor_json::internal::NumberScan::kNoDigitInExponent: return "expected a digit in the exponent";
+    default: return nullptr;
+  }
 }
 
 std::string ControlName(unsigned char c) {
@@ -52,11 +63,11 @@ const char* EventReader::AfterSegment() {
 
 EventReader::Mark EventReader::MarkPosition() const { return {line_, line_start_, line_cont_}; }
 
-EventReader::Scan EventReader::CutAt(const Mark& mark) {
+Event EventReader::CutAt(const Mark& mark, Pending kind, const char* start) {
   line_ = mark.line;
   line_start_ = mark.line_start;
   line_cont_ = mark.line_cont;
-  return Scan::kCut;
+  return CutToken(kind, start);
 }
 
 EventReader::Scan EventReader::DecodeEscape(const char*& q, bool final) {
@@ -182,7 +193,7 @@ EventReader::Scan EventReader::AppendChecked(const char*& q, bool final) {
   return Scan::kDone;
 }
 
-EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) {
+Event EventReader::ScanString(const char* p, bool name) {
   const bool lenient = options_.grammar == Grammar::kLenient;
   const bool final = TokenEndsHere();
   const Mark mark = MarkPosition();
@@ -195,12 +206,12 @@ EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) 
   for (;;) {
     q = internal::FindSpecialByte(q, end_, quote, '\\', '\\');
     if (q == end_) {
-      if (!final) return CutAt(mark);
+      if (!final) return CutAt(mark, kStringToken, p);
       Fail(ErrorCode::kBadString,
            std::string("expected ") + (quote == '"' ? "'\"'" : "\"'\"") +
                " to end the string, found the end of the text",
            nullptr);
-      return Scan::kFail;
+      return Event::kError;
     }
     const auto c = static_cast<unsigned char>(*q);
     if (c == static_cast<unsigned char>(quote)) break;
@@ -221,15 +232,15 @@ EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) 
         copied = true;
       }
       const Scan scan = c == '\\' ? DecodeEscape(q, final) : AppendChecked(q, final);
-      if (scan == Scan::kCut) return CutAt(mark);
-      if (scan == Scan::kFail) return scan;
+      if (scan == Scan::kCut) return CutAt(mark, kStringToken, p);
+      if (scan == Scan::kFail) return Event::kError;
       run = q;
       continue;
     }
     // A control character.
     if (!lenient) {
       Fail(ErrorCode::kBadString, "a control character must be escaped in a string, found " + ControlName(c), q);
-      return Scan::kFail;
+      return Event::kError;
     }
     ++q;
     if (c == '\n') {
@@ -248,78 +259,76 @@ EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) 
   if (options_.utf16) MakeText16();
   if (name) {
     state_ = kObjectColon;
-    out = Event::kName;
-  } else {
-    out = AfterValue(Event::kString);
+    return Event::kName;
   }
-  return Scan::kDone;
+  return AfterValue(Event::kString);
 }
 
-EventReader::Scan EventReader::ScanNumber(const char* p, Event& out) {
+Event EventReader::ScanNumber(const char* p) {
   const bool final = TokenEndsHere();
   const char* q = p;
   if (options_.grammar == Grammar::kLenient) {
     while (q < end_ && (IsDigit(*q) || *q == '-' || *q == '+' || *q == '.' || *q == 'e' || *q == 'E')) ++q;
-    if (q == end_ && !final) return Scan::kCut;
+    if (q == end_ && !final) return CutToken(kNumberToken, p);
     text_ = std::string_view(p, static_cast<size_t>(q - p));
     const zor_json::internal::NumberValue value = zor_json::internal::ConvertLenientNumber(text_);
     number_ = {value.is_integer, value.has_int64, value.finite, value.int_value, value.double_value};
     number_standard_ = zor_json::internal::IsJsonNumber(text_);
     double_ready_ = true;
     p_ = q;
-    out = AfterValue(Event::kNumber);
-    return Scan::kDone;
+    return AfterValue(Event::kNumber);
   }
-  zor_json::internal::NumberValue value;
-  zor_json::internal::DecimalParts later;
-  const zor_json::internal::NumberScan scan = zor_json::internal::ScanJsonNumber(p, end_, final, q, value, &later);
-  if (scan == zor_json::internal::NumberScan::kMore) return Scan::kCut;
-  if (scan != zor_json::internal::NumberScan::kOk) {
-    const char* what = scan == zor_json::internal::NumberScan::kNoDigitAfterMinus ? "expected a digit after '-'"
-                       : scan == zor_json::internal::NumberScan::kNoDigitAfterPoint
-                           ? "expected a digit after the decimal point"
-                       : scan == zor_json::internal::NumberScan::kNoDigitInExponent ? "expected a digit in the exponent"
-                                                                                    : nullptr;
-    if (what == nullptr) {
-      Fail(ErrorCode::kBadNumber, "a number cannot start with a 0 followed by a digit", q);
-    } else {
-      const char* at = q == end_ ? AfterSegment() : q;
-      Fail(ErrorCode::kBadNumber, std::string(what) + ", found " + Found(at), at);
-    }
-    return Scan::kFail;
+  zor_json::internal::NumberDigits digits;
+  const zor_json::internal::NumberScan scan = zor_json::internal::ReadJsonNumber(p, end_, final, q, digits);
+  if (scan != zor_json::internal::NumberScan::kOk) [[unlikely]] {
+    if (scan == zor_json::internal::NumberScan::kMore) return CutToken(kNumberToken, p);
+    return FailNumber(NumberFault(scan), q);
   }
   text_ = std::string_view(p, static_cast<size_t>(q - p));
-  number_ = {value.is_integer, value.has_int64, value.finite,   value.int_value, value.double_value,
-             later.w,          later.q,         later.negative, later.exact};
+  number_.is_integer = digits.integer;
+  number_.has_int64 = digits.Int64(number_.int_value);
+  if (number_.has_int64) {
+    number_.double_value = digits.negative && digits.w == 0 ? -0.0 : static_cast<double>(number_.int_value);
+  } else {
+    number_.w = digits.w;
+    number_.q = digits.q;
+    number_.negative = digits.negative;
+    number_.exact = digits.Exact();
+  }
   number_standard_ = true;
-  double_ready_ = value.has_int64;
+  double_ready_ = number_.has_int64;
   p_ = q;
-  out = AfterValue(Event::kNumber);
-  return Scan::kDone;
+  return AfterValue(Event::kNumber);
 }
 
-EventReader::Scan EventReader::ScanWord(const char* p, Event& out) {
+Event EventReader::FailNumber(const char* what, const char* q) {
+  if (what == nullptr) {
+    return Fail(ErrorCode::kBadNumber, "a number cannot start with a 0 followed by a digit", q);
+  } else {
+    const char* at = q == end_ ? AfterSegment() : q;
+    return Fail(ErrorCode::kBadNumber, std::string(what) + ", found " + Found(at), at);
+  }
+}
+
+Event EventReader::ScanWord(const char* p) {
   const bool final = TokenEndsHere();
   const char* word = *p == 't' ? "true" : *p == 'f' ? "false" : "null";
   const size_t length = std::strlen(word);
   for (size_t i = 0; i < length; ++i) {
     if (p + i == end_) {
-      if (!final) return Scan::kCut;
+      if (!final) return CutToken(kWordToken, p);
       const char* next = AfterSegment();
-      Fail(ErrorCode::kUnexpected, std::string("expected '") + word + "', found " + Found(next), next);
-      return Scan::kFail;
+      return Fail(ErrorCode::kUnexpected, std::string("expected '") + word + "', found " + Found(next), next);
     }
     if (p[i] != word[i]) {
-      Fail(ErrorCode::kUnexpected, std::string("expected '") + word + "', found " + Found(p + i), p + i);
-      return Scan::kFail;
+      return Fail(ErrorCode::kUnexpected, std::string("expected '") + word + "', found " + Found(p + i), p + i);
     }
   }
   p_ = p + length;
-  out = AfterValue(*p == 't' ? Event::kTrue : *p == 'f' ? Event::kFalse : Event::kNull);
-  return Scan::kDone;
+  return AfterValue(*p == 't' ? Event::kTrue : *p == 'f' ? Event::kFalse : Event::kNull);
 }
 
-EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out) {
+Event EventReader::ScanUnquoted(const char* p, bool name) {
   const bool final = TokenEndsHere();
   const Mark mark = MarkPosition();
   if (!name && (*p == 't' || *p == 'f' || *p == 'n')) {
@@ -329,11 +338,10 @@ EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out
     const size_t length = std::strlen(word);
     const size_t have = static_cast<size_t>(end_ - p);
     if (std::strncmp(p, word, have < length ? have : length) == 0) {
-      if (have <= length && !final) return Scan::kCut;
+      if (have <= length && !final) return CutToken(kUnquotedToken, p);
       if (have == length || (have > length && !ContinuesName(static_cast<unsigned char>(p[length])))) {
         p_ = p + length;
-        out = AfterValue(*p == 't' ? Event::kTrue : *p == 'f' ? Event::kFalse : Event::kNull);
-        return Scan::kDone;
+        return AfterValue(*p == 't' ? Event::kTrue : *p == 'f' ? Event::kFalse : Event::kNull);
       }
     }
   }
@@ -343,8 +351,8 @@ EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out
     const auto c = static_cast<unsigned char>(*q);
     if (c == '\\' || c >= 0x80) {
       const Scan scan = c == '\\' ? DecodeEscape(q, final) : AppendChecked(q, final);
-      if (scan == Scan::kCut) return CutAt(mark);
-      if (scan == Scan::kFail) return scan;
+      if (scan == Scan::kCut) return CutAt(mark, kUnquotedToken, p);
+      if (scan == Scan::kFail) return Event::kError;
       continue;
     }
     if (c != 0 && std::strchr(pending_stops_, c) != nullptr) break;
@@ -356,7 +364,7 @@ EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out
       line_cont_ = 0;
     }
   }
-  if (q == end_ && !final) return CutAt(mark);
+  if (q == end_ && !final) return CutAt(mark, kUnquotedToken, p);
   if (!name) {
     while (!scratch_.empty() && (scratch_.back() == ' ' || scratch_.back() == '\r' || scratch_.back() == '\n'))
       scratch_.pop_back();
@@ -366,11 +374,9 @@ EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out
   if (options_.utf16) MakeText16();
   if (name) {
     state_ = kObjectColon;
-    out = Event::kName;
-  } else {
-    out = AfterValue(Event::kString);
+    return Event::kName;
   }
-  return Scan::kDone;
+  return AfterValue(Event::kString);
 }
 
 double EventReader::ConvertDouble() const noexcept {

@@ -181,11 +181,10 @@ class ZOR_EXPORT EventReader {
   void Segment(const char* begin, size_t size, uint64_t offset, bool carry);
   bool FindTokenEnd(std::string_view piece, size_t& end);
   Event CutToken(Pending kind, const char* start);
-  bool SpaceOrComment(char c) const noexcept;
+  const char* QuickToken(const char* p) const noexcept;
   bool SkipSpace();
   bool SkipComment();
   Event EndOfInput();
-  Event Scanned(Scan scan, Event event, Pending kind, const char* start);
   Event ValueAt(const char* p);
   Event NameAt(const char* p);
   Event AfterValue(Event event);
@@ -200,11 +199,14 @@ class ZOR_EXPORT EventReader {
   // Tokens (reader_tokens.cpp).
   const char* AfterSegment();
   Mark MarkPosition() const;
-  Scan CutAt(const Mark& mark);
-  Scan ScanString(const char* p, bool name, Event& out);
-  Scan ScanNumber(const char* p, Event& out);
-  Scan ScanWord(const char* p, Event& out);
-  Scan ScanUnquoted(const char* p, bool name, Event& out);
+  Event CutAt(const Mark& mark, Pending kind, const char* start);
+  // Each reads its token and gives its event (kNeedInput when a piece cut
+  // it, kError).
+  Event ScanString(const char* p, bool name);
+  Event ScanNumber(const char* p);
+  Event FailNumber(const char* what, const char* at);
+  Event ScanWord(const char* p);
+  Event ScanUnquoted(const char* p, bool name);
   Scan DecodeEscape(const char*& q, bool final);
   Scan AppendChecked(const char*& q, bool final);
   void MakeText16();
