@@ -152,6 +152,7 @@ bool EventReader::FindTokenEnd(std::string_view piece, size_t& end) {
 }
 
 Event EventReader::CutToken(Pending kind, const char* start) {
+  SettleNumber();  // carry_ changes below, and the piece may go
   // A token in carry_ is whole (see Feed) unless carry_ holds the start of
   // the text after three bytes that were not a byte-order mark.
   pending_offset_ = OffsetOf(start);
@@ -279,7 +280,10 @@ Event EventReader::Next() {
           next_piece_ = {};
           continue;
         }
-        if (!finished_) return Event::kNeedInput;
+        if (!finished_) {
+          SettleNumber();  // the piece may go now
+          return Event::kNeedInput;
+        }
         return EndOfInput();
       }
       p = p_;
@@ -359,6 +363,7 @@ Event EventReader::Next() {
 }
 
 Event EventReader::EndOfInput() {
+  SettleNumber();                   // the text may go now
   if (comment_ == 2) comment_ = 0;  // a line comment ends with the text
   if (comment_ != 0) {
     return Fail(ErrorCode::kUnexpected,
@@ -421,20 +426,25 @@ Event EventReader::NameAt(const char* p) {
 }
 
 Event EventReader::Open(bool object, const char* at) {
-  if (options_.max_depth != 0 && depth_ >= options_.max_depth)
-    return Fail(ErrorCode::kTooDeep, "more than " + std::to_string(options_.max_depth) + " nested containers", at);
+  if (options_.max_depth != 0 && depth_ >= options_.max_depth) [[unlikely]]
+    return FailTooDeep(at);
   const uint64_t word = depth_ >> 6;
-  if (word >= kinds_.size()) kinds_.push_back(0);
+  if (word >= kinds_.size()) [[unlikely]]
+    GrowKinds();
+  uint64_t& bits = kinds_[word];
   const uint64_t bit = uint64_t{1} << (depth_ & 63);
-  if (object) {
-    kinds_[word] |= bit;
-  } else {
-    kinds_[word] &= ~bit;
-  }
+  bits = object ? bits | bit : bits & ~bit;
   ++depth_;
   in_object_ = object;
   state_ = object ? kObjectFirst : kArrayFirst;
   return object ? Event::kBeginObject : Event::kBeginArray;
+}
+
+// Out of Open's way: the cold paths build strings and grow the vector.
+void EventReader::GrowKinds() { kinds_.push_back(0); }
+
+Event EventReader::FailTooDeep(const char* at) {
+  return Fail(ErrorCode::kTooDeep, "more than " + std::to_string(options_.max_depth) + " nested containers", at);
 }
 
 Event EventReader::Close() {
@@ -477,6 +487,7 @@ Event EventReader::FailExpected(const char* at) {
 }
 
 Event EventReader::Fail(ErrorCode code, std::string message, const char* at) {
+  SettleNumber();
   error_.code = code;
   error_.message = std::move(message);
   error_.offset = OffsetOf(at);

@@ -264,41 +264,60 @@ Event EventReader::ScanString(const char* p, bool name) {
   return AfterValue(Event::kString);
 }
 
-Event EventReader::ScanNumber(const char* p) {
-  const bool final = TokenEndsHere();
+Event EventReader::ScanLenientNumber(const char* p) {
   const char* q = p;
-  if (options_.grammar == Grammar::kLenient) {
-    while (q < end_ && (IsDigit(*q) || *q == '-' || *q == '+' || *q == '.' || *q == 'e' || *q == 'E')) ++q;
-    if (q == end_ && !final) return CutToken(kNumberToken, p);
-    text_ = std::string_view(p, static_cast<size_t>(q - p));
-    const zor_json::internal::NumberValue value = zor_json::internal::ConvertLenientNumber(text_);
-    number_ = {value.is_integer, value.has_int64, value.finite, value.int_value, value.double_value};
-    number_standard_ = zor_json::internal::IsJsonNumber(text_);
-    double_ready_ = true;
-    p_ = q;
-    return AfterValue(Event::kNumber);
-  }
-  zor_json::internal::NumberDigits digits;
-  const zor_json::internal::NumberScan scan = zor_json::internal::ReadJsonNumber(p, end_, final, q, digits);
+  while (q < end_ && (IsDigit(*q) || *q == '-' || *q == '+' || *q == '.' || *q == 'e' || *q == 'E')) ++q;
+  if (q == end_ && !TokenEndsHere()) return CutToken(kNumberToken, p);
+  text_ = std::string_view(p, static_cast<size_t>(q - p));
+  const zor_json::internal::NumberValue value = zor_json::internal::ConvertLenientNumber(text_);
+  number_ = {value.is_integer, value.has_int64, value.finite, value.int_value, value.double_value};
+  number_standard_ = zor_json::internal::IsJsonNumber(text_);
+  double_ready_ = true;
+  p_ = q;
+  return AfterValue(Event::kNumber);
+}
+
+Event EventReader::ScanNumber(const char* p) {
+  if (options_.grammar == Grammar::kLenient) return ScanLenientNumber(p);
+  const char* q = p;
+  zor_json::internal::NumberShape shape;
+  const zor_json::internal::NumberScan scan =
+      zor_json::internal::ReadJsonNumberShape(p, end_, TokenEndsHere(), q, shape);
   if (scan != zor_json::internal::NumberScan::kOk) [[unlikely]] {
     if (scan == zor_json::internal::NumberScan::kMore) return CutToken(kNumberToken, p);
     return FailNumber(NumberFault(scan), q);
   }
   text_ = std::string_view(p, static_cast<size_t>(q - p));
-  number_.is_integer = digits.integer;
+  // The values wait until asked for (ConvertNumber).
+  number_.is_integer = shape.integer;
+  number_.pending = true;
+  number_.negative = shape.negative;
+  number_.digits = shape.digits;
+  number_.digit_count = shape.digit_count;
+  number_.fraction = shape.fraction;
+  number_.fraction_count = shape.fraction_count;
+  number_.readable = shape.readable;
+  number_.exponent = shape.exponent;
+  number_standard_ = true;
+  double_ready_ = false;
+  p_ = q;
+  return AfterValue(Event::kNumber);
+}
+
+void EventReader::ConvertNumber() const noexcept {
+  zor_json::internal::NumberDigits digits;
+  zor_json::internal::ShapeDigits(number_, digits);
+  digits.integer = number_.is_integer;
+  number_.pending = false;
   number_.has_int64 = digits.Int64(number_.int_value);
   if (number_.has_int64) {
     number_.double_value = digits.negative && digits.w == 0 ? -0.0 : static_cast<double>(number_.int_value);
+    double_ready_ = true;
   } else {
     number_.w = digits.w;
     number_.q = digits.q;
-    number_.negative = digits.negative;
     number_.exact = digits.Exact();
   }
-  number_standard_ = true;
-  double_ready_ = number_.has_int64;
-  p_ = q;
-  return AfterValue(Event::kNumber);
 }
 
 Event EventReader::FailNumber(const char* what, const char* q) {
@@ -380,6 +399,10 @@ Event EventReader::ScanUnquoted(const char* p, bool name) {
 }
 
 double EventReader::ConvertDouble() const noexcept {
+  if (number_.pending) {
+    ConvertNumber();
+    if (double_ready_) return number_.double_value;
+  }
   number_.double_value =
       zor_json::internal::DecimalPartsToDouble({number_.w, number_.q, number_.negative, number_.exact}, text_);
   double_ready_ = true;

@@ -135,13 +135,19 @@ class ZOR_EXPORT EventReader {
   std::string_view Text() const noexcept { return text_; }
   // The UTF-16 form of the last kName or kString event (options.utf16 only).
   std::u16string_view Text16() const noexcept { return text16_; }
-  // The last kNumber (Double() converts Text() when first asked, so it has
-  // the same lifetime): whether the literal has no fraction and no exponent,
+  // The last kNumber (HasInt64(), Int64() and Double() convert Text() when
+  // first asked, so they have the same lifetime): whether the literal has no fraction and no exponent,
   // whether it fits an int64_t (then Int64()), and the nearest double (for an
   // integer beyond 64 bits too; +-infinity past the double range).
   bool IsInteger() const noexcept { return number_.is_integer; }
-  bool HasInt64() const noexcept { return number_.has_int64; }
-  int64_t Int64() const noexcept { return number_.int_value; }
+  bool HasInt64() const noexcept {
+    if (number_.pending) ConvertNumber();
+    return number_.has_int64;
+  }
+  int64_t Int64() const noexcept {
+    if (number_.pending) ConvertNumber();
+    return number_.int_value;
+  }
   double Double() const noexcept { return double_ready_ ? number_.double_value : ConvertDouble(); }
   // Whether the last kNumber's literal is RFC 8259 number text (in the
   // lenient grammar it need not be).
@@ -171,6 +177,15 @@ class ZOR_EXPORT EventReader {
     int64_t q = 0;
     bool negative = false;
     bool exact = true;
+    // Until any value is asked for: where the literal's parts are (its
+    // digits are converted then, or before the text they are in may go).
+    bool pending = false;
+    uint32_t digit_count = 0;
+    uint32_t fraction_count = 0;
+    const char* digits = nullptr;
+    const char* fraction = nullptr;
+    const char* readable = nullptr;
+    int64_t exponent = 0;
   };
   enum State : uint8_t;
   enum Pending : uint8_t;
@@ -189,6 +204,8 @@ class ZOR_EXPORT EventReader {
   Event NameAt(const char* p);
   Event AfterValue(Event event);
   Event Open(bool object, const char* at);
+  [[gnu::noinline]] void GrowKinds();
+  [[gnu::noinline]] Event FailTooDeep(const char* at);
   Event Close();
   std::string Found(const char* at) const;
   Event FailExpected(const char* at);
@@ -204,6 +221,7 @@ class ZOR_EXPORT EventReader {
   // it, kError).
   Event ScanString(const char* p, bool name);
   Event ScanNumber(const char* p);
+  [[gnu::noinline]] Event ScanLenientNumber(const char* p);
   Event FailNumber(const char* what, const char* at);
   Event ScanWord(const char* p);
   Event ScanUnquoted(const char* p, bool name);
@@ -248,6 +266,10 @@ class ZOR_EXPORT EventReader {
   std::string scratch_;  // unescaped strings
   std::u16string scratch16_;
   double ConvertDouble() const noexcept;
+  void ConvertNumber() const noexcept;
+  void SettleNumber() const noexcept {
+    if (number_.pending) ConvertNumber();
+  }
 
   // The double of a number is converted when asked for.
   mutable NumberParts number_;

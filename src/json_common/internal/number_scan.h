@@ -63,17 +63,31 @@ inline uint64_t FirstDigitsValue(uint64_t v, int n) noexcept {
   return fast_float::parse_eight_digits_unrolled(v);
 }
 
+#ifdef __SSE2__
+// One bit per byte of the sixteen at p: whether it is a digit.
+inline unsigned DigitMask16(const char* p) noexcept {
+  // '0'..'9' + 0x46 is 0x76..0x7F, the only bytes a signed compare finds
+  // above 0x75 (any other byte lands below it or wraps negative).
+  const __m128i v = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(0x46));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x75))));
+}
+#endif
+
 // How many of the sixteen bytes at p are digits before the first that is not.
 inline int LeadingDigits16(const char* p) noexcept {
 #ifdef __SSE2__
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i digit =
-      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
-  return __builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(digit)));
+  return __builtin_ctz(~DigitMask16(p));
 #else
   const int n = LeadingDigits(Load8(p));
   return n < 8 ? n : 8 + LeadingDigits(Load8(p + 8));
 #endif
+}
+
+// The value of the n (1 to 16) digits at p, whose sixteen bytes are there.
+inline uint64_t RunValue(const char* p, int n) noexcept {
+  if (n <= 8) return FirstDigitsValue(Load8(p), n);
+  return fast_float::parse_eight_digits_unrolled(Load8(p)) * kPowersOfTen.value[n - 8] +
+         FirstDigitsValue(Load8(p + 8), n - 8);
 }
 
 }  // namespace number_scan
@@ -92,10 +106,7 @@ inline void ReadDigitRun(const char*& p, const char* end, NumberDigits& digits) 
     const int n = LeadingDigits16(p);
     if (n == 0) return;
     if (digits.significant + n > 19) break;  // w is full: one at a time from here
-    const uint64_t value = n <= 8 ? FirstDigitsValue(Load8(p), n)
-                                  : fast_float::parse_eight_digits_unrolled(Load8(p)) * kPowersOfTen.value[n - 8] +
-                                        FirstDigitsValue(Load8(p + 8), n - 8);
-    digits.w = digits.w * kPowersOfTen.value[n] + value;
+    digits.w = digits.w * kPowersOfTen.value[n] + RunValue(p, n);
     digits.significant += n;
     p += n;
     if (n < 16) return;
@@ -115,35 +126,66 @@ inline void ReadDigitRun(const char*& p, const char* end, NumberDigits& digits) 
   }
 }
 
-// Reads the RFC 8259 number that starts at p ('-' or a digit), as
-// ScanJsonNumber does, leaving its value as w * 10^q.
-inline NumberScan ReadJsonNumber(const char* p, const char* end, bool last, const char*& stop,
-                                 NumberDigits& digits) noexcept {
+// Where the parts of a literal are, found without converting it: the
+// integer digits (after any '-'), the fraction's digits when there is a
+// point, and the exponent. Its digits are converted later (ShapeDigits),
+// for readers whose clients may never ask.
+struct NumberShape {
+  const char* digits = nullptr;
+  const char* fraction = nullptr;
+  const char* readable = nullptr;  // bytes up to here may be read (the scan's end)
+  int64_t exponent = 0;
+  uint32_t digit_count = 0;
+  uint32_t fraction_count = 0;
+  bool negative = false;
+  bool integer = true;
+};
+
+// The first byte at or after p that is not a digit (sixteen a step).
+inline const char* SkipDigits(const char* p, const char* end) noexcept {
+  while (end - p >= 16) {
+    const int n = number_scan::LeadingDigits16(p);
+    p += n;
+    if (n < 16) return p;
+  }
+  while (p != end && number_scan::IsDigit(*p)) ++p;
+  return p;
+}
+
+// Reads the RFC 8259 number that starts at p ('-' or a digit) without
+// converting it. The number ends at the first byte that cannot continue it,
+// or at `end` when `last` says no byte follows; without `last`, reaching
+// `end` gives kMore. `stop` is where it ends (or the fault is).
+inline NumberScan ReadJsonNumberShape(const char* p, const char* end, bool last, const char*& stop,
+                                      NumberShape& shape) noexcept {
   const auto fail = [&](NumberScan why) {
     stop = p;
     return p == end && !last ? NumberScan::kMore : why;
   };
-  digits = NumberDigits();
-  digits.negative = *p == '-';
-  if (digits.negative) ++p;
+  shape.negative = *p == '-';
+  if (shape.negative) ++p;
   if (p == end || !number_scan::IsDigit(*p)) return fail(NumberScan::kNoDigitAfterMinus);
+  shape.digits = p;
   if (*p == '0') {
     ++p;
     if (p != end && number_scan::IsDigit(*p)) return fail(NumberScan::kLeadingZero);
   } else {
-    ReadDigitRun(p, end, digits);
+    p = SkipDigits(p, end);
   }
-  digits.integer_digits = digits.significant;
+  shape.digit_count = static_cast<uint32_t>(p - shape.digits);
+  shape.fraction = nullptr;
+  shape.fraction_count = 0;
+  shape.integer = true;
+  shape.exponent = 0;
   if (p != end && *p == '.') {
-    digits.integer = false;
-    ++p;
-    const char* from = p;
-    ReadDigitRun(p, end, digits);
-    if (p == from) return fail(NumberScan::kNoDigitAfterPoint);
-    digits.q -= p - from;
+    shape.integer = false;
+    shape.fraction = ++p;
+    p = SkipDigits(p, end);
+    if (p == shape.fraction) return fail(NumberScan::kNoDigitAfterPoint);
+    shape.fraction_count = static_cast<uint32_t>(p - shape.fraction);
   }
   if (p != end && (*p == 'e' || *p == 'E')) {
-    digits.integer = false;
+    shape.integer = false;
     ++p;
     bool minus = false;
     if (p != end && (*p == '+' || *p == '-')) minus = *p++ == '-';
@@ -152,10 +194,60 @@ inline NumberScan ReadJsonNumber(const char* p, const char* end, bool last, cons
     for (; p != end && number_scan::IsDigit(*p); ++p)
       if (e < 1000000) e = e * 10 + (*p - '0');  // beyond that the value is 0 or infinite anyway
     if (p == from) return fail(NumberScan::kNoDigitInExponent);
-    digits.q += minus ? -e : e;
+    shape.exponent = minus ? -e : e;
   }
+  shape.readable = end;
   stop = p;
   return p == end && !last ? NumberScan::kMore : NumberScan::kOk;
+}
+
+// The slow way of AddDigitRun, out of its way.
+[[gnu::noinline]] inline void AddLongDigitRun(const char* p, uint32_t n, NumberDigits& digits) noexcept {
+  ReadDigitRun(p, p + n, digits);
+}
+
+// Adds the n digits at p (a whole run) to `digits`.
+[[gnu::always_inline]] inline void AddDigitRun(const char* p, uint32_t n, const char* readable,
+                                               NumberDigits& digits) noexcept {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // A run of up to sixteen that w has room for, its bytes there, no zeros to skip.
+  if (n - 1 < 16 && digits.significant + static_cast<int>(n) <= 19 && readable - p >= 16 &&
+      (digits.significant != 0 || *p != '0')) {
+    digits.w = digits.w * kPowersOfTen.value[n] + number_scan::RunValue(p, static_cast<int>(n));
+    digits.significant += static_cast<int>(n);
+    return;
+  }
+#endif
+  AddLongDigitRun(p, n, digits);
+}
+
+// The digits of the literal a shape found (a NumberShape, or a reader's copy
+// of its members), as w * 10^q; `integer` is left to the caller.
+template <class Shape>
+inline void ShapeDigits(const Shape& shape, NumberDigits& digits) noexcept {
+  digits.w = 0;
+  digits.q = shape.exponent;
+  digits.significant = 0;
+  digits.negative = shape.negative;
+  if (*shape.digits != '0') AddDigitRun(shape.digits, shape.digit_count, shape.readable, digits);
+  digits.integer_digits = digits.significant;
+  if (shape.fraction != nullptr) {
+    AddDigitRun(shape.fraction, shape.fraction_count, shape.readable, digits);
+    digits.q -= shape.fraction_count;
+  }
+}
+
+// Reads the RFC 8259 number that starts at p ('-' or a digit), as
+// ScanJsonNumber does, leaving its value as w * 10^q.
+inline NumberScan ReadJsonNumber(const char* p, const char* end, bool last, const char*& stop,
+                                 NumberDigits& digits) noexcept {
+  NumberShape shape;
+  const NumberScan scan = ReadJsonNumberShape(p, end, last, stop, shape);
+  if (scan == NumberScan::kOk) {
+    ShapeDigits(shape, digits);
+    digits.integer = shape.integer;
+  }
+  return scan;
 }
 
 }  // namespace zor_json::internal
