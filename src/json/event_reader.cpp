@@ -20,7 +20,8 @@ bool IsNumberChar(unsigned char c) {
 
 }  // namespace
 
-EventReader::EventReader(ReaderOptions options) : options_(options), pending_(kNoToken), state_(kStart) {}
+EventReader::EventReader(ReaderOptions options)
+    : options_(options), pending_(kNoToken), state_(kStart), after_(kDone) {}
 
 EventReader::~EventReader() = default;
 
@@ -42,6 +43,7 @@ void EventReader::Reset() {
   depth_ = 0;
   kinds_.clear();
   in_object_ = false;
+  after_ = kDone;
   line_ = 1;
   line_start_ = 0;
   line_cont_ = 0;
@@ -436,6 +438,7 @@ Event EventReader::Open(bool object, const char* at) {
   bits = object ? bits | bit : bits & ~bit;
   ++depth_;
   in_object_ = object;
+  after_ = object ? kObjectAfter : kArrayAfter;
   state_ = object ? kObjectFirst : kArrayFirst;
   return object ? Event::kBeginObject : Event::kBeginArray;
 }
@@ -451,6 +454,7 @@ Event EventReader::Close() {
   const bool object = in_object_;
   --depth_;
   in_object_ = depth_ > 0 && ((kinds_[(depth_ - 1) >> 6] >> ((depth_ - 1) & 63)) & 1) != 0;
+  after_ = depth_ == 0 ? kDone : in_object_ ? kObjectAfter : kArrayAfter;
   return AfterValue(object ? Event::kEndObject : Event::kEndArray);
 }
 

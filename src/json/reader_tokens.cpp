@@ -38,6 +38,25 @@ const char* NumberFault(zor_json::internal::NumberScan scan) {
   }
 }
 
+// Converts the digits of a pending number (the reader's NumberParts) to its
+// values; true when it is an int64_t, whose double is then ready too.
+template <class Parts>
+[[gnu::always_inline]] inline bool ConvertParts(Parts& number) noexcept {
+  zor_json::internal::NumberDigits digits;
+  zor_json::internal::ShapeDigits(number, digits);
+  digits.integer = number.is_integer;
+  number.pending = false;
+  number.has_int64 = digits.Int64(number.int_value);
+  if (number.has_int64) {
+    number.double_value = digits.negative && digits.w == 0 ? -0.0 : static_cast<double>(number.int_value);
+    return true;
+  }
+  number.w = digits.w;
+  number.q = digits.q;
+  number.exact = digits.Exact();
+  return false;
+}
+
 std::string ControlName(unsigned char c) {
   static const char kHex[] = "0123456789ABCDEF";
   return std::string("U+00") + kHex[c >> 4] + kHex[c & 15];
@@ -305,19 +324,7 @@ Event EventReader::ScanNumber(const char* p) {
 }
 
 void EventReader::ConvertNumber() const noexcept {
-  zor_json::internal::NumberDigits digits;
-  zor_json::internal::ShapeDigits(number_, digits);
-  digits.integer = number_.is_integer;
-  number_.pending = false;
-  number_.has_int64 = digits.Int64(number_.int_value);
-  if (number_.has_int64) {
-    number_.double_value = digits.negative && digits.w == 0 ? -0.0 : static_cast<double>(number_.int_value);
-    double_ready_ = true;
-  } else {
-    number_.w = digits.w;
-    number_.q = digits.q;
-    number_.exact = digits.Exact();
-  }
+  if (ConvertParts(number_)) double_ready_ = true;
 }
 
 Event EventReader::FailNumber(const char* what, const char* q) {
@@ -399,9 +406,9 @@ Event EventReader::ScanUnquoted(const char* p, bool name) {
 }
 
 double EventReader::ConvertDouble() const noexcept {
-  if (number_.pending) {
-    ConvertNumber();
-    if (double_ready_) return number_.double_value;
+  if (number_.pending && ConvertParts(number_)) {
+    double_ready_ = true;
+    return number_.double_value;
   }
   number_.double_value =
       zor_json::internal::DecimalPartsToDouble({number_.w, number_.q, number_.negative, number_.exact}, text_);

@@ -135,10 +135,11 @@ class ZOR_EXPORT EventReader {
   std::string_view Text() const noexcept { return text_; }
   // The UTF-16 form of the last kName or kString event (options.utf16 only).
   std::u16string_view Text16() const noexcept { return text16_; }
-  // The last kNumber (HasInt64(), Int64() and Double() convert Text() when
-  // first asked, so they have the same lifetime): whether the literal has no fraction and no exponent,
-  // whether it fits an int64_t (then Int64()), and the nearest double (for an
-  // integer beyond 64 bits too; +-infinity past the double range).
+  // The last kNumber (its values are converted from Text() when first asked
+  // for; Double() has the same lifetime as Text()): whether the literal has
+  // no fraction and no exponent, whether it fits an int64_t (then Int64()),
+  // and the nearest double (for an integer beyond 64 bits too; +-infinity
+  // past the double range).
   bool IsInteger() const noexcept { return number_.is_integer; }
   bool HasInt64() const noexcept {
     if (number_.pending) ConvertNumber();
@@ -254,6 +255,7 @@ class ZOR_EXPORT EventReader {
   uint64_t depth_ = 0;
   std::vector<uint64_t> kinds_;  // one bit per open container: 1 object, 0 array
   bool in_object_ = false;       // the innermost one's bit
+  State after_;                  // what follows a value there (set as containers open and close)
 
   // Position: lines before, the offset where the line began and the UTF-8
   // continuation bytes since then (so that the column counts characters).
