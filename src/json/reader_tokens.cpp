@@ -236,13 +236,17 @@ Event EventReader::ScanString(const char* p, bool name) {
     if (c == static_cast<unsigned char>(quote)) break;
     if (c == '\\' || c >= 0x80) {
       if (c >= 0x80) {
-        const int n = internal::Utf8Sequence(reinterpret_cast<const unsigned char*>(q),
-                                             reinterpret_cast<const unsigned char*>(end_));
-        if (n > 0) {  // well formed: stays in place
+        // Well formed: stays in place. A run of such characters (text in a
+        // script beyond ASCII) is read here, one after the other.
+        const auto* bytesEnd = reinterpret_cast<const unsigned char*>(end_);
+        int n = internal::Utf8Sequence(reinterpret_cast<const unsigned char*>(q), bytesEnd);
+        while (n > 0) {
           line_cont_ += static_cast<uint64_t>(n - 1);
           q += n;
-          continue;
+          if (q == end_ || static_cast<unsigned char>(*q) < 0x80) break;
+          n = internal::Utf8Sequence(reinterpret_cast<const unsigned char*>(q), bytesEnd);
         }
+        if (n > 0) continue;  // q is at a malformed or cut sequence otherwise
       }
       if (copied) {
         scratch_.append(run, q);

@@ -3,6 +3,8 @@
 // kind, t/f/z for true, false, null), or "error: message @line:column#offset".
 #pragma once
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,13 +40,17 @@ inline void DumpEvent(zor_json::EventReader& reader, zor_json::Event event, std:
 }
 
 // Reads the text fed in the given pieces (Finish after the last) and dumps
-// every event.
+// every event. Each piece is fed from a heap block of its own size, so that
+// a read past a piece's end shows under the address sanitizer.
 inline std::string DumpPieces(const std::vector<std::string_view>& pieces, zor_json::ReaderOptions options = {}) {
   zor_json::EventReader reader(options);
   std::string out;
+  std::vector<std::unique_ptr<char[]>> copies;
   for (size_t i = 0; i <= pieces.size(); ++i) {
     if (i < pieces.size()) {
-      reader.Feed(pieces[i]);
+      copies.emplace_back(new char[pieces[i].size()]);
+      std::memcpy(copies.back().get(), pieces[i].data(), pieces[i].size());
+      reader.Feed(std::string_view(copies.back().get(), pieces[i].size()));
     } else {
       reader.Finish();
     }

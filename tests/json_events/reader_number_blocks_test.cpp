@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,11 +63,14 @@ void ExpectNumbers(const std::vector<std::string_view>& pieces, const std::vecto
                    const std::string& where) {
   zor_json::EventReader reader;
   size_t index = 0;
-  std::vector<std::string> copies;
+  // Each piece in a heap block of its own size (a read past it shows under
+  // the address sanitizer), overwritten once used.
+  std::vector<std::unique_ptr<char[]>> copies;
   for (size_t i = 0; i <= pieces.size(); ++i) {
     if (i < pieces.size()) {
-      copies.emplace_back(pieces[i]);  // a piece of its own, overwritten once used
-      reader.Feed(copies.back());
+      copies.emplace_back(new char[pieces[i].size()]);
+      std::memcpy(copies.back().get(), pieces[i].data(), pieces[i].size());
+      reader.Feed(std::string_view(copies.back().get(), pieces[i].size()));
     } else {
       reader.Finish();
     }
@@ -86,7 +90,7 @@ void ExpectNumbers(const std::vector<std::string_view>& pieces, const std::vecto
       const double got = reader.Double();
       EXPECT_EQ(std::memcmp(&got, &e.double_value, sizeof got), 0) << where << " " << e.literal << " read as " << got;
     }
-    if (i < pieces.size()) std::memset(copies.back().data(), '#', copies.back().size());
+    if (i < pieces.size()) std::memset(copies.back().get(), '#', pieces[i].size());
   }
   EXPECT_EQ(index, expected.size()) << where;
 }
