@@ -7,11 +7,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "json/event_reader.h"
+#include "json_events/event_dump.h"
 
 namespace {
 
@@ -56,42 +55,24 @@ std::vector<Expected> Literals() {
   return out;
 }
 
-// Reads `text` (an array of the literals, in the given pieces) and checks
-// every number; values are asked for after the next event, as a tree
-// builder that looks back might.
+// Reads the literals (in the given pieces) and checks every number.
 void ExpectNumbers(const std::vector<std::string_view>& pieces, const std::vector<const Expected*>& expected,
                    const std::string& where) {
-  zor_json::EventReader reader;
   size_t index = 0;
-  // Each piece in a heap block of its own size (a read past it shows under
-  // the address sanitizer), overwritten once used.
-  std::vector<std::unique_ptr<char[]>> copies;
-  for (size_t i = 0; i <= pieces.size(); ++i) {
-    if (i < pieces.size()) {
-      copies.emplace_back(new char[pieces[i].size()]);
-      std::memcpy(copies.back().get(), pieces[i].data(), pieces[i].size());
-      reader.Feed(std::string_view(copies.back().get(), pieces[i].size()));
-    } else {
-      reader.Finish();
+  zortest::ReadPieces(pieces, {}, [&](zor_json::EventReader& reader, zor_json::Event event) {
+    ASSERT_NE(event, zor_json::Event::kError) << where << ": " << reader.Error().message;
+    if (event != zor_json::Event::kNumber) return;
+    ASSERT_LT(index, expected.size()) << where;
+    const Expected& e = *expected[index++];
+    ASSERT_EQ(reader.Text(), e.literal) << where;
+    EXPECT_EQ(reader.IsInteger(), e.is_integer) << where << " " << e.literal;
+    ASSERT_EQ(reader.HasInt64(), e.has_int64) << where << " " << e.literal;
+    if (e.has_int64) {
+      EXPECT_EQ(reader.Int64(), e.int_value) << where << " " << e.literal;
     }
-    for (;;) {
-      const zor_json::Event event = reader.Next();
-      ASSERT_NE(event, zor_json::Event::kError) << where << ": " << reader.Error().message;
-      if (event == zor_json::Event::kNeedInput || event == zor_json::Event::kEndOfText) break;
-      if (event != zor_json::Event::kNumber) continue;
-      ASSERT_LT(index, expected.size()) << where;
-      const Expected& e = *expected[index++];
-      ASSERT_EQ(reader.Text(), e.literal) << where;
-      EXPECT_EQ(reader.IsInteger(), e.is_integer) << where << " " << e.literal;
-      ASSERT_EQ(reader.HasInt64(), e.has_int64) << where << " " << e.literal;
-      if (e.has_int64) {
-        EXPECT_EQ(reader.Int64(), e.int_value) << where << " " << e.literal;
-      }
-      const double got = reader.Double();
-      EXPECT_EQ(std::memcmp(&got, &e.double_value, sizeof got), 0) << where << " " << e.literal << " read as " << got;
-    }
-    if (i < pieces.size()) std::memset(copies.back().get(), '#', pieces[i].size());
-  }
+    const double got = reader.Double();
+    EXPECT_EQ(std::memcmp(&got, &e.double_value, sizeof got), 0) << where << " " << e.literal << " read as " << got;
+  });
   EXPECT_EQ(index, expected.size()) << where;
 }
 
