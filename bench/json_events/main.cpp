@@ -1,14 +1,22 @@
-// bench_json_events: the event reader beside RapidJSON's SAX Reader, both
-// with a handler that does nothing, on canada, citm_catalog and twitter, in
-// one run; then each reader feeding its own compact writer. The events of
-// both readers are counted and compared before anything is timed.
+// bench_json_events: the event reader beside RapidJSON's SAX Reader on
+// canada, citm_catalog and twitter, in one run; then each reader feeding its
+// own compact writer. The events of both readers are counted and compared
+// before anything is timed.
 //
-// Tasks per sample:
-//   read          zor EventReader (whole text) / the same taking every number's
-//                 value / zor EventReader 64 KiB pieces /
-//                 RapidJSON Reader / RapidJSON Reader full precision
-//   rewrite       zor EventReader + EventWriter / RapidJSON Reader + Writer
-// The summary gives MB/s of input and peer time / our time (above 1: zor is
+// Each comparison does the same work on both sides:
+//   a handler that does nothing   zor EventReader, which converts a number
+//                                 only when asked and is not asked (whole
+//                                 text, and in 64 KiB pieces), against
+//                                 RapidJSON's Reader with its default flags
+//                                 (which hands every number to the handler as
+//                                 a double its quick conversion gives, not
+//                                 always the nearest one; the handler drops it)
+//   every number's nearest double zor EventReader asking Double() of each
+//                                 number, against RapidJSON's Reader with
+//                                 kParseFullPrecisionFlag
+//   rewrite                       zor EventReader + EventWriter / RapidJSON
+//                                 Reader + Writer
+// The summaries give MB/s of input and peer time / our time (above 1: zor is
 // faster). Times are CPU seconds of the benchmark's thread, the fastest of
 // the repetitions.
 #include <benchmark/benchmark.h>
@@ -34,9 +42,8 @@ struct Sample {
 };
 std::vector<std::unique_ptr<Sample>> g_samples;
 
-// Events read; the zor loop does nothing else, or with `values` also takes
-// every number's value, as RapidJSON's Reader always does (ours converts a
-// double only when asked).
+// Events read; the zor loop does nothing else, or with `values` also asks
+// for every number's double (ours converts a number only when asked).
 long ZorRead(const std::string& text, size_t piece, bool values = false) {
   zor_json::EventReader reader;
   long events = 0;
@@ -125,10 +132,10 @@ void Time(benchmark::State& state, const Sample* sample, Library library) {
 }
 
 const std::pair<Library, const char*> kRead[] = {{Library::kZor, "zor EventReader"},
-                                                 {Library::kZorValues, "zor EventReader + number values"},
                                                  {Library::kZorPieces, "zor EventReader 64 KiB pieces"},
-                                                 {Library::kRapid, "RapidJSON Reader"},
-                                                 {Library::kRapidFull, "RapidJSON Reader full precision"}};
+                                                 {Library::kRapid, "RapidJSON Reader"}};
+const std::pair<Library, const char*> kReadValues[] = {{Library::kZorValues, "zor EventReader + Double()"},
+                                                       {Library::kRapidFull, "RapidJSON Reader full precision"}};
 const std::pair<Library, const char*> kRewrite[] = {{Library::kZorRewrite, "zor EventReader+Writer"},
                                                     {Library::kRapidRewrite, "RapidJSON Reader+Writer"}};
 
@@ -147,10 +154,14 @@ int main(int argc, char** argv) {
     g_samples.push_back(std::move(sample));
   }
   const int repetitions = benchcommon::QuickRun() ? 1 : 5;
-  std::vector<std::string> readTasks, rewriteTasks;
+  std::vector<std::string> readTasks, valueTasks, rewriteTasks;
   for (const auto& sample : g_samples) {
     for (const auto& [library, name] : kRead)
       benchmark::RegisterBenchmark(("read/" + sample->name + "/" + name).c_str(), Time, sample.get(), library)
+          ->Repetitions(repetitions)
+          ->MinTime(0.1);
+    for (const auto& [library, name] : kReadValues)
+      benchmark::RegisterBenchmark(("read values/" + sample->name + "/" + name).c_str(), Time, sample.get(), library)
           ->Repetitions(repetitions)
           ->MinTime(0.1);
     for (const auto& [library, name] : kRewrite)
@@ -158,15 +169,19 @@ int main(int argc, char** argv) {
           ->Repetitions(repetitions)
           ->MinTime(0.1);
     readTasks.push_back("read/" + sample->name);
+    valueTasks.push_back("read values/" + sample->name);
     rewriteTasks.push_back("rewrite/" + sample->name);
   }
   benchcommon::SummaryReporter reporter(/*fastest=*/true, /*cpuTime=*/true);
   if (!benchcommon::Run(argc, argv, reporter)) return 1;
-  std::vector<std::string> readers, rewriters;
+  std::vector<std::string> readers, valueReaders, rewriters;
   for (const auto& entry : kRead) readers.push_back(entry.second);
+  for (const auto& entry : kReadValues) valueReaders.push_back(entry.second);
   for (const auto& entry : kRewrite) rewriters.push_back(entry.second);
   benchcommon::PrintSummary(reporter, "event readers with a handler that does nothing: MB/s of input", readTasks,
-                            readers, 3);
+                            readers, 2);
+  benchcommon::PrintSummary(reporter, "event readers handing every number's nearest double: MB/s of input", valueTasks,
+                            valueReaders, 1);
   benchcommon::PrintSummary(reporter, "reader into a compact writer (to a string): MB/s of input", rewriteTasks,
                             rewriters, 1);
   benchmark::Shutdown();

@@ -13,19 +13,6 @@ namespace zor_json {
 
 namespace {
 
-// What SkipSpace must look at: whitespace (1), and in the lenient grammar
-// the other two spaces and the comment start (2).
-struct SpaceTable {
-  uint8_t bits[256] = {};
-  constexpr SpaceTable() {
-    bits[static_cast<unsigned char>(' ')] = bits[static_cast<unsigned char>('\t')] = 1;
-    bits[static_cast<unsigned char>('\r')] = bits[static_cast<unsigned char>('\n')] = 1;
-    bits[static_cast<unsigned char>('\b')] = bits[static_cast<unsigned char>('\f')] = 2;
-    bits[static_cast<unsigned char>('/')] = 2;
-  }
-};
-constexpr SpaceTable kSpaces;
-
 bool IsLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 bool IsNumberChar(unsigned char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
@@ -33,12 +20,8 @@ bool IsNumberChar(unsigned char c) {
 
 }  // namespace
 
-inline bool EventReader::SpaceOrComment(char c) const noexcept {
-  const uint8_t bits = kSpaces.bits[static_cast<unsigned char>(c)];
-  return bits == 1 || (bits == 2 && options_.grammar == Grammar::kLenient);
-}
-
-EventReader::EventReader(ReaderOptions options) : options_(options), pending_(kNoToken), state_(kStart) {}
+EventReader::EventReader(ReaderOptions options)
+    : options_(options), pending_(kNoToken), state_(kStart), after_(kDone) {}
 
 EventReader::~EventReader() = default;
 
@@ -60,6 +43,7 @@ void EventReader::Reset() {
   depth_ = 0;
   kinds_.clear();
   in_object_ = false;
+  after_ = kDone;
   line_ = 1;
   line_start_ = 0;
   line_cont_ = 0;
@@ -170,6 +154,7 @@ bool EventReader::FindTokenEnd(std::string_view piece, size_t& end) {
 }
 
 Event EventReader::CutToken(Pending kind, const char* start) {
+  SettleNumber();  // carry_ changes below, and the piece may go
   // A token in carry_ is whole (see Feed) unless carry_ holds the start of
   // the text after three bytes that were not a byte-order mark.
   pending_offset_ = OffsetOf(start);
@@ -271,25 +256,41 @@ bool EventReader::SkipComment() {
 
 // ---- events ----
 
+// The token after a separator that ends at p when at most one space stands
+// before it (the usual layouts), else nullptr: the whitespace skip decides
+// then, and always in the lenient grammar (comments, trailing commas).
+inline const char* EventReader::QuickToken(const char* p) const noexcept {
+  if (p != end_ && *p == ' ') ++p;
+  if (p == end_ || static_cast<unsigned char>(*p) <= ' ' || options_.grammar == Grammar::kLenient) return nullptr;
+  return p;
+}
+
 Event EventReader::Next() {
   if (error_) return Event::kError;
+  const bool lenient = options_.grammar == Grammar::kLenient;
   for (;;) {
     // Most tokens follow their separator at once or after one space: skip
     // the skipper then.
-    if (p_ != end_ && *p_ == ' ' && comment_ == 0) ++p_;
-    if ((p_ == end_ || SpaceOrComment(*p_) || comment_ != 0) && !SkipSpace()) {
-      if (error_) return Event::kError;
-      if (in_carry_) {
-        Segment(next_piece_.data(), next_piece_.size(), next_offset_, false);
-        next_piece_ = {};
-        continue;
-      }
-      if (!finished_) return Event::kNeedInput;
-      return EndOfInput();
-    }
     const char* p = p_;
+    if (p != end_ && *p == ' ' && comment_ == 0) ++p;
+    p_ = p;
+    if (p == end_ || static_cast<unsigned char>(*p) <= ' ' || (lenient && (*p == '/' || comment_ != 0))) {
+      if (!SkipSpace()) {
+        if (error_) return Event::kError;
+        if (in_carry_) {
+          Segment(next_piece_.data(), next_piece_.size(), next_offset_, false);
+          next_piece_ = {};
+          continue;
+        }
+        if (!finished_) {
+          SettleNumber();  // the piece may go now
+          return Event::kNeedInput;
+        }
+        return EndOfInput();
+      }
+      p = p_;
+    }
     const char c = *p;
-    const bool lenient = options_.grammar == Grammar::kLenient;
     switch (state_) {
       case kStart:
         if (c == '\xEF' && options_.skip_bom && OffsetOf(p) == 0) {
@@ -313,6 +314,10 @@ Event EventReader::Next() {
         if (c == ',') {
           p_ = p + 1;
           state_ = kArrayNext;
+          if (const char* token = QuickToken(p + 1)) {
+            p_ = token;
+            return ValueAt(token);
+          }
           continue;
         }
         if (c == ']') {
@@ -331,6 +336,10 @@ Event EventReader::Next() {
         if (c == ':') {
           p_ = p + 1;
           state_ = kObjectValue;
+          if (const char* token = QuickToken(p + 1)) {
+            p_ = token;
+            return ValueAt(token);
+          }
           continue;
         }
         return FailExpected(p);
@@ -339,6 +348,10 @@ Event EventReader::Next() {
         if (c == ',') {
           p_ = p + 1;
           state_ = kObjectNext;
+          if (const char* token = QuickToken(p + 1)) {
+            p_ = token;
+            return NameAt(token);
+          }
           continue;
         }
         if (c == '}') {
@@ -352,6 +365,7 @@ Event EventReader::Next() {
 }
 
 Event EventReader::EndOfInput() {
+  SettleNumber();                   // the text may go now
   if (comment_ == 2) comment_ = 0;  // a line comment ends with the text
   if (comment_ != 0) {
     return Fail(ErrorCode::kUnexpected,
@@ -364,26 +378,12 @@ Event EventReader::EndOfInput() {
   return FailExpected(nullptr);
 }
 
-Event EventReader::Scanned(Scan scan, Event event, Pending kind, const char* start) {
-  switch (scan) {
-    case Scan::kDone: return event;
-    case Scan::kCut: return CutToken(kind, start);
-    case Scan::kFail: break;
-  }
-  return Event::kError;
-}
-
 Event EventReader::ValueAt(const char* p) {
   const bool lenient = options_.grammar == Grammar::kLenient;
-  Event event = Event::kError;
-  const char c = *p;
-  switch (c) {
+  switch (*p) {
     case '{': p_ = p + 1; return Open(true, p);
     case '[': p_ = p + 1; return Open(false, p);
-    case '"': {
-      const Scan scan = ScanString(p, false, event);
-      return Scanned(scan, event, kStringToken, p);
-    }
+    case '"': return ScanString(p, false);
     case '-':
     case '0':
     case '1':
@@ -394,23 +394,14 @@ Event EventReader::ValueAt(const char* p) {
     case '6':
     case '7':
     case '8':
-    case '9': {
-      const Scan scan = ScanNumber(p, event);
-      return Scanned(scan, event, kNumberToken, p);
-    }
+    case '9': return ScanNumber(p);
     case '\'':
-      if (lenient) {
-        const Scan scan = ScanString(p, false, event);
-        return Scanned(scan, event, kStringToken, p);
-      }
+      if (lenient) return ScanString(p, false);
       break;
     case 't':
     case 'f':
     case 'n':
-      if (!lenient) {
-        const Scan scan = ScanWord(p, event);
-        return Scanned(scan, event, kWordToken, p);
-      }
+      if (!lenient) return ScanWord(p);
       break;
     default: break;
   }
@@ -419,57 +410,51 @@ Event EventReader::ValueAt(const char* p) {
     pending_stops_ = "";
   else
     pending_stops_ = state_ == kObjectValue ? ",}" : ",]";
-  {
-    const Scan scan = ScanUnquoted(p, false, event);
-    return Scanned(scan, event, kUnquotedToken, p);
-  }
+  return ScanUnquoted(p, false);
 }
 
 Event EventReader::NameAt(const char* p) {
-  Event event = Event::kError;
   const unsigned char c = static_cast<unsigned char>(*p);
-  if (c == '"') {
-    const Scan scan = ScanString(p, true, event);
-    return Scanned(scan, event, kStringToken, p);
-  }
+  if (c == '"') return ScanString(p, true);
   if (options_.grammar == Grammar::kLenient) {
-    if (c == '\'') {
-      const Scan scan = ScanString(p, true, event);
-      return Scanned(scan, event, kStringToken, p);
-    }
+    if (c == '\'') return ScanString(p, true);
     // Separators cannot start an unquoted name.
     if (c >= 0x80 || std::strchr("\"(),.:[]{}", c) == nullptr) {
       pending_stops_ = ":";
-      {
-        const Scan scan = ScanUnquoted(p, true, event);
-        return Scanned(scan, event, kUnquotedToken, p);
-      }
+      return ScanUnquoted(p, true);
     }
   }
   return FailExpected(p);
 }
 
 Event EventReader::Open(bool object, const char* at) {
-  if (options_.max_depth != 0 && depth_ >= options_.max_depth)
-    return Fail(ErrorCode::kTooDeep, "more than " + std::to_string(options_.max_depth) + " nested containers", at);
+  if (options_.max_depth != 0 && depth_ >= options_.max_depth) [[unlikely]]
+    return FailTooDeep(at);
   const uint64_t word = depth_ >> 6;
-  if (word >= kinds_.size()) kinds_.push_back(0);
+  if (word >= kinds_.size()) [[unlikely]]
+    GrowKinds();
+  uint64_t& bits = kinds_[word];
   const uint64_t bit = uint64_t{1} << (depth_ & 63);
-  if (object) {
-    kinds_[word] |= bit;
-  } else {
-    kinds_[word] &= ~bit;
-  }
+  bits = object ? bits | bit : bits & ~bit;
   ++depth_;
   in_object_ = object;
+  after_ = object ? kObjectAfter : kArrayAfter;
   state_ = object ? kObjectFirst : kArrayFirst;
   return object ? Event::kBeginObject : Event::kBeginArray;
+}
+
+// Out of Open's way: the cold paths build strings and grow the vector.
+void EventReader::GrowKinds() { kinds_.push_back(0); }
+
+Event EventReader::FailTooDeep(const char* at) {
+  return Fail(ErrorCode::kTooDeep, "more than " + std::to_string(options_.max_depth) + " nested containers", at);
 }
 
 Event EventReader::Close() {
   const bool object = in_object_;
   --depth_;
   in_object_ = depth_ > 0 && ((kinds_[(depth_ - 1) >> 6] >> ((depth_ - 1) & 63)) & 1) != 0;
+  after_ = depth_ == 0 ? kDone : in_object_ ? kObjectAfter : kArrayAfter;
   return AfterValue(object ? Event::kEndObject : Event::kEndArray);
 }
 
@@ -506,6 +491,7 @@ Event EventReader::FailExpected(const char* at) {
 }
 
 Event EventReader::Fail(ErrorCode code, std::string message, const char* at) {
+  SettleNumber();
   error_.code = code;
   error_.message = std::move(message);
   error_.offset = OffsetOf(at);

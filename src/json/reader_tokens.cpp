@@ -6,6 +6,7 @@
 #include "json/internal/byte_scan.h"
 #include "json/internal/reader_state.h"
 #include "json/internal/utf8_sequence.h"
+#include "json_common/internal/number_scan.h"
 #include "json_common/internal/number_text.h"
 #include "json_common/internal/text_tables.h"
 
@@ -25,6 +26,35 @@ int HexValue(char c) {
 // longer word in the lenient grammar (digits do not).
 bool ContinuesName(unsigned char c) {
   return c == '.' || c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c >= 0x80;
+}
+
+// What a malformed number lacks (nullptr for a leading zero).
+const char* NumberFault(zor_json::internal::NumberScan scan) {
+  switch (scan) {
+    case zor_json::internal::NumberScan::kNoDigitAfterMinus: return "expected a digit after '-'";
+    case zor_json::internal::NumberScan::kNoDigitAfterPoint: return "expected a digit after the decimal point";
+    case zor_json::internal::NumberScan::kNoDigitInExponent: return "expected a digit in the exponent";
+    default: return nullptr;
+  }
+}
+
+// Converts the digits of a pending number (the reader's NumberParts) to its
+// values; true when it is an int64_t, whose double is then ready too.
+template <class Parts>
+[[gnu::always_inline]] inline bool ConvertParts(Parts& number) noexcept {
+  zor_json::internal::NumberDigits digits;
+  zor_json::internal::ShapeDigits(number, digits);
+  digits.integer = number.is_integer;
+  number.pending = false;
+  number.has_int64 = digits.Int64(number.int_value);
+  if (number.has_int64) {
+    number.double_value = digits.negative && digits.w == 0 ? -0.0 : static_cast<double>(number.int_value);
+    return true;
+  }
+  number.w = digits.w;
+  number.q = digits.q;
+  number.exact = digits.Exact();
+  return false;
 }
 
 std::string ControlName(unsigned char c) {
@@ -52,11 +82,11 @@ const char* EventReader::AfterSegment() {
 
 EventReader::Mark EventReader::MarkPosition() const { return {line_, line_start_, line_cont_}; }
 
-EventReader::Scan EventReader::CutAt(const Mark& mark) {
+Event EventReader::CutAt(const Mark& mark, Pending kind, const char* start) {
   line_ = mark.line;
   line_start_ = mark.line_start;
   line_cont_ = mark.line_cont;
-  return Scan::kCut;
+  return CutToken(kind, start);
 }
 
 EventReader::Scan EventReader::DecodeEscape(const char*& q, bool final) {
@@ -182,7 +212,7 @@ EventReader::Scan EventReader::AppendChecked(const char*& q, bool final) {
   return Scan::kDone;
 }
 
-EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) {
+Event EventReader::ScanString(const char* p, bool name) {
   const bool lenient = options_.grammar == Grammar::kLenient;
   const bool final = TokenEndsHere();
   const Mark mark = MarkPosition();
@@ -195,24 +225,28 @@ EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) 
   for (;;) {
     q = internal::FindSpecialByte(q, end_, quote, '\\', '\\');
     if (q == end_) {
-      if (!final) return CutAt(mark);
+      if (!final) return CutAt(mark, kStringToken, p);
       Fail(ErrorCode::kBadString,
            std::string("expected ") + (quote == '"' ? "'\"'" : "\"'\"") +
                " to end the string, found the end of the text",
            nullptr);
-      return Scan::kFail;
+      return Event::kError;
     }
     const auto c = static_cast<unsigned char>(*q);
     if (c == static_cast<unsigned char>(quote)) break;
     if (c == '\\' || c >= 0x80) {
       if (c >= 0x80) {
-        const int n = internal::Utf8Sequence(reinterpret_cast<const unsigned char*>(q),
-                                             reinterpret_cast<const unsigned char*>(end_));
-        if (n > 0) {  // well formed: stays in place
+        // Well formed: stays in place. A run of such characters (text in a
+        // script beyond ASCII) is read here, one after the other.
+        const auto* bytesEnd = reinterpret_cast<const unsigned char*>(end_);
+        int n = internal::Utf8Sequence(reinterpret_cast<const unsigned char*>(q), bytesEnd);
+        while (n > 0) {
           line_cont_ += static_cast<uint64_t>(n - 1);
           q += n;
-          continue;
+          if (q == end_ || static_cast<unsigned char>(*q) < 0x80) break;
+          n = internal::Utf8Sequence(reinterpret_cast<const unsigned char*>(q), bytesEnd);
         }
+        if (n > 0) continue;  // q is at a malformed or cut sequence otherwise
       }
       if (copied) {
         scratch_.append(run, q);
@@ -221,15 +255,15 @@ EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) 
         copied = true;
       }
       const Scan scan = c == '\\' ? DecodeEscape(q, final) : AppendChecked(q, final);
-      if (scan == Scan::kCut) return CutAt(mark);
-      if (scan == Scan::kFail) return scan;
+      if (scan == Scan::kCut) return CutAt(mark, kStringToken, p);
+      if (scan == Scan::kFail) return Event::kError;
       run = q;
       continue;
     }
     // A control character.
     if (!lenient) {
       Fail(ErrorCode::kBadString, "a control character must be escaped in a string, found " + ControlName(c), q);
-      return Scan::kFail;
+      return Event::kError;
     }
     ++q;
     if (c == '\n') {
@@ -248,78 +282,83 @@ EventReader::Scan EventReader::ScanString(const char* p, bool name, Event& out) 
   if (options_.utf16) MakeText16();
   if (name) {
     state_ = kObjectColon;
-    out = Event::kName;
-  } else {
-    out = AfterValue(Event::kString);
+    return Event::kName;
   }
-  return Scan::kDone;
+  return AfterValue(Event::kString);
 }
 
-EventReader::Scan EventReader::ScanNumber(const char* p, Event& out) {
-  const bool final = TokenEndsHere();
+Event EventReader::ScanLenientNumber(const char* p) {
   const char* q = p;
-  if (options_.grammar == Grammar::kLenient) {
-    while (q < end_ && (IsDigit(*q) || *q == '-' || *q == '+' || *q == '.' || *q == 'e' || *q == 'E')) ++q;
-    if (q == end_ && !final) return Scan::kCut;
-    text_ = std::string_view(p, static_cast<size_t>(q - p));
-    const zor_json::internal::NumberValue value = zor_json::internal::ConvertLenientNumber(text_);
-    number_ = {value.is_integer, value.has_int64, value.finite, value.int_value, value.double_value};
-    number_standard_ = zor_json::internal::IsJsonNumber(text_);
-    double_ready_ = true;
-    p_ = q;
-    out = AfterValue(Event::kNumber);
-    return Scan::kDone;
-  }
-  zor_json::internal::NumberValue value;
-  zor_json::internal::DecimalParts later;
-  const zor_json::internal::NumberScan scan = zor_json::internal::ScanJsonNumber(p, end_, final, q, value, &later);
-  if (scan == zor_json::internal::NumberScan::kMore) return Scan::kCut;
-  if (scan != zor_json::internal::NumberScan::kOk) {
-    const char* what = scan == zor_json::internal::NumberScan::kNoDigitAfterMinus ? "expected a digit after '-'"
-                       : scan == zor_json::internal::NumberScan::kNoDigitAfterPoint
-                           ? "expected a digit after the decimal point"
-                       : scan == zor_json::internal::NumberScan::kNoDigitInExponent ? "expected a digit in the exponent"
-                                                                                    : nullptr;
-    if (what == nullptr) {
-      Fail(ErrorCode::kBadNumber, "a number cannot start with a 0 followed by a digit", q);
-    } else {
-      const char* at = q == end_ ? AfterSegment() : q;
-      Fail(ErrorCode::kBadNumber, std::string(what) + ", found " + Found(at), at);
-    }
-    return Scan::kFail;
+  while (q < end_ && (IsDigit(*q) || *q == '-' || *q == '+' || *q == '.' || *q == 'e' || *q == 'E')) ++q;
+  if (q == end_ && !TokenEndsHere()) return CutToken(kNumberToken, p);
+  text_ = std::string_view(p, static_cast<size_t>(q - p));
+  const zor_json::internal::NumberValue value = zor_json::internal::ConvertLenientNumber(text_);
+  number_ = {value.is_integer, value.has_int64, value.finite, value.int_value, value.double_value};
+  number_standard_ = zor_json::internal::IsJsonNumber(text_);
+  double_ready_ = true;
+  p_ = q;
+  return AfterValue(Event::kNumber);
+}
+
+Event EventReader::ScanNumber(const char* p) {
+  if (options_.grammar == Grammar::kLenient) return ScanLenientNumber(p);
+  const char* q = p;
+  zor_json::internal::NumberShape shape;
+  const zor_json::internal::NumberScan scan =
+      zor_json::internal::ReadJsonNumberShape(p, end_, TokenEndsHere(), q, shape);
+  if (scan != zor_json::internal::NumberScan::kOk) [[unlikely]] {
+    if (scan == zor_json::internal::NumberScan::kMore) return CutToken(kNumberToken, p);
+    return FailNumber(NumberFault(scan), q);
   }
   text_ = std::string_view(p, static_cast<size_t>(q - p));
-  number_ = {value.is_integer, value.has_int64, value.finite,   value.int_value, value.double_value,
-             later.w,          later.q,         later.negative, later.exact};
+  // The values wait until asked for (ConvertNumber).
+  number_.is_integer = shape.integer;
+  number_.pending = true;
+  number_.negative = shape.negative;
+  number_.digits = shape.digits;
+  number_.digit_count = shape.digit_count;
+  number_.fraction = shape.fraction;
+  number_.fraction_count = shape.fraction_count;
+  number_.readable = shape.readable;
+  number_.exponent = shape.exponent;
   number_standard_ = true;
-  double_ready_ = value.has_int64;
+  double_ready_ = false;
   p_ = q;
-  out = AfterValue(Event::kNumber);
-  return Scan::kDone;
+  return AfterValue(Event::kNumber);
 }
 
-EventReader::Scan EventReader::ScanWord(const char* p, Event& out) {
+void EventReader::ConvertNumber() const noexcept {
+  if (ConvertParts(number_)) double_ready_ = true;
+}
+
+Event EventReader::FailNumber(const char* what, const char* q) {
+  if (what == nullptr) {
+    return Fail(ErrorCode::kBadNumber, "a number cannot start with a 0 followed by a digit", q);
+  } else {
+    const char* at = q == end_ ? AfterSegment() : q;
+    return Fail(ErrorCode::kBadNumber, std::string(what) + ", found " + Found(at), at);
+  }
+}
+
+Event EventReader::ScanWord(const char* p) {
   const bool final = TokenEndsHere();
   const char* word = *p == 't' ? "true" : *p == 'f' ? "false" : "null";
   const size_t length = std::strlen(word);
   for (size_t i = 0; i < length; ++i) {
     if (p + i == end_) {
-      if (!final) return Scan::kCut;
+      if (!final) return CutToken(kWordToken, p);
       const char* next = AfterSegment();
-      Fail(ErrorCode::kUnexpected, std::string("expected '") + word + "', found " + Found(next), next);
-      return Scan::kFail;
+      return Fail(ErrorCode::kUnexpected, std::string("expected '") + word + "', found " + Found(next), next);
     }
     if (p[i] != word[i]) {
-      Fail(ErrorCode::kUnexpected, std::string("expected '") + word + "', found " + Found(p + i), p + i);
-      return Scan::kFail;
+      return Fail(ErrorCode::kUnexpected, std::string("expected '") + word + "', found " + Found(p + i), p + i);
     }
   }
   p_ = p + length;
-  out = AfterValue(*p == 't' ? Event::kTrue : *p == 'f' ? Event::kFalse : Event::kNull);
-  return Scan::kDone;
+  return AfterValue(*p == 't' ? Event::kTrue : *p == 'f' ? Event::kFalse : Event::kNull);
 }
 
-EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out) {
+Event EventReader::ScanUnquoted(const char* p, bool name) {
   const bool final = TokenEndsHere();
   const Mark mark = MarkPosition();
   if (!name && (*p == 't' || *p == 'f' || *p == 'n')) {
@@ -329,11 +368,10 @@ EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out
     const size_t length = std::strlen(word);
     const size_t have = static_cast<size_t>(end_ - p);
     if (std::strncmp(p, word, have < length ? have : length) == 0) {
-      if (have <= length && !final) return Scan::kCut;
+      if (have <= length && !final) return CutToken(kUnquotedToken, p);
       if (have == length || (have > length && !ContinuesName(static_cast<unsigned char>(p[length])))) {
         p_ = p + length;
-        out = AfterValue(*p == 't' ? Event::kTrue : *p == 'f' ? Event::kFalse : Event::kNull);
-        return Scan::kDone;
+        return AfterValue(*p == 't' ? Event::kTrue : *p == 'f' ? Event::kFalse : Event::kNull);
       }
     }
   }
@@ -343,8 +381,8 @@ EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out
     const auto c = static_cast<unsigned char>(*q);
     if (c == '\\' || c >= 0x80) {
       const Scan scan = c == '\\' ? DecodeEscape(q, final) : AppendChecked(q, final);
-      if (scan == Scan::kCut) return CutAt(mark);
-      if (scan == Scan::kFail) return scan;
+      if (scan == Scan::kCut) return CutAt(mark, kUnquotedToken, p);
+      if (scan == Scan::kFail) return Event::kError;
       continue;
     }
     if (c != 0 && std::strchr(pending_stops_, c) != nullptr) break;
@@ -356,7 +394,7 @@ EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out
       line_cont_ = 0;
     }
   }
-  if (q == end_ && !final) return CutAt(mark);
+  if (q == end_ && !final) return CutAt(mark, kUnquotedToken, p);
   if (!name) {
     while (!scratch_.empty() && (scratch_.back() == ' ' || scratch_.back() == '\r' || scratch_.back() == '\n'))
       scratch_.pop_back();
@@ -366,14 +404,16 @@ EventReader::Scan EventReader::ScanUnquoted(const char* p, bool name, Event& out
   if (options_.utf16) MakeText16();
   if (name) {
     state_ = kObjectColon;
-    out = Event::kName;
-  } else {
-    out = AfterValue(Event::kString);
+    return Event::kName;
   }
-  return Scan::kDone;
+  return AfterValue(Event::kString);
 }
 
 double EventReader::ConvertDouble() const noexcept {
+  if (number_.pending && ConvertParts(number_)) {
+    double_ready_ = true;
+    return number_.double_value;
+  }
   number_.double_value =
       zor_json::internal::DecimalPartsToDouble({number_.w, number_.q, number_.negative, number_.exact}, text_);
   double_ready_ = true;

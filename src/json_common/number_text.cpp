@@ -2,6 +2,8 @@
 // fast_float's correctly rounded decimal conversion.
 #include "json_common/internal/number_text.h"
 
+#include "json_common/internal/number_scan.h"
+
 #include <fast_float/fast_float.h>
 
 #include <cmath>
@@ -63,78 +65,22 @@ double DecimalPartsToDouble(const DecimalParts& parts, std::string_view text) no
 NumberScan ScanJsonNumber(const char* p, const char* end, bool last, const char*& stop, NumberValue& value,
                           DecimalParts* later) noexcept {
   const char* const start = p;
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  uint64_t w = 0;
-  int significant = 0;  // digits counted into w from the first non-zero one
-  int64_t q = 0;
-  const auto fail = [&](NumberScan why) {
-    stop = p;
-    return p == end && !last ? NumberScan::kMore : why;
-  };
-  const auto digits = [&](bool fraction) {
-    const char* from = p;
-    if (significant == 0)
-      while (p != end && *p == '0') ++p;
-    // Eight digits a step while w has room for them, then one at a time.
-    while (significant <= 11 && end - p >= 8 && fast_float::is_made_of_eight_digits_fast(p)) {
-      w = w * 100000000 + fast_float::parse_eight_digits_unrolled(p);
-      p += 8;
-      significant += 8;
-    }
-    for (; p != end && IsDigit(*p); ++p) {
-      // Past 19 digits w stops; the slow conversion reads the text.
-      if (++significant <= 19) w = w * 10 + static_cast<unsigned>(*p - '0');
-    }
-    if (fraction) q -= p - from;
-  };
-  if (p == end || !IsDigit(*p)) return fail(NumberScan::kNoDigitAfterMinus);
-  if (*p == '0') {
-    ++p;
-    if (p != end && IsDigit(*p)) return fail(NumberScan::kLeadingZero);
-  } else {
-    digits(false);
-  }
-  const int integerDigits = significant;
-  bool integer = true;
-  if (p != end && *p == '.') {
-    integer = false;
-    ++p;
-    const char* from = p;
-    digits(true);
-    if (p == from) return fail(NumberScan::kNoDigitAfterPoint);
-  }
-  if (p != end && (*p == 'e' || *p == 'E')) {
-    integer = false;
-    ++p;
-    bool minus = false;
-    if (p != end && (*p == '+' || *p == '-')) minus = *p++ == '-';
-    const char* from = p;
-    int64_t e = 0;
-    for (; p != end && IsDigit(*p); ++p)
-      if (e < 1000000) e = e * 10 + (*p - '0');  // beyond that the value is 0 or infinite anyway
-    if (p == from) return fail(NumberScan::kNoDigitInExponent);
-    q += minus ? -e : e;
-  }
-  if (p == end && !last) {
-    stop = p;
-    return NumberScan::kMore;
-  }
-  stop = p;
+  NumberDigits digits;
+  const NumberScan scan = ReadJsonNumber(p, end, last, stop, digits);
+  if (scan != NumberScan::kOk) return scan;
   value = NumberValue();
-  value.is_integer = integer;
-  if (integer && integerDigits <= 19 && w <= (uint64_t{1} << 63) - (negative ? 0 : 1)) {
+  value.is_integer = digits.integer;
+  if (digits.Int64(value.int_value)) {
     value.has_int64 = true;
-    value.int_value = negative ? static_cast<int64_t>(0 - w) : static_cast<int64_t>(w);
-    value.double_value = negative && w == 0 ? -0.0 : static_cast<double>(value.int_value);
+    value.double_value = digits.negative && digits.w == 0 ? -0.0 : static_cast<double>(value.int_value);
     return NumberScan::kOk;
   }
   if (later != nullptr) {
-    *later = {w, q, negative, significant <= 19};
+    *later = {digits.w, digits.q, digits.negative, digits.Exact()};
     return NumberScan::kOk;
   }
-  if (significant > 19 || !ExactDecimalToDouble(negative, w, q, value.double_value))
-    value.double_value = NearestDouble(start, p, value.finite);
+  if (!digits.Exact() || !ExactDecimalToDouble(digits.negative, digits.w, digits.q, value.double_value))
+    value.double_value = NearestDouble(start, stop, value.finite);
   value.finite = std::isfinite(value.double_value);
   return NumberScan::kOk;
 }

@@ -3,6 +3,8 @@
 // kind, t/f/z for true, false, null), or "error: message @line:column#offset".
 #pragma once
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,25 +39,41 @@ inline void DumpEvent(zor_json::EventReader& reader, zor_json::Event event, std:
   }
 }
 
-// Reads the text fed in the given pieces (Finish after the last) and dumps
-// every event.
-inline std::string DumpPieces(const std::vector<std::string_view>& pieces, zor_json::ReaderOptions options = {}) {
+// Feeds the pieces (Finish after the last) and hands every event to
+// take(reader, event) up to the end of the text or an error; false when the
+// text did not end. Each piece is fed from a heap block of its own size,
+// overwritten once the reader has used it up: a read past a piece's end
+// shows under the address sanitizer, a read of a piece after its time as
+// wrong text.
+template <class Take>
+inline bool ReadPieces(const std::vector<std::string_view>& pieces, zor_json::ReaderOptions options, Take take) {
   zor_json::EventReader reader(options);
-  std::string out;
+  std::vector<std::unique_ptr<char[]>> copies;
   for (size_t i = 0; i <= pieces.size(); ++i) {
     if (i < pieces.size()) {
-      reader.Feed(pieces[i]);
+      copies.emplace_back(new char[pieces[i].size()]);
+      std::memcpy(copies.back().get(), pieces[i].data(), pieces[i].size());
+      reader.Feed(std::string_view(copies.back().get(), pieces[i].size()));
     } else {
       reader.Finish();
     }
     for (;;) {
       const zor_json::Event event = reader.Next();
       if (event == zor_json::Event::kNeedInput) break;
-      DumpEvent(reader, event, out);
-      if (event == zor_json::Event::kEndOfText || event == zor_json::Event::kError) return out;
+      take(reader, event);
+      if (event == zor_json::Event::kEndOfText || event == zor_json::Event::kError) return true;
     }
+    if (i < pieces.size()) std::memset(copies.back().get(), '#', pieces[i].size());
   }
-  return out + "(no end)";
+  return false;
+}
+
+// Reads the text fed in the given pieces and dumps every event.
+inline std::string DumpPieces(const std::vector<std::string_view>& pieces, zor_json::ReaderOptions options = {}) {
+  std::string out;
+  const bool ended = ReadPieces(
+      pieces, options, [&](zor_json::EventReader& reader, zor_json::Event event) { DumpEvent(reader, event, out); });
+  return ended ? out : out + "(no end)";
 }
 
 inline std::string Dump(std::string_view text, zor_json::ReaderOptions options = {}) {

@@ -135,13 +135,20 @@ class ZOR_EXPORT EventReader {
   std::string_view Text() const noexcept { return text_; }
   // The UTF-16 form of the last kName or kString event (options.utf16 only).
   std::u16string_view Text16() const noexcept { return text16_; }
-  // The last kNumber (Double() converts Text() when first asked, so it has
-  // the same lifetime): whether the literal has no fraction and no exponent,
-  // whether it fits an int64_t (then Int64()), and the nearest double (for an
-  // integer beyond 64 bits too; +-infinity past the double range).
+  // The last kNumber (its values are converted from Text() when first asked
+  // for; Double() has the same lifetime as Text()): whether the literal has
+  // no fraction and no exponent, whether it fits an int64_t (then Int64()),
+  // and the nearest double (for an integer beyond 64 bits too; +-infinity
+  // past the double range).
   bool IsInteger() const noexcept { return number_.is_integer; }
-  bool HasInt64() const noexcept { return number_.has_int64; }
-  int64_t Int64() const noexcept { return number_.int_value; }
+  bool HasInt64() const noexcept {
+    if (number_.pending) ConvertNumber();
+    return number_.has_int64;
+  }
+  int64_t Int64() const noexcept {
+    if (number_.pending) ConvertNumber();
+    return number_.int_value;
+  }
   double Double() const noexcept { return double_ready_ ? number_.double_value : ConvertDouble(); }
   // Whether the last kNumber's literal is RFC 8259 number text (in the
   // lenient grammar it need not be).
@@ -171,6 +178,15 @@ class ZOR_EXPORT EventReader {
     int64_t q = 0;
     bool negative = false;
     bool exact = true;
+    // Until any value is asked for: where the literal's parts are (its
+    // digits are converted then, or before the text they are in may go).
+    bool pending = false;
+    uint32_t digit_count = 0;
+    uint32_t fraction_count = 0;
+    const char* digits = nullptr;
+    const char* fraction = nullptr;
+    const char* readable = nullptr;
+    int64_t exponent = 0;
   };
   enum State : uint8_t;
   enum Pending : uint8_t;
@@ -181,15 +197,16 @@ class ZOR_EXPORT EventReader {
   void Segment(const char* begin, size_t size, uint64_t offset, bool carry);
   bool FindTokenEnd(std::string_view piece, size_t& end);
   Event CutToken(Pending kind, const char* start);
-  bool SpaceOrComment(char c) const noexcept;
+  const char* QuickToken(const char* p) const noexcept;
   bool SkipSpace();
   bool SkipComment();
   Event EndOfInput();
-  Event Scanned(Scan scan, Event event, Pending kind, const char* start);
   Event ValueAt(const char* p);
   Event NameAt(const char* p);
   Event AfterValue(Event event);
   Event Open(bool object, const char* at);
+  [[gnu::noinline]] void GrowKinds();
+  [[gnu::noinline]] Event FailTooDeep(const char* at);
   Event Close();
   std::string Found(const char* at) const;
   Event FailExpected(const char* at);
@@ -200,11 +217,15 @@ class ZOR_EXPORT EventReader {
   // Tokens (reader_tokens.cpp).
   const char* AfterSegment();
   Mark MarkPosition() const;
-  Scan CutAt(const Mark& mark);
-  Scan ScanString(const char* p, bool name, Event& out);
-  Scan ScanNumber(const char* p, Event& out);
-  Scan ScanWord(const char* p, Event& out);
-  Scan ScanUnquoted(const char* p, bool name, Event& out);
+  Event CutAt(const Mark& mark, Pending kind, const char* start);
+  // Each reads its token and gives its event (kNeedInput when a piece cut
+  // it, kError).
+  Event ScanString(const char* p, bool name);
+  Event ScanNumber(const char* p);
+  [[gnu::noinline]] Event ScanLenientNumber(const char* p);
+  Event FailNumber(const char* what, const char* at);
+  Event ScanWord(const char* p);
+  Event ScanUnquoted(const char* p, bool name);
   Scan DecodeEscape(const char*& q, bool final);
   Scan AppendChecked(const char*& q, bool final);
   void MakeText16();
@@ -234,6 +255,7 @@ class ZOR_EXPORT EventReader {
   uint64_t depth_ = 0;
   std::vector<uint64_t> kinds_;  // one bit per open container: 1 object, 0 array
   bool in_object_ = false;       // the innermost one's bit
+  State after_;                  // what follows a value there (set as containers open and close)
 
   // Position: lines before, the offset where the line began and the UTF-8
   // continuation bytes since then (so that the column counts characters).
@@ -246,6 +268,10 @@ class ZOR_EXPORT EventReader {
   std::string scratch_;  // unescaped strings
   std::u16string scratch16_;
   double ConvertDouble() const noexcept;
+  void ConvertNumber() const noexcept;
+  void SettleNumber() const noexcept {
+    if (number_.pending) ConvertNumber();
+  }
 
   // The double of a number is converted when asked for.
   mutable NumberParts number_;

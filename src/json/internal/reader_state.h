@@ -40,7 +40,7 @@ enum class EventReader::Scan : uint8_t {
 
 // After a value: what the container around it expects next.
 inline Event EventReader::AfterValue(Event event) {
-  state_ = depth_ == 0 ? kDone : in_object_ ? kObjectAfter : kArrayAfter;
+  state_ = after_;
   return event;
 }
 
