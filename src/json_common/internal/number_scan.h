@@ -50,9 +50,13 @@ inline int LeadingDigits(uint64_t v) noexcept {
   return other == 0 ? 8 : __builtin_ctzll(other) >> 3;
 }
 
+// Eight bytes with the first in memory lowest, whatever the machine's order.
 inline uint64_t Load8(const char* p) noexcept {
   uint64_t v;
   std::memcpy(&v, p, sizeof v);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
   return v;
 }
 

@@ -31,6 +31,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "json_common/internal/number_scan.h"
 #include "json_common/internal/text_tables.h"
 
 namespace zor_json::internal {
@@ -375,22 +376,18 @@ class FastUtf8Reader {
     uint64_t w = 0;
     // A digit run into w, eight bytes at a time: a block of eight digits
     // at once, and in the block where the run ends its leading digits at
-    // once (shifted up behind '0's, as eight digits of the same value).
+    // once.
     const auto digitRun = [this, &q, &w] {
       while (end_ - q >= 8) {
-        const uint64_t block = fast_float::read_u64(q);
-        const uint64_t nonDigit = ((block + 0x4646464646464646u) | (block - 0x3030303030303030u)) & 0x8080808080808080u;
-        if (nonDigit == 0) {
+        const uint64_t block = number_scan::Load8(q);
+        const int digits = number_scan::LeadingDigits(block);
+        if (digits == 8) {
           w = w * 100000000 + fast_float::parse_eight_digits_unrolled(block);
           q += 8;
           continue;
         }
-        // The lowest flagged byte is exact: a carry or borrow only moves up.
-        const int digits = __builtin_ctzll(nonDigit) >> 3;
         if (digits != 0) {
-          const int shift = 8 * (8 - digits);
-          const uint64_t padded = (block << shift) | (0x3030303030303030u >> (64 - shift));
-          w = w * kPowersOfTen[digits] + fast_float::parse_eight_digits_unrolled(padded);
+          w = w * kPowersOfTen[digits] + number_scan::FirstDigitsValue(block, digits);
           q += digits;
         }
         return;
