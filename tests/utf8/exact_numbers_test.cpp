@@ -171,19 +171,33 @@ namespace {
 
 // The UTF-8 writer's escaping (eight units at a time) against the UTF-16
 // writer's text converted: every special character at every position of
-// short texts, and long texts written in pieces with a pair across a piece.
+// short texts of ASCII and of three-byte characters (written eight at a
+// time too), and long texts written in pieces with a pair across a piece.
 TEST(Utf8WriteEscaping, MatchesTheUtf16WriterAtEveryPosition) {
-  const std::u16string specials[] = {u"\"", u"\\", u"/", u"\n", u"\x1F", u"\x7F", u"\u00E9", u"\u65E5", u"\U0001F600"};
-  for (size_t length = 1; length <= 34; ++length) {
-    for (size_t at = 0; at < length; ++at) {
-      for (const std::u16string& special : specials) {
-        std::u16string text(length, u'a');
-        text.replace(at, 1, special);
-        const docjson::IDocValue value = docjson::TDocValue::Make(std::u16string_view(text));
-        ASSERT_EQ(docjson::AsJSonUtf8(value), platform::ToUtf8(value->AsJSon(false, false))) << length << " " << at;
-        ASSERT_EQ(docjson::AsJSonUtf8(value, false, true), platform::ToUtf8(value->AsJSon(false, true)));
+  const std::u16string specials[] = {u"\"",     u"\\",     u"/",      u"\n",     u"\x1F",
+                                     u"\x7F",   u"\u00E9", u"\u65E5", u"a",      u"\u07FF",
+                                     u"\u0800", u"\uD7FF", u"\uE000", u"\uFFFF", u"\U0001F600"};
+  for (const char16_t base : {u'a', u'\u65E5'}) {
+    for (size_t length = 1; length <= 34; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        for (const std::u16string& special : specials) {
+          std::u16string text(length, base);
+          text.replace(at, 1, special);
+          const docjson::IDocValue value = docjson::TDocValue::Make(std::u16string_view(text));
+          ASSERT_EQ(docjson::AsJSonUtf8(value), platform::ToUtf8(value->AsJSon(false, false))) << length << " " << at;
+          ASSERT_EQ(docjson::AsJSonUtf8(value, false, true), platform::ToUtf8(value->AsJSon(false, true)));
+        }
       }
     }
+  }
+  // A lone surrogate, which UTF-8 cannot carry, among three-byte characters.
+  for (size_t at = 0; at < 20; ++at) {
+    std::u16string text(20, u'\u65E5');
+    text[at] = u'\xD800';
+    const std::string expected =
+        "\"" + platform::ToUtf8(text.substr(0, at)) + "\\ud800" + platform::ToUtf8(text.substr(at + 1)) + "\"";
+    ASSERT_EQ(docjson::AsJSonUtf8(docjson::IDocValue(docjson::TDocValue::Make(std::u16string_view(text)))), expected)
+        << at;
   }
   for (size_t pairAt : {size_t{4095}, size_t{4096}, size_t{8191}}) {
     std::u16string text(10000, u'b');

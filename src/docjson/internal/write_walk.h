@@ -216,9 +216,10 @@ class TDocValue::WriteWalk {
   }
 
   // The separator (and with a line per element, the line break) and the
-  // element: a scalar in one run, anything else on its own.
-  void Element(WriteFrame& frame, TDocValue* element) {
-    if (internal::IsSkipped(element)) return;
+  // element: a scalar in one run, anything else on its own. True when the
+  // element was opened on its own (the frame may have moved).
+  bool Element(WriteFrame& frame, TDocValue* element) {
+    if (internal::IsSkipped(element)) return false;
     const int32_t scalarMost = element ? ScalarMost(*element) : 4;
     const bool lineBreak = indent_ && text_.LinePerElement();
     Unit* start = sink_.Reserve(1 + (lineBreak ? text_.LineBreakMost(frame.level) : 0) + scalarMost);
@@ -229,10 +230,11 @@ class TDocValue::WriteWalk {
     if (scalarMost == 0) {
       if (out != start) sink_.Commit(start, out);
       if (sink_.Failure() == 0) Open(*element, frame.level);  // the frame may move from here on
-      return;
+      return true;
     }
     out = element ? PutScalar(*element, out) : internal::PutAscii(out, "null");
     sink_.Commit(start, out);
+    return false;
   }
 
   int32_t Run(TDocValue& top, int32_t atLevel) {
@@ -241,12 +243,14 @@ class TDocValue::WriteWalk {
       WriteFrame& frame = frames_.back();
       if (frame.value->kind_ == stArray) {
         // The block holds the references; the walk does not change the document.
+        // Its elements in a row, until one is written on its own.
         const TDocArray& array = frame.value->storage().array;
-        if (frame.index >= array.length_) {
-          result = Close();
-        } else {
-          Element(frame, array.Slots()[frame.index++]);
+        bool opened = false;
+        TDocValue* const* const slots = array.Slots();
+        while (!opened && frame.index < array.length_ && sink_.Failure() == 0) {
+          opened = Element(frame, slots[frame.index++]);
         }
+        if (!opened && frame.index >= array.length_ && sink_.Failure() == 0) result = Close();
       } else if (entries_.size() == frame.entries) {
         result = Close();
       } else {
