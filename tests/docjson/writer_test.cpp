@@ -514,6 +514,23 @@ TEST(DocWriterString, GrowsAndKeepsANulAfterItsText) {
   EXPECT_EQ(w.GetString(), u"");
 }
 
+// The value writer fills the buffer in place and puts the NUL once, at the
+// end: over units left from a longer text, after each value written.
+TEST(DocWriterString, AValueWrittenInPlaceEndsWithANul) {
+  TDocWriterString w;
+  const std::u16string filler(3000, u'x');
+  w.Append(filler.data(), static_cast<int32_t>(filler.size()));
+  w.Reset();
+  const IDocValue doc = DV(u"{\"a\":[1,2.5,\"t\",{\"b\":null}],\"c\":\"long text\"}");
+  std::u16string expected;
+  for (bool indent : {false, true}) {
+    doc->Write(w, indent, false, 0);
+    expected += doc->AsJSon(indent, false);
+    ASSERT_EQ(w.GetString(), expected);
+    EXPECT_EQ(w.GetData()[w.GetPosition()], 0);
+  }
+}
+
 TEST(DocWriterString, TrimRightDropsLineBreaksAndSpacesOnly) {
   struct Case {
     std::u16string text;
