@@ -79,6 +79,9 @@ std::vector<double> Doubles() {
     values.push_back(static_cast<double>(static_cast<int64_t>(bits >> (bits % 64))));  // whole, every length
     values.push_back(static_cast<double>(bits % 10'000'000) / std::pow(10.0, static_cast<double>(bits % 12)));
     values.push_back(static_cast<double>(bits % 1'000'000'000'000'000ull) / 10000.0);  // near the currency edge
+    // Full-length digits with the point anywhere among them (2^-14 .. 2^56).
+    values.push_back(
+        std::ldexp(1.0 + static_cast<double>(bits >> 12) / 4503599627370496.0, static_cast<int>(bits % 71) - 14));
   }
   std::erase_if(values, [](double v) { return !std::isfinite(v); });
   return values;
