@@ -55,12 +55,28 @@ inline bool PutThreeByteBlock(char* out, const char16_t* data) noexcept {
 }
 #endif
 
+#if defined(__SSE2__)
+// A bit pair set for each unit of the block that PutUtf8Escaped takes care
+// of: controls, the quote, the backslash, `slash` (the quote again when '/'
+// stays as it is) and anything outside ASCII. Unsigned compares by
+// saturating subtraction.
+inline int CareBits(__m128i v, __m128i slash) noexcept {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x1F)), zero);
+  const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
+  const __m128i hit = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\\'))),
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, slash), control), _mm_xor_si128(ascii, _mm_set1_epi16(-1))));
+  return _mm_movemask_epi8(hit);
+}
+#endif
+
 // UTF-16 units as escaped UTF-8: the quote, the backslash and controls as
 // \b \t \n \f \r or \u00XX ('/' as "\/" on request); other characters as
 // their UTF-8 bytes, or with `ascii_only` as \u escapes (a pair as two); a
 // lone surrogate, which UTF-8 cannot carry, as its \u escape. The hex digits
 // of the escapes are lower- or uppercase. Runs of plain ASCII go eight units
-// at a time. REQUIRES: room for six bytes per unit at `out` (bytes past the
+// at a time, and four. REQUIRES: room for six bytes per unit at `out` (bytes past the
 // end of the text may be written over).
 template <bool kUpperHex>
 inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool escapeSlash, bool asciiOnly) noexcept {
@@ -71,16 +87,9 @@ inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool e
   while (i < size) {
 #if defined(__SSE2__)
     // Eight units at a time while none needs care: each is then one byte.
-    // (Unsigned compares by saturating subtraction.)
     while (size - i >= 8) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-      const __m128i zero = _mm_setzero_si128();
-      const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x1F)), zero);
-      const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
-      const __m128i hit = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\\'))),
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, slash), control), _mm_xor_si128(ascii, _mm_set1_epi16(-1))));
-      const int bits = _mm_movemask_epi8(hit);
+      const int bits = CareBits(v, slash);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
       if (bits == 0) {
         i += 8;
@@ -93,6 +102,21 @@ inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool e
       break;
     }
     if (i == size) break;
+    // Then four (the rest of a short text).
+    if (size - i >= 4 && size - i < 8) {
+      const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + i));
+      const int bits = CareBits(v, slash) & 0xFF;
+      const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+      std::memcpy(out, &packed, 4);
+      if (bits == 0) {
+        i += 4;
+        out += 4;
+        continue;
+      }
+      const size_t plain = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits))) / 2;
+      i += plain;
+      out += plain;
+    }
 #endif
     // One unit that needs care, and the rest of a run outside ASCII.
     for (;;) {
