@@ -180,10 +180,10 @@ class TDocValue::WriteWalk {
 
   // One run for the separator, the line break, the name, the colon and a
   // scalar value; a long name goes on its own between two runs. A value
-  // written on its own follows the run.
-  void Member(WriteFrame& frame, const TDocAvlEntry& entry) {
+  // written on its own follows the run: then true (the frame may have moved).
+  bool Member(WriteFrame& frame, const TDocAvlEntry& entry) {
     TDocValue* value = entry.GetValue().Get();
-    if (internal::IsSkipped(value)) return;
+    if (internal::IsSkipped(value)) return false;
     const std::u16string_view name = entry.GetName();
     const bool fusedName = name.size() <= internal::kMaxFusedUnits;
     const int32_t scalarMost = value ? ScalarMost(*value) : 4;
@@ -197,7 +197,7 @@ class TDocValue::WriteWalk {
     if (!fusedName) {
       sink_.Commit(start, out);
       text_.AppendText(sink_, name);
-      if (sink_.Failure() != 0) return;
+      if (sink_.Failure() != 0) return false;
       start = out = sink_.Reserve(3 + scalarMost);
     } else {
       out = text_.PutText(out, name);
@@ -212,7 +212,9 @@ class TDocValue::WriteWalk {
       out = PutScalar(*value, out);
     }
     sink_.Commit(start, out);
-    if (value && scalarMost == 0 && sink_.Failure() == 0) Open(*value, frame.level);  // the frame may move
+    if (!value || scalarMost > 0 || sink_.Failure() != 0) return false;
+    Open(*value, frame.level);  // the frame may move
+    return true;
   }
 
   // The separator (and with a line per element, the line break) and the
@@ -251,13 +253,16 @@ class TDocValue::WriteWalk {
           opened = Element(frame, slots[frame.index++]);
         }
         if (!opened && frame.index >= array.length_ && sink_.Failure() == 0) result = Close();
-      } else if (entries_.size() == frame.entries) {
-        result = Close();
       } else {
-        const TDocAvlEntry* entry = entries_.back();
-        entries_.pop_back();
-        StackLesser(entry->GetGreater());
-        Member(frame, *entry);
+        // Its members in a row, until a value is written on its own.
+        bool opened = false;
+        while (!opened && entries_.size() != frame.entries && sink_.Failure() == 0) {
+          const TDocAvlEntry* entry = entries_.back();
+          entries_.pop_back();
+          StackLesser(entry->GetGreater());
+          opened = Member(frame, *entry);
+        }
+        if (!opened && entries_.size() == frame.entries && sink_.Failure() == 0) result = Close();
       }
     }
     return sink_.Failure() != 0 ? sink_.Failure() : result;
