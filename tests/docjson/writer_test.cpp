@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "doc_test_util.h"
+#include "docjson/utf8.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "support/temp_dir.h"
@@ -200,6 +201,23 @@ TEST(DocWriteContainers, EmptyContainersWithAndWithoutIndent) {
     EXPECT_EQ(Utf8(NewObject()->AsJSon(indent, true)), "{}");
     EXPECT_EQ(Utf8(NewArray()->AsJSon(indent, true)), "[]");
   }
+}
+
+// Empty containers inside others, in both models' layouts, as the writer
+// first wrote them (they now go in the run of their member or element).
+TEST(DocWriteContainers, NestedEmptyContainersKeepTheirLayout) {
+  const IDocValue doc = DV(u"{a:[],b:{},c:[[],{},[{}]],d:{e:[]}}");
+  EXPECT_EQ(Utf8(doc->AsJSon(false, false)), R"({"d":{"e":[]},"c":[[],{},[{}]],"b":{},"a":[]})");
+  EXPECT_EQ(
+      Utf8(doc->AsJSon(true, false)),
+      "{\r\n \"d\": {\r\n  \"e\": []\r\n },\r\n \"c\": [\r\n  [],{},[\r\n   {}]],\r\n \"b\": {},\r\n \"a\": []\r\n}");
+  TDocUtf8WriteOptions options;
+  EXPECT_EQ(AsJSonUtf8(doc, options), R"({"d":{"e":[]},"c":[[],{},[{}]],"b":{},"a":[]})");
+  options.Indent = true;
+  EXPECT_EQ(
+      AsJSonUtf8(doc, options),
+      "{\n  \"d\": {\n    \"e\": []\n  },\n  \"c\": [\n    [],\n    {},\n    [\n      {}\n    ]\n  ],\n  \"b\": {},\n  "
+      "\"a\": []\n}");
 }
 
 TEST(DocWriteContainers, IndentedLayoutUsesCrLfAndOneSpacePerLevel) {

@@ -79,11 +79,11 @@ class TDocValue::WriteWalk {
 
  private:
   // The most units PutScalar can add for the value, or 0 when the value is
-  // written on its own (a container, a long text).
+  // written on its own (a container with something in it, a long text).
   static int32_t ScalarMost(const TDocValue& value) noexcept {
     switch (value.kind_) {
-      case stObject:
-      case stArray:
+      case stObject: return value.storage().table.IsEmpty() ? 2 : 0;
+      case stArray: return value.storage().array.Length() == 0 ? 2 : 0;
       case stMethod: return 0;
       case stString: {
         const size_t size = value.storage().text.size();
@@ -97,6 +97,8 @@ class TDocValue::WriteWalk {
   Unit* PutScalar(const TDocValue& value, Unit* out) const {
     switch (value.kind_) {
       case stNull: return internal::PutAscii(out, "null");
+      case stObject: return internal::PutAscii(out, "{}");  // empty: as ScalarMost says
+      case stArray: return internal::PutAscii(out, "[]");
       case stBoolean:
         return value.payload().boolean ? internal::PutAscii(out, "true") : internal::PutAscii(out, "false");
       case stInt: return internal::PutInteger(out, value.payload().integer);
