@@ -440,6 +440,54 @@ TEST(DocWriteEntryPoints, EverySinkKindGetsTheSameText) {
   }
 }
 
+// Compact text writes a short array of scalars whole, in the run of its
+// member or element: the text is the elements' own texts joined, for every
+// length around the limit and a mix of element kinds (one that is written on
+// its own, a long text or a non-empty container, sends the array the
+// general way), through the in-place buffer, a writer of its own and UTF-8.
+TEST(DocWriteContainers, ShortArraysOfScalarsAreTheirElementsJoined) {
+  const std::vector<IDocValue> kinds = {new TDocValue(int64_t{-42}),
+                                        new TDocValue(-65.61361699999998),
+                                        new TDocValue(std::u16string(u"t\"x")),
+                                        IDocValue(),
+                                        NewObject(),
+                                        NewArray(),
+                                        new TDocValue(std::u16string(100, u'y')),
+                                        DV(u"[1]"),
+                                        new TDocValue(true)};
+  for (size_t length = 0; length <= 10; ++length) {
+    for (size_t seed = 0; seed < kinds.size(); ++seed) {
+      IDocValue array = NewArray();
+      std::u16string joined = u"[";
+      std::string joinedUtf8 = "[";
+      for (size_t i = 0; i < length; ++i) {
+        // Mostly scalars, now and then another kind.
+        const IDocValue& element = kinds[(i * (seed % 2 == 0 ? 1 : 3) + seed) % (seed < 3 ? 3 : kinds.size())];
+        array->AsArray()->Add(element);
+        if (i > 0) {
+          joined += u',';
+          joinedUtf8 += ',';
+        }
+        joined += element ? element->AsJSon(false, false) : u"null";
+        joinedUtf8 += element ? AsJSonUtf8(element, false, false) : "null";
+      }
+      joined += u']';
+      joinedUtf8 += ']';
+      IDocValue doc = NewObject();
+      doc->AsObject()->PutO(u"v", array);
+      IDocValue outer = NewArray();
+      outer->AsArray()->Add(array);
+      outer->AsArray()->Add(doc);
+      const std::u16string expected = u"[" + joined + u",{\"v\":" + joined + u"}]";
+      ASSERT_EQ(outer->AsJSon(false, false), expected) << length << " " << seed;
+      RecordingWriter recording;
+      outer->Write(recording, false, false, 0);
+      ASSERT_EQ(recording.text, expected);
+      ASSERT_EQ(AsJSonUtf8(outer, false, false), "[" + joinedUtf8 + ",{\"v\":" + joinedUtf8 + "}]");
+    }
+  }
+}
+
 // The documented escaping, one unit at a time.
 std::u16string EscapedByRule(std::u16string_view text, bool full) {
   static const char16_t* const kHex = u"0123456789abcdef";

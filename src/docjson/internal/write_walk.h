@@ -93,12 +93,32 @@ class TDocValue::WriteWalk {
     }
   }
 
+  // The most units of a member's or an element's value in its run: a
+  // scalar's, or in compact text a short array's whose elements are all
+  // written as scalars (it reaches no other container, so it is written
+  // whole, without a frame); 0 when the value is written on its own.
+  int32_t RunValueMost(const TDocValue* value) const noexcept {
+    if (!value) return 4;  // null
+    const int32_t most = ScalarMost(*value);
+    if (most != 0 || indent_ || value->kind_ != stArray) return most;
+    const TDocArray& array = value->storage().array;
+    if (array.length_ > kShortArray) return 0;
+    int32_t total = 2;
+    TDocValue* const* const slots = array.Slots();
+    for (int32_t i = 0; i < array.length_; ++i) {
+      const int32_t element = slots[i] ? ScalarMost(*slots[i]) : 4;
+      if (element == 0) return 0;
+      total += 1 + element;
+    }
+    return total <= kShortArrayMost ? total : 0;
+  }
+
   // Adds the text of a scalar at `out` and returns its end.
   Unit* PutScalar(const TDocValue& value, Unit* out) const {
     switch (value.kind_) {
       case stNull: return internal::PutAscii(out, "null");
       case stObject: return internal::PutAscii(out, "{}");  // empty: as ScalarMost says
-      case stArray: return internal::PutAscii(out, "[]");
+      case stArray: return internal::PutAscii(out, "[]");   // empty: as ScalarMost says
       case stBoolean:
         return value.payload().boolean ? internal::PutAscii(out, "true") : internal::PutAscii(out, "false");
       case stInt: return internal::PutInteger(out, value.payload().integer);
@@ -111,6 +131,20 @@ class TDocValue::WriteWalk {
         return out;
       default: return out;
     }
+  }
+
+  // Adds what RunValueMost measured: a scalar, or a short array of them.
+  Unit* PutRunValue(const TDocValue& value, Unit* out) const {
+    if (value.kind_ != stArray) return PutScalar(value, out);
+    const TDocArray& array = value.storage().array;
+    TDocValue* const* const slots = array.Slots();
+    *out++ = '[';
+    for (int32_t i = 0; i < array.length_; ++i) {
+      if (i > 0) *out++ = ',';
+      out = slots[i] ? PutScalar(*slots[i], out) : internal::PutAscii(out, "null");
+    }
+    *out++ = ']';
+    return out;
   }
 
   // One append of ASCII text; its result.
@@ -188,7 +222,7 @@ class TDocValue::WriteWalk {
     if (internal::IsSkipped(value)) return false;
     const std::u16string_view name = entry.GetName();
     const bool fusedName = name.size() <= internal::kMaxFusedUnits;
-    const int32_t scalarMost = value ? ScalarMost(*value) : 4;
+    const int32_t scalarMost = RunValueMost(value);
     const int32_t nameMost = fusedName ? internal::kEscapedUnitMost * static_cast<int32_t>(name.size()) : 0;
     Unit* start = sink_.Reserve(1 + text_.LineBreakMost(frame.level) + 4 + nameMost + scalarMost);
     Unit* out = start;
@@ -211,7 +245,7 @@ class TDocValue::WriteWalk {
     if (!value) {
       out = internal::PutAscii(out, "null");
     } else if (scalarMost > 0) {
-      out = PutScalar(*value, out);
+      out = PutRunValue(*value, out);
     }
     sink_.Commit(start, out);
     if (!value || scalarMost > 0 || sink_.Failure() != 0) return false;
@@ -224,7 +258,7 @@ class TDocValue::WriteWalk {
   // element was opened on its own (the frame may have moved).
   bool Element(WriteFrame& frame, TDocValue* element) {
     if (internal::IsSkipped(element)) return false;
-    const int32_t scalarMost = element ? ScalarMost(*element) : 4;
+    const int32_t scalarMost = RunValueMost(element);
     const bool lineBreak = indent_ && text_.LinePerElement();
     Unit* start = sink_.Reserve(1 + (lineBreak ? text_.LineBreakMost(frame.level) : 0) + scalarMost);
     Unit* out = start;
@@ -236,7 +270,7 @@ class TDocValue::WriteWalk {
       if (sink_.Failure() == 0) Open(*element, frame.level);  // the frame may move from here on
       return true;
     }
-    out = element ? PutScalar(*element, out) : internal::PutAscii(out, "null");
+    out = element ? PutRunValue(*element, out) : internal::PutAscii(out, "null");
     sink_.Commit(start, out);
     return false;
   }
@@ -269,6 +303,14 @@ class TDocValue::WriteWalk {
     }
     return sink_.Failure() != 0 ? sink_.Failure() : result;
   }
+
+  // The longest array written whole in a run, in elements and in units
+  // (room enough for eight numbers; a run of the staged sink holds it beside
+  // the longest member prefix).
+  static constexpr int32_t kShortArray = 8;
+  static constexpr int32_t kShortArrayMost = 2 + kShortArray * (1 + internal::kScalarMost);
+  static_assert(internal::kMemberPrefixMost + internal::kEscapedUnitMost * internal::kMaxFusedUnits + kShortArrayMost <=
+                internal::kRunCapacity);
 
   Sink& sink_;
   const Form& text_;
