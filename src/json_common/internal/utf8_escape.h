@@ -84,38 +84,31 @@ inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool e
 #if defined(__SSE2__)
   const __m128i slash = _mm_set1_epi16(escapeSlash ? '/' : '"');
 #endif
+#if defined(__SSE2__)
+  // Past the plain units of a block stored whole: all of them, or those
+  // before the first that needs care. True when all were plain.
+  const auto pastPlain = [&](int bits, size_t block) noexcept {
+    const size_t plain = bits == 0 ? block : static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits))) / 2;
+    i += plain;
+    out += plain;
+    return bits == 0;
+  };
+#endif
   while (i < size) {
 #if defined(__SSE2__)
     // Eight units at a time while none needs care: each is then one byte.
     while (size - i >= 8) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-      const int bits = CareBits(v, slash);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
-      if (bits == 0) {
-        i += 8;
-        out += 8;
-        continue;
-      }
-      const size_t plain = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits))) / 2;
-      i += plain;
-      out += plain;
-      break;
+      if (!pastPlain(CareBits(v, slash), 8)) break;
     }
     if (i == size) break;
     // Then four (the rest of a short text).
     if (size - i >= 4 && size - i < 8) {
       const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + i));
-      const int bits = CareBits(v, slash) & 0xFF;
       const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
       std::memcpy(out, &packed, 4);
-      if (bits == 0) {
-        i += 4;
-        out += 4;
-        continue;
-      }
-      const size_t plain = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits))) / 2;
-      i += plain;
-      out += plain;
+      if (pastPlain(CareBits(v, slash) & 0xFF, 4)) continue;
     }
 #endif
     // One unit that needs care, and the rest of a run outside ASCII.
