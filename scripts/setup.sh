@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libcurl4-openssl-dev libsqlite3-dev libpq-dev libfast-float-dev)
 # JSON Schema's regular expressions.
 packages+=(libpcre2-dev)
+# The shortest digits of a double (the UTF-8 writers).
+packages+=(libfmt-dev)
 # The zor command's command-line parser.
 packages+=(libcli11-dev)
 # The bridge tests start a throwaway PostgreSQL server of their own; a

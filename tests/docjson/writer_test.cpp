@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "doc_test_util.h"
+#include "docjson/utf8.h"
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 #include "support/temp_dir.h"
@@ -200,6 +201,23 @@ TEST(DocWriteContainers, EmptyContainersWithAndWithoutIndent) {
     EXPECT_EQ(Utf8(NewObject()->AsJSon(indent, true)), "{}");
     EXPECT_EQ(Utf8(NewArray()->AsJSon(indent, true)), "[]");
   }
+}
+
+// Empty containers inside others, in both models' layouts, as the writer
+// first wrote them (they now go in the run of their member or element).
+TEST(DocWriteContainers, NestedEmptyContainersKeepTheirLayout) {
+  const IDocValue doc = DV(u"{a:[],b:{},c:[[],{},[{}]],d:{e:[]}}");
+  EXPECT_EQ(Utf8(doc->AsJSon(false, false)), R"({"d":{"e":[]},"c":[[],{},[{}]],"b":{},"a":[]})");
+  EXPECT_EQ(
+      Utf8(doc->AsJSon(true, false)),
+      "{\r\n \"d\": {\r\n  \"e\": []\r\n },\r\n \"c\": [\r\n  [],{},[\r\n   {}]],\r\n \"b\": {},\r\n \"a\": []\r\n}");
+  TDocUtf8WriteOptions options;
+  EXPECT_EQ(AsJSonUtf8(doc, options), R"({"d":{"e":[]},"c":[[],{},[{}]],"b":{},"a":[]})");
+  options.Indent = true;
+  EXPECT_EQ(
+      AsJSonUtf8(doc, options),
+      "{\n  \"d\": {\n    \"e\": []\n  },\n  \"c\": [\n    [],\n    {},\n    [\n      {}\n    ]\n  ],\n  \"b\": {},\n  "
+      "\"a\": []\n}");
 }
 
 TEST(DocWriteContainers, IndentedLayoutUsesCrLfAndOneSpacePerLevel) {
@@ -422,6 +440,54 @@ TEST(DocWriteEntryPoints, EverySinkKindGetsTheSameText) {
   }
 }
 
+// Compact text writes a short array of scalars whole, in the run of its
+// member or element: the text is the elements' own texts joined, for every
+// length around the limit and a mix of element kinds (one that is written on
+// its own, a long text or a non-empty container, sends the array the
+// general way), through the in-place buffer, a writer of its own and UTF-8.
+TEST(DocWriteContainers, ShortArraysOfScalarsAreTheirElementsJoined) {
+  const std::vector<IDocValue> kinds = {new TDocValue(int64_t{-42}),
+                                        new TDocValue(-65.61361699999998),
+                                        new TDocValue(std::u16string(u"t\"x")),
+                                        IDocValue(),
+                                        NewObject(),
+                                        NewArray(),
+                                        new TDocValue(std::u16string(100, u'y')),
+                                        DV(u"[1]"),
+                                        new TDocValue(true)};
+  for (size_t length = 0; length <= 10; ++length) {
+    for (size_t seed = 0; seed < kinds.size(); ++seed) {
+      IDocValue array = NewArray();
+      std::u16string joined = u"[";
+      std::string joinedUtf8 = "[";
+      for (size_t i = 0; i < length; ++i) {
+        // Mostly scalars, now and then another kind.
+        const IDocValue& element = kinds[(i * (seed % 2 == 0 ? 1 : 3) + seed) % (seed < 3 ? 3 : kinds.size())];
+        array->AsArray()->Add(element);
+        if (i > 0) {
+          joined += u',';
+          joinedUtf8 += ',';
+        }
+        joined += element ? element->AsJSon(false, false) : u"null";
+        joinedUtf8 += element ? AsJSonUtf8(element, false, false) : "null";
+      }
+      joined += u']';
+      joinedUtf8 += ']';
+      IDocValue doc = NewObject();
+      doc->AsObject()->PutO(u"v", array);
+      IDocValue outer = NewArray();
+      outer->AsArray()->Add(array);
+      outer->AsArray()->Add(doc);
+      const std::u16string expected = u"[" + joined + u",{\"v\":" + joined + u"}]";
+      ASSERT_EQ(outer->AsJSon(false, false), expected) << length << " " << seed;
+      RecordingWriter recording;
+      outer->Write(recording, false, false, 0);
+      ASSERT_EQ(recording.text, expected);
+      ASSERT_EQ(AsJSonUtf8(outer, false, false), "[" + joinedUtf8 + ",{\"v\":" + joinedUtf8 + "}]");
+    }
+  }
+}
+
 // The documented escaping, one unit at a time.
 std::u16string EscapedByRule(std::u16string_view text, bool full) {
   static const char16_t* const kHex = u"0123456789abcdef";
@@ -512,6 +578,23 @@ TEST(DocWriterString, GrowsAndKeepsANulAfterItsText) {
   EXPECT_EQ(w.GetPosition(), 0);
   EXPECT_EQ(w.GetData()[0], 0);
   EXPECT_EQ(w.GetString(), u"");
+}
+
+// The value writer fills the buffer in place and puts the NUL once, at the
+// end: over units left from a longer text, after each value written.
+TEST(DocWriterString, AValueWrittenInPlaceEndsWithANul) {
+  TDocWriterString w;
+  const std::u16string filler(3000, u'x');
+  w.Append(filler.data(), static_cast<int32_t>(filler.size()));
+  w.Reset();
+  const IDocValue doc = DV(u"{\"a\":[1,2.5,\"t\",{\"b\":null}],\"c\":\"long text\"}");
+  std::u16string expected;
+  for (bool indent : {false, true}) {
+    doc->Write(w, indent, false, 0);
+    expected += doc->AsJSon(indent, false);
+    ASSERT_EQ(w.GetString(), expected);
+    EXPECT_EQ(w.GetData()[w.GetPosition()], 0);
+  }
 }
 
 TEST(DocWriterString, TrimRightDropsLineBreaksAndSpacesOnly) {

@@ -17,64 +17,12 @@
 #include "docjson/utf8.h"
 #include "platform/strings.h"
 #include "uLightJSON.h"
+#include "utf8/generated_doubles.h"
 
 namespace {
 
-uint64_t Bits(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-double FromBits(uint64_t bits) {
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-// Doubles from every part of the range: random bit patterns (finite),
-// subnormals, whole numbers around 2^53..2^70, values near the currency
-// range's edge, and the named extremes.
-std::vector<double> GeneratedDoubles(size_t count) {
-  std::mt19937_64 random(20270102);
-  std::vector<double> values = {0.0,
-                                -0.0,
-                                0.1,
-                                0.30000000000000004,
-                                1.0000000000000002,
-                                1e22,
-                                1e23,
-                                DBL_MAX,
-                                -DBL_MAX,
-                                std::nextafter(DBL_MAX, 0.0),
-                                DBL_MIN,
-                                std::nextafter(DBL_MIN, 0.0),
-                                std::numeric_limits<double>::denorm_min(),
-                                -std::numeric_limits<double>::denorm_min(),
-                                9007199254740993.0,
-                                9223372036854775808.0,
-                                18446744073709551616.0,
-                                922337203685477.5,
-                                1000000000000000.5,
-                                -65.61361699999998};
-  while (values.size() < count) {
-    const uint64_t bits = random();
-    double value;
-    switch (values.size() % 4) {
-      case 0:
-      case 1: value = FromBits(bits); break;
-      case 2: value = FromBits(bits & 0x800FFFFFFFFFFFFFull); break;  // subnormal (or zero)
-      default: {
-        // 2^50 .. 2^70: whole numbers past 2^53 and fractions near 10^15.
-        const int exponent = 50 + static_cast<int>(bits % 21);
-        value = std::ldexp(1.0 + static_cast<double>(bits >> 12) / 4503599627370496.0, exponent);
-        if (bits & 1) value = -value;
-      }
-    }
-    if (std::isfinite(value)) values.push_back(value);
-  }
-  return values;
-}
+using utf8_tests::Bits;
+using utf8_tests::GeneratedDoubles;
 
 constexpr size_t kDoubles = 2'000'000;
 
@@ -223,19 +171,33 @@ namespace {
 
 // The UTF-8 writer's escaping (eight units at a time) against the UTF-16
 // writer's text converted: every special character at every position of
-// short texts, and long texts written in pieces with a pair across a piece.
+// short texts of ASCII and of three-byte characters (written eight at a
+// time too), and long texts written in pieces with a pair across a piece.
 TEST(Utf8WriteEscaping, MatchesTheUtf16WriterAtEveryPosition) {
-  const std::u16string specials[] = {u"\"", u"\\", u"/", u"\n", u"\x1F", u"\x7F", u"\u00E9", u"\u65E5", u"\U0001F600"};
-  for (size_t length = 1; length <= 34; ++length) {
-    for (size_t at = 0; at < length; ++at) {
-      for (const std::u16string& special : specials) {
-        std::u16string text(length, u'a');
-        text.replace(at, 1, special);
-        const docjson::IDocValue value = docjson::TDocValue::Make(std::u16string_view(text));
-        ASSERT_EQ(docjson::AsJSonUtf8(value), platform::ToUtf8(value->AsJSon(false, false))) << length << " " << at;
-        ASSERT_EQ(docjson::AsJSonUtf8(value, false, true), platform::ToUtf8(value->AsJSon(false, true)));
+  const std::u16string specials[] = {u"\"",     u"\\",     u"/",      u"\n",     u"\x1F",
+                                     u"\x7F",   u"\u00E9", u"\u65E5", u"a",      u"\u07FF",
+                                     u"\u0800", u"\uD7FF", u"\uE000", u"\uFFFF", u"\U0001F600"};
+  for (const char16_t base : {u'a', u'\u65E5'}) {
+    for (size_t length = 1; length <= 34; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        for (const std::u16string& special : specials) {
+          std::u16string text(length, base);
+          text.replace(at, 1, special);
+          const docjson::IDocValue value = docjson::TDocValue::Make(std::u16string_view(text));
+          ASSERT_EQ(docjson::AsJSonUtf8(value), platform::ToUtf8(value->AsJSon(false, false))) << length << " " << at;
+          ASSERT_EQ(docjson::AsJSonUtf8(value, false, true), platform::ToUtf8(value->AsJSon(false, true)));
+        }
       }
     }
+  }
+  // A lone surrogate, which UTF-8 cannot carry, among three-byte characters.
+  for (size_t at = 0; at < 20; ++at) {
+    std::u16string text(20, u'\u65E5');
+    text[at] = u'\xD800';
+    const std::string expected =
+        "\"" + platform::ToUtf8(text.substr(0, at)) + "\\ud800" + platform::ToUtf8(text.substr(at + 1)) + "\"";
+    ASSERT_EQ(docjson::AsJSonUtf8(docjson::IDocValue(docjson::TDocValue::Make(std::u16string_view(text)))), expected)
+        << at;
   }
   for (size_t pairAt : {size_t{4095}, size_t{4096}, size_t{8191}}) {
     std::u16string text(10000, u'b');

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -98,16 +97,14 @@ class TDocValue::Utf8Text {
   // give the same double (or pass the currency's range).
   static char* PutDouble(char* out, double value) noexcept {
     if (!std::isfinite(value)) return internal::PutAscii(out, "null");
-    char* end = zor_json::internal::PutShortestDouble(out, value);
-    if (std::fabs(value) >= 9007199254740992.0 / 10000 && std::fabs(value) < 1e16) {
-      const auto length = static_cast<size_t>(end - out);
-      const char* point = static_cast<const char*>(std::memchr(out, '.', length));
-      if (point && end - point <= 5 && !std::memchr(out, 'e', length)) {
-        end =
-            std::to_chars(out, out + zor_json::internal::kShortestDoubleRoom, value, std::chars_format::scientific).ptr;
-      }
-    }
-    return end;
+    if (value == 0) return zor_json::internal::PutShortestDouble(out, value);
+    const zor_json::internal::ShortestDecimal decimal = zor_json::internal::ShortestDecimalOf(value);
+    const double magnitude = std::fabs(value);
+    // One to four fraction digits past the currency's exact range: scientific.
+    const bool scientific =
+        decimal.WritesScientific(magnitude) ||
+        (decimal.exponent < 0 && decimal.exponent >= -4 && magnitude >= 9007199254740992.0 / 10000 && magnitude < 1e16);
+    return zor_json::internal::PutShortestDecimal(out, value, decimal, scientific);
   }
   char* PutText(char* out, std::u16string_view text) const noexcept {
     return zor_json::internal::PutUtf8Escaped<false>(out, text.data(), text.size(), layout_.escape_slash,

@@ -25,11 +25,12 @@ struct StringWriterTail {
     return writer.buffer_ + writer.position_;
   }
   // Takes the units written at the end of the text; returns their count.
+  // The NUL after them is left to Terminate (Room keeps a unit for it).
   static int32_t Take(TDocWriterString& writer, int32_t count) noexcept {
     writer.position_ += count;
-    writer.buffer_[writer.position_] = 0;
     return count;
   }
+  static void Terminate(TDocWriterString& writer) noexcept { writer.buffer_[writer.position_] = 0; }
 };
 
 // Sink adapters. Reserve gives room for a run of at most `most` units and
@@ -44,6 +45,10 @@ struct StringWriterTail {
 // appends that succeed. The string buffer never fails (it raises instead).
 struct StringSink {
   explicit StringSink(TDocWriterString& target) noexcept : writer(target) {}
+  StringSink(const StringSink&) = delete;
+  StringSink& operator=(const StringSink&) = delete;
+  // The text ends with its NUL again once the walk is over (or left).
+  ~StringSink() { StringWriterTail::Terminate(writer); }
   TDocWriterString& writer;
   static constexpr size_t kLongestRunText = kInPlaceText;
   static constexpr int32_t Failure() noexcept { return 0; }

@@ -79,11 +79,11 @@ class TDocValue::WriteWalk {
 
  private:
   // The most units PutScalar can add for the value, or 0 when the value is
-  // written on its own (a container, a long text).
+  // written on its own (a container with something in it, a long text).
   static int32_t ScalarMost(const TDocValue& value) noexcept {
     switch (value.kind_) {
-      case stObject:
-      case stArray:
+      case stObject: return value.storage().table.IsEmpty() ? 2 : 0;
+      case stArray: return value.storage().array.Length() == 0 ? 2 : 0;
       case stMethod: return 0;
       case stString: {
         const size_t size = value.storage().text.size();
@@ -93,10 +93,32 @@ class TDocValue::WriteWalk {
     }
   }
 
+  // The most units of a member's or an element's value in its run: a
+  // scalar's, or in compact text a short array's whose elements are all
+  // written as scalars (it reaches no other container, so it is written
+  // whole, without a frame); 0 when the value is written on its own.
+  int32_t RunValueMost(const TDocValue* value) const noexcept {
+    if (!value) return 4;  // null
+    const int32_t most = ScalarMost(*value);
+    if (most != 0 || indent_ || value->kind_ != stArray) return most;
+    const TDocArray& array = value->storage().array;
+    if (array.length_ > kShortArray) return 0;
+    int32_t total = 2;
+    TDocValue* const* const slots = array.Slots();
+    for (int32_t i = 0; i < array.length_; ++i) {
+      const int32_t element = slots[i] ? ScalarMost(*slots[i]) : 4;
+      if (element == 0) return 0;
+      total += 1 + element;
+    }
+    return total <= kShortArrayMost ? total : 0;
+  }
+
   // Adds the text of a scalar at `out` and returns its end.
   Unit* PutScalar(const TDocValue& value, Unit* out) const {
     switch (value.kind_) {
       case stNull: return internal::PutAscii(out, "null");
+      case stObject: return internal::PutAscii(out, "{}");  // empty: as ScalarMost says
+      case stArray: return internal::PutAscii(out, "[]");   // empty: as ScalarMost says
       case stBoolean:
         return value.payload().boolean ? internal::PutAscii(out, "true") : internal::PutAscii(out, "false");
       case stInt: return internal::PutInteger(out, value.payload().integer);
@@ -109,6 +131,20 @@ class TDocValue::WriteWalk {
         return out;
       default: return out;
     }
+  }
+
+  // Adds what RunValueMost measured: a scalar, or a short array of them.
+  Unit* PutRunValue(const TDocValue& value, Unit* out) const {
+    if (value.kind_ != stArray) return PutScalar(value, out);
+    const TDocArray& array = value.storage().array;
+    TDocValue* const* const slots = array.Slots();
+    *out++ = '[';
+    for (int32_t i = 0; i < array.length_; ++i) {
+      if (i > 0) *out++ = ',';
+      out = slots[i] ? PutScalar(*slots[i], out) : internal::PutAscii(out, "null");
+    }
+    *out++ = ']';
+    return out;
   }
 
   // One append of ASCII text; its result.
@@ -180,13 +216,13 @@ class TDocValue::WriteWalk {
 
   // One run for the separator, the line break, the name, the colon and a
   // scalar value; a long name goes on its own between two runs. A value
-  // written on its own follows the run.
-  void Member(WriteFrame& frame, const TDocAvlEntry& entry) {
+  // written on its own follows the run: then true (the frame may have moved).
+  bool Member(WriteFrame& frame, const TDocAvlEntry& entry) {
     TDocValue* value = entry.GetValue().Get();
-    if (internal::IsSkipped(value)) return;
+    if (internal::IsSkipped(value)) return false;
     const std::u16string_view name = entry.GetName();
     const bool fusedName = name.size() <= internal::kMaxFusedUnits;
-    const int32_t scalarMost = value ? ScalarMost(*value) : 4;
+    const int32_t scalarMost = RunValueMost(value);
     const int32_t nameMost = fusedName ? internal::kEscapedUnitMost * static_cast<int32_t>(name.size()) : 0;
     Unit* start = sink_.Reserve(1 + text_.LineBreakMost(frame.level) + 4 + nameMost + scalarMost);
     Unit* out = start;
@@ -197,7 +233,7 @@ class TDocValue::WriteWalk {
     if (!fusedName) {
       sink_.Commit(start, out);
       text_.AppendText(sink_, name);
-      if (sink_.Failure() != 0) return;
+      if (sink_.Failure() != 0) return false;
       start = out = sink_.Reserve(3 + scalarMost);
     } else {
       out = text_.PutText(out, name);
@@ -209,17 +245,20 @@ class TDocValue::WriteWalk {
     if (!value) {
       out = internal::PutAscii(out, "null");
     } else if (scalarMost > 0) {
-      out = PutScalar(*value, out);
+      out = PutRunValue(*value, out);
     }
     sink_.Commit(start, out);
-    if (value && scalarMost == 0 && sink_.Failure() == 0) Open(*value, frame.level);  // the frame may move
+    if (!value || scalarMost > 0 || sink_.Failure() != 0) return false;
+    Open(*value, frame.level);  // the frame may move
+    return true;
   }
 
   // The separator (and with a line per element, the line break) and the
-  // element: a scalar in one run, anything else on its own.
-  void Element(WriteFrame& frame, TDocValue* element) {
-    if (internal::IsSkipped(element)) return;
-    const int32_t scalarMost = element ? ScalarMost(*element) : 4;
+  // element: a scalar in one run, anything else on its own. True when the
+  // element was opened on its own (the frame may have moved).
+  bool Element(WriteFrame& frame, TDocValue* element) {
+    if (internal::IsSkipped(element)) return false;
+    const int32_t scalarMost = RunValueMost(element);
     const bool lineBreak = indent_ && text_.LinePerElement();
     Unit* start = sink_.Reserve(1 + (lineBreak ? text_.LineBreakMost(frame.level) : 0) + scalarMost);
     Unit* out = start;
@@ -229,10 +268,11 @@ class TDocValue::WriteWalk {
     if (scalarMost == 0) {
       if (out != start) sink_.Commit(start, out);
       if (sink_.Failure() == 0) Open(*element, frame.level);  // the frame may move from here on
-      return;
+      return true;
     }
-    out = element ? PutScalar(*element, out) : internal::PutAscii(out, "null");
+    out = element ? PutRunValue(*element, out) : internal::PutAscii(out, "null");
     sink_.Commit(start, out);
+    return false;
   }
 
   int32_t Run(TDocValue& top, int32_t atLevel) {
@@ -241,23 +281,36 @@ class TDocValue::WriteWalk {
       WriteFrame& frame = frames_.back();
       if (frame.value->kind_ == stArray) {
         // The block holds the references; the walk does not change the document.
+        // Its elements in a row, until one is written on its own.
         const TDocArray& array = frame.value->storage().array;
-        if (frame.index >= array.length_) {
-          result = Close();
-        } else {
-          Element(frame, array.Slots()[frame.index++]);
+        bool opened = false;
+        TDocValue* const* const slots = array.Slots();
+        while (!opened && frame.index < array.length_ && sink_.Failure() == 0) {
+          opened = Element(frame, slots[frame.index++]);
         }
-      } else if (entries_.size() == frame.entries) {
-        result = Close();
+        if (!opened && frame.index >= array.length_ && sink_.Failure() == 0) result = Close();
       } else {
-        const TDocAvlEntry* entry = entries_.back();
-        entries_.pop_back();
-        StackLesser(entry->GetGreater());
-        Member(frame, *entry);
+        // Its members in a row, until a value is written on its own.
+        bool opened = false;
+        while (!opened && entries_.size() != frame.entries && sink_.Failure() == 0) {
+          const TDocAvlEntry* entry = entries_.back();
+          entries_.pop_back();
+          StackLesser(entry->GetGreater());
+          opened = Member(frame, *entry);
+        }
+        if (!opened && entries_.size() == frame.entries && sink_.Failure() == 0) result = Close();
       }
     }
     return sink_.Failure() != 0 ? sink_.Failure() : result;
   }
+
+  // The longest array written whole in a run, in elements and in units
+  // (room enough for eight numbers; a run of the staged sink holds it beside
+  // the longest member prefix).
+  static constexpr int32_t kShortArray = 8;
+  static constexpr int32_t kShortArrayMost = 2 + kShortArray * (1 + internal::kScalarMost);
+  static_assert(internal::kMemberPrefixMost + internal::kEscapedUnitMost * internal::kMaxFusedUnits + kShortArrayMost <=
+                internal::kRunCapacity);
 
   Sink& sink_;
   const Form& text_;

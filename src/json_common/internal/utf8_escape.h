@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,12 +28,55 @@ inline char* PutUnitEscape(char* out, char16_t unit) noexcept {
   return out + 6;
 }
 
+#if defined(__SSE2__)
+// Eight units that are all three bytes long in UTF-8 (U+0800 to U+FFFF,
+// surrogates aside: most CJK text) written as their 24 bytes; false, with
+// nothing written, when one of them is not. Writes 25 bytes at `out` (the
+// last one is written over next).
+inline bool PutThreeByteBlock(char* out, const char16_t* data) noexcept {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+  const __m128i zero = _mm_setzero_si128();
+  // Unsigned compares by saturating subtraction: below 0800, or D800 to DFFF.
+  const __m128i shorter = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7FF)), zero);
+  const __m128i surrogate = _mm_cmpeq_epi16(
+      _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(static_cast<short>(0xD800))), _mm_set1_epi16(0x7FF)), zero);
+  if (_mm_movemask_epi8(_mm_or_si128(shorter, surrogate)) != 0) return false;
+  const __m128i low6 = _mm_set1_epi16(0x3F);
+  const __m128i lead = _mm_or_si128(_mm_srli_epi16(v, 12), _mm_set1_epi16(0xE0));
+  const __m128i middle = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 6), low6), _mm_set1_epi16(0x80));
+  const __m128i last = _mm_or_si128(_mm_and_si128(v, low6), _mm_set1_epi16(0x80));
+  // Each unit's bytes in one 32-bit lane: lead, middle, last, 0.
+  const __m128i firstTwo = _mm_or_si128(lead, _mm_slli_epi16(middle, 8));
+  alignas(16) uint32_t lanes[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_unpacklo_epi16(firstTwo, last));
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 4), _mm_unpackhi_epi16(firstTwo, last));
+  for (int k = 0; k < 8; ++k) std::memcpy(out + 3 * k, &lanes[k], 4);
+  return true;
+}
+#endif
+
+#if defined(__SSE2__)
+// A bit pair set for each unit of the block that PutUtf8Escaped takes care
+// of: controls, the quote, the backslash, `slash` (the quote again when '/'
+// stays as it is) and anything outside ASCII. Unsigned compares by
+// saturating subtraction.
+inline int CareBits(__m128i v, __m128i slash) noexcept {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x1F)), zero);
+  const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
+  const __m128i hit = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\\'))),
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, slash), control), _mm_xor_si128(ascii, _mm_set1_epi16(-1))));
+  return _mm_movemask_epi8(hit);
+}
+#endif
+
 // UTF-16 units as escaped UTF-8: the quote, the backslash and controls as
 // \b \t \n \f \r or \u00XX ('/' as "\/" on request); other characters as
 // their UTF-8 bytes, or with `ascii_only` as \u escapes (a pair as two); a
 // lone surrogate, which UTF-8 cannot carry, as its \u escape. The hex digits
 // of the escapes are lower- or uppercase. Runs of plain ASCII go eight units
-// at a time. REQUIRES: room for six bytes per unit at `out` (bytes past the
+// at a time, and four. REQUIRES: room for six bytes per unit at `out` (bytes past the
 // end of the text may be written over).
 template <bool kUpperHex>
 inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool escapeSlash, bool asciiOnly) noexcept {
@@ -40,31 +84,32 @@ inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool e
 #if defined(__SSE2__)
   const __m128i slash = _mm_set1_epi16(escapeSlash ? '/' : '"');
 #endif
+#if defined(__SSE2__)
+  // Past the plain units of a block stored whole: all of them, or those
+  // before the first that needs care. True when all were plain.
+  const auto pastPlain = [&](int bits, size_t block) noexcept {
+    const size_t plain = bits == 0 ? block : static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits))) / 2;
+    i += plain;
+    out += plain;
+    return bits == 0;
+  };
+#endif
   while (i < size) {
 #if defined(__SSE2__)
     // Eight units at a time while none needs care: each is then one byte.
-    // (Unsigned compares by saturating subtraction.)
     while (size - i >= 8) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-      const __m128i zero = _mm_setzero_si128();
-      const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x1F)), zero);
-      const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
-      const __m128i hit = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\\'))),
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, slash), control), _mm_xor_si128(ascii, _mm_set1_epi16(-1))));
-      const int bits = _mm_movemask_epi8(hit);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
-      if (bits == 0) {
-        i += 8;
-        out += 8;
-        continue;
-      }
-      const size_t plain = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(bits))) / 2;
-      i += plain;
-      out += plain;
-      break;
+      if (!pastPlain(CareBits(v, slash), 8)) break;
     }
     if (i == size) break;
+    // Then four (the rest of a short text).
+    if (size - i >= 4 && size - i < 8) {
+      const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + i));
+      const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+      std::memcpy(out, &packed, 4);
+      if (pastPlain(CareBits(v, slash) & 0xFF, 4)) continue;
+    }
 #endif
     // One unit that needs care, and the rest of a run outside ASCII.
     for (;;) {
@@ -102,6 +147,13 @@ inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool e
         out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out[2] = static_cast<char>(0x80 | (c & 0x3F));
         out += 3;
+#if defined(__SSE2__)
+        // A run of such characters goes on eight at a time.
+        while (size - i >= 8 && PutThreeByteBlock(out, data + i)) {
+          i += 8;
+          out += 24;
+        }
+#endif
       }
       if (i == size || asciiOnly || data[i] < 0x80) break;
     }
