@@ -92,4 +92,31 @@ TEST(Pool, BlocksOutlivingTheirThreadAreReleasedLater) {
   EXPECT_LE(SlabCount(), before + 2 * kKeptPerThread);
 }
 
+// A thread whose slabs of a class are full uses the room that blocks freed
+// in them leave, on its own thread or on others, before it takes new slabs.
+TEST(Pool, RoomFreedInFullSlabsIsUsedBeforeNewSlabs) {
+  constexpr size_t kBytes = 64;
+  std::thread([] {
+    for (bool elsewhere : {false, true}) {
+      SCOPED_TRACE(elsewhere ? "released on another thread" : "released on the owner");
+      std::vector<void*> blocks;
+      for (int i = 0; i < 2000; ++i) blocks.push_back(SlabAllocate(kBytes));
+      std::vector<void*> kept, released;
+      for (size_t i = 0; i < blocks.size(); ++i) (i % 2 ? released : kept).push_back(blocks[i]);
+      const auto release = [&released] {
+        for (void* b : released) SlabFree(b, kBytes);
+      };
+      if (elsewhere) {
+        std::thread(release).join();
+      } else {
+        release();
+      }
+      const int64_t slabs = SlabCount();
+      for (size_t i = 0; i < released.size(); ++i) kept.push_back(SlabAllocate(kBytes));
+      EXPECT_LE(SlabCount(), slabs + 1);
+      for (void* b : kept) SlabFree(b, kBytes);
+    }
+  }).join();
+}
+
 }  // namespace
