@@ -77,7 +77,9 @@ class alignas(8) TDocValue {
 
   // The same values as the constructors, each in a block of exactly the
   // room its kind needs: 8 bytes for null, 16 for a boolean, number or
-  // method, 32 for a text, object or array. Count 0, as from `new`.
+  // method, 32 for an object or array, and for a text 24 bytes up to 6
+  // units, then 8 more for each 4 units (see the layout below). Count 0, as
+  // from `new`.
   // Raises std::bad_alloc when memory runs out (nothing is left then).
   // The argument types are those of the constructors: any integer type is
   // an integer value, a UTF-16 literal or pointer a text (null: the empty
