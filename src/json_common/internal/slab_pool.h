@@ -13,12 +13,13 @@
 // which a library must not impose on its host; and with slabs a writer
 // after a release does not stall in the heap's merging of freed blocks.
 //
-// Layout: a slab is 4 KiB, aligned to its size, one size class (8-byte
+// Layout: a slab is 8 KiB, aligned to its size, one size class (8-byte
 // steps up to kPoolBlockMost bytes); its header holds the class, the owning
 // thread, the owner's free list and an atomic list of blocks released on
 // other threads; the rest is blocks. A block's slab is found by masking its
 // address. Requests above kPoolBlockMost go to operator new. Small slabs
-// keep a document's partly used slabs (one per class in use) small; each
+// keep a document's partly used slabs (one per class in use) small (4 KiB
+// ones cost a few percent of parse time in taking and returning slabs); each
 // asks the heap for 16 bytes less than its size, which is what glibc's
 // chunk header takes, so that slabs taken from the heap one after another
 // follow each other without an alignment gap (with full-sized requests
@@ -43,7 +44,7 @@
 // thread ends, its slabs that still hold blocks go to a shared list; they
 // are freed as their last blocks are released and another thread ends or
 // needs a slab of that class, which also takes such a slab over. So beyond
-// its live blocks a thread holds at most one free slab per class (32 x 4
+// its live blocks a thread holds at most one free slab per class (32 x 8
 // KiB), plus the slabs whose blocks were released elsewhere since the owner
 // last looked. Nothing is held once every block is released and its
 // threads have ended.
@@ -61,7 +62,7 @@
 namespace zor_json::internal {
 
 inline constexpr size_t kPoolBlockMost = 256;
-inline constexpr size_t kSlabBytes = 4 * 1024;
+inline constexpr size_t kSlabBytes = 8 * 1024;
 inline constexpr int kSlabsVisited = 8;
 
 // A block of at least `bytes` (> 0) bytes, aligned to 8 bytes (16 when
