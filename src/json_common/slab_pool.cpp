@@ -22,7 +22,12 @@ constexpr size_t kGranule = 8;
 // What a slab asks of the heap: its size less glibc's chunk header, so that
 // consecutive slabs from the heap's top stay aligned without a gap.
 constexpr size_t kSlabUsable = kSlabBytes - 2 * sizeof(void*);
-constexpr int kClasses = static_cast<int>(kPoolBlockMost / kGranule);
+// Classes step by 8 bytes up to 128 and by 16 above, where blocks are fewer:
+// each class a thread uses holds a partly used slab.
+constexpr size_t kFineMost = 128;
+constexpr size_t kCoarseGranule = 16;
+constexpr int kFineClasses = static_cast<int>(kFineMost / kGranule);
+constexpr int kClasses = kFineClasses + static_cast<int>((kPoolBlockMost - kFineMost) / kCoarseGranule);
 // The owner of the slabs of threads that have ended.
 constexpr uint64_t kSharedOwner = 0;
 
@@ -73,8 +78,14 @@ constinit Heap g_shared;  // the slabs of ended threads; under g_mutex
 constinit thread_local Heap t_heap;
 constinit thread_local bool t_closed = false;
 
-size_t ClassBytes(int cls) noexcept { return static_cast<size_t>(cls + 1) * kGranule; }
-int ClassOf(size_t bytes) noexcept { return static_cast<int>((bytes - 1) / kGranule); }
+size_t ClassBytes(int cls) noexcept {
+  if (cls < kFineClasses) return static_cast<size_t>(cls + 1) * kGranule;
+  return kFineMost + static_cast<size_t>(cls - kFineClasses + 1) * kCoarseGranule;
+}
+int ClassOf(size_t bytes) noexcept {
+  if (bytes <= kFineMost) return static_cast<int>((bytes - 1) / kGranule);
+  return kFineClasses + static_cast<int>((bytes - kFineMost - 1) / kCoarseGranule);
+}
 Slab* SlabOf(void* block) noexcept {
   return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~(uintptr_t{kSlabBytes} - 1));
 }

@@ -19,10 +19,13 @@ struct Held {
   size_t bytes;
 };
 
-// Allocates `count` blocks of each size, each filled with its own byte.
+// Allocates `count` blocks of each size (every 24 bytes, and those at the
+// edges of the 8-byte and 16-byte class steps), each filled with its own byte.
 std::vector<Held> Fill(int count, unsigned char seed) {
+  std::vector<size_t> sizes = {1, 127, 128, 129, 136, 137, 144, 145, 255, kPoolBlockMost};
+  for (size_t bytes = 8; bytes <= kPoolBlockMost; bytes += 24) sizes.push_back(bytes);
   std::vector<Held> held;
-  for (size_t bytes = 8; bytes <= kPoolBlockMost; bytes += 24) {
+  for (size_t bytes : sizes) {
     for (int i = 0; i < count; ++i) {
       auto* block = static_cast<unsigned char*>(SlabAllocate(bytes));
       EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);

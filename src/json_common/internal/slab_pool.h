@@ -14,7 +14,9 @@
 // after a release does not stall in the heap's merging of freed blocks.
 //
 // Layout: a slab is 8 KiB, aligned to its size, one size class (8-byte
-// steps up to kPoolBlockMost bytes); its header holds the class, the owning
+// steps up to 128 bytes, 16-byte steps from there to kPoolBlockMost, where
+// blocks are fewer and a class's partly used slab costs more than the
+// coarser step); its header holds the class, the owning
 // thread, the owner's free list and an atomic list of blocks released on
 // other threads; the rest is blocks. A block's slab is found by masking its
 // address. Requests above kPoolBlockMost go to operator new. Small slabs
@@ -44,7 +46,7 @@
 // thread ends, its slabs that still hold blocks go to a shared list; they
 // are freed as their last blocks are released and another thread ends or
 // needs a slab of that class, which also takes such a slab over. So beyond
-// its live blocks a thread holds at most one free slab per class (32 x 8
+// its live blocks a thread holds at most one free slab per class (24 x 8
 // KiB), plus the slabs whose blocks were released elsewhere since the owner
 // last looked. Nothing is held once every block is released and its
 // threads have ended.
