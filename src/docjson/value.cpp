@@ -29,10 +29,19 @@ constexpr size_t kStorageBytes = 24;
 constexpr size_t kValueBytesMost = sizeof(TDocValue) + kStorageBytes;
 static_assert(kValueBytesMost <= internal::kPoolBlockMost, "values are pool blocks");
 
+// A string's block: its units after the header and the length, while
+// they fit a pool block; at least room for the pointer to a longer text.
+constexpr size_t kTextBytesLeast = 24;
+constexpr size_t TextBytes(size_t units) noexcept {
+  const size_t inside = (sizeof(TDocValue) + 4 + units * sizeof(char16_t) + 7) & ~size_t{7};
+  if (inside <= kTextBytesLeast) return kTextBytesLeast;
+  return inside <= internal::kPoolBlockMost ? inside : kTextBytesLeast;
+}
+
 constexpr size_t ValueBytes(TDocType kind) noexcept {
   switch (kind) {
     case stNull: return sizeof(TDocValue);
-    case stString:
+    case stString: return kTextBytesLeast;
     case stObject:
     case stArray: return kValueBytesMost;
     default: return sizeof(TDocValue) + kPayloadBytes;
@@ -56,7 +65,11 @@ TDocValue* MakeIn(TDocType kind, Args&&... args) {
 TDocValue::TDocValue(TDocType kind) : kind_(kind) {
   switch (kind) {
     case stNull: break;  // no room after the header
-    case stString: ::new (&NewStorage().text) Text(); break;
+    case stString:
+      // Make gives an empty text the least block; `new` gives more room.
+      text_room_ = Text::RoomOf(kTextBytesLeast);
+      ::new (&NewStorage().text) Text();
+      break;
     case stObject: ::new (&NewStorage().table) TDocTableString(); break;
     case stArray: ::new (&NewStorage().array) TDocArray(); break;
     default: NewPayload(); break;
@@ -84,17 +97,22 @@ TDocValue::TDocValue(platform::Currency value) : kind_(stCurrency) {
   FinishConstruction();
 }
 
-TDocValue::TDocValue(std::u16string text) : kind_(stString) {
+TDocValue::TDocValue(std::u16string text) : kind_(stString), text_room_(Text::RoomOf(kValueBytesMost)) {
   ::new (&NewStorage().text) Text(text);
   FinishConstruction();
 }
 
-TDocValue::TDocValue(const char16_t* text) : kind_(stString) {
+TDocValue::TDocValue(const char16_t* text) : kind_(stString), text_room_(Text::RoomOf(kValueBytesMost)) {
   ::new (&NewStorage().text) Text(text ? std::u16string_view(text) : std::u16string_view());
   FinishConstruction();
 }
 
-TDocValue::TDocValue(std::u16string_view text) : kind_(stString) {
+TDocValue::TDocValue(std::u16string_view text) : kind_(stString), text_room_(Text::RoomOf(kValueBytesMost)) {
+  ::new (&NewStorage().text) Text(text);
+  FinishConstruction();
+}
+
+TDocValue::TDocValue(std::u16string_view text, uint8_t room) : kind_(stString), text_room_(room) {
   ::new (&NewStorage().text) Text(text);
   FinishConstruction();
 }
@@ -104,7 +122,16 @@ TDocValue* TDocValue::Make(bool value) { return MakeIn(stBoolean, value); }
 TDocValue* TDocValue::Make(int64_t value) { return MakeIn(stInt, value); }
 TDocValue* TDocValue::Make(double value) { return MakeIn(stDouble, value); }
 TDocValue* TDocValue::Make(platform::Currency value) { return MakeIn(stCurrency, value); }
-TDocValue* TDocValue::Make(std::u16string_view text) { return MakeIn(stString, text); }
+TDocValue* TDocValue::Make(std::u16string_view text) {
+  const size_t bytes = TextBytes(text.size());
+  void* memory = internal::PoolAllocate(bytes);
+  try {
+    return ::new (memory) TDocValue(text, Text::RoomOf(bytes));
+  } catch (...) {
+    internal::PoolFreeSmall(memory);
+    throw;
+  }
+}
 TDocValue* TDocValue::Make(TDocMethodFunc method) { return MakeIn(stMethod, method); }
 
 // ---- The text of a string value ----
@@ -118,32 +145,42 @@ char16_t* NewUnits(size_t units) {
 
 }  // namespace
 
-TDocValue::Text::Text(std::u16string_view text) : small_{} {
-  if (text.size() > kInlineUnits) SetLarge(NewUnits(text.size()));
-  size_ = static_cast<uint32_t>(text.size());
-  std::char_traits<char16_t>::copy(const_cast<char16_t*>(data()), text.data(), text.size());
+TDocValue::Text::Text(std::u16string_view text) {
+  static_assert(sizeof(Text) == 16, "a text's declared part is its length and the first units");
+  static_assert(RoomOf(kValueBytesMost) == 10, "a value from new holds ten units");
+  const size_t units = text.size();
+  char16_t* to = Inside();
+  if (units > Room()) {
+    to = NewUnits(units);
+    SetLarge(to);
+  }
+  std::char_traits<char16_t>::copy(to, text.data(), units);
+  size_ = static_cast<uint32_t>(units);
 }
 
 TDocValue::Text& TDocValue::Text::operator=(std::u16string_view text) {
-  // The new units are in place before the old block goes (they may be in it).
-  if (text.size() > kInlineUnits) {
-    char16_t* block = NewUnits(text.size());
-    std::char_traits<char16_t>::copy(block, text.data(), text.size());
-    clear();
+  // The new units are in place before the old block goes (they may be in
+  // it); the block pointer is read first, since the units inside overlay it.
+  const size_t units = text.size();
+  char16_t* old = large_ ? Large() : nullptr;
+  const size_t oldUnits = size_;
+  if (units > Room()) {
+    char16_t* block = NewUnits(units);
+    std::char_traits<char16_t>::copy(block, text.data(), units);
     SetLarge(block);
   } else {
-    char16_t units[kInlineUnits];
-    std::char_traits<char16_t>::copy(units, text.data(), text.size());
-    clear();
-    std::char_traits<char16_t>::copy(small_, units, text.size());
+    std::char_traits<char16_t>::move(Inside(), text.data(), units);
+    large_ = 0;
   }
-  size_ = static_cast<uint32_t>(text.size());
+  size_ = static_cast<uint32_t>(units);
+  if (old) internal::PoolFree(old, oldUnits * sizeof(char16_t));
   return *this;
 }
 
 void TDocValue::Text::clear() noexcept {
-  if (size_ > kInlineUnits) internal::PoolFree(Large(), size_ * sizeof(char16_t));
+  if (large_) internal::PoolFree(Large(), size_ * sizeof(char16_t));
   size_ = 0;
+  large_ = 0;
 }
 
 TDocValue::TDocValue(TDocMethodFunc method) : kind_(stMethod) {

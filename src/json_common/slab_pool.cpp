@@ -19,7 +19,15 @@ constexpr bool kPassThrough = false;
 #endif
 
 constexpr size_t kGranule = 8;
-constexpr int kClasses = static_cast<int>(kPoolBlockMost / kGranule);
+// What a slab asks of the heap: its size less glibc's chunk header, so that
+// consecutive slabs from the heap's top stay aligned without a gap.
+constexpr size_t kSlabUsable = kSlabBytes - 2 * sizeof(void*);
+// Classes step by 8 bytes up to 128 and by 16 above, where blocks are fewer:
+// each class a thread uses holds a partly used slab.
+constexpr size_t kFineMost = 128;
+constexpr size_t kCoarseGranule = 16;
+constexpr int kFineClasses = static_cast<int>(kFineMost / kGranule);
+constexpr int kClasses = kFineClasses + static_cast<int>((kPoolBlockMost - kFineMost) / kCoarseGranule);
 // The owner of the slabs of threads that have ended.
 constexpr uint64_t kSharedOwner = 0;
 
@@ -44,6 +52,11 @@ constexpr size_t kHeaderBytes = (sizeof(Slab) + 63) & ~size_t{63};
 struct ClassList {
   Slab* current = nullptr;  // allocated from; one of the ring
   Slab* ring = nullptr;     // every slab of the class, circular
+  // Whether the other slabs of the ring may have room: a block went back
+  // to one of them on this thread, or some slab took a block released on
+  // another thread (g_remote_events moved) since the ring was last visited.
+  bool mayHaveRoom = false;
+  uint64_t remoteEventsSeen = 0;
 };
 
 struct Heap {
@@ -52,6 +65,12 @@ struct Heap {
 };
 
 std::atomic<int64_t> g_slabs{0};
+// Counts the slabs whose list of blocks released on other threads stopped
+// being empty; a thread visits its full slabs only when this moved.
+std::atomic<uint64_t> g_remote_events{0};
+// The slabs in the shared list (changed under g_mutex), so that a thread
+// needing a slab tries the lock only when there is something to adopt.
+std::atomic<int64_t> g_shared_slabs{0};
 std::atomic<uint64_t> g_next_id{1};
 std::mutex g_mutex;
 constinit Heap g_shared;  // the slabs of ended threads; under g_mutex
@@ -59,8 +78,14 @@ constinit Heap g_shared;  // the slabs of ended threads; under g_mutex
 constinit thread_local Heap t_heap;
 constinit thread_local bool t_closed = false;
 
-size_t ClassBytes(int cls) noexcept { return static_cast<size_t>(cls + 1) * kGranule; }
-int ClassOf(size_t bytes) noexcept { return static_cast<int>((bytes - 1) / kGranule); }
+size_t ClassBytes(int cls) noexcept {
+  if (cls < kFineClasses) return static_cast<size_t>(cls + 1) * kGranule;
+  return kFineMost + static_cast<size_t>(cls - kFineClasses + 1) * kCoarseGranule;
+}
+int ClassOf(size_t bytes) noexcept {
+  if (bytes <= kFineMost) return static_cast<int>((bytes - 1) / kGranule);
+  return kFineClasses + static_cast<int>((bytes - kFineMost - 1) / kCoarseGranule);
+}
 Slab* SlabOf(void* block) noexcept {
   return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(block) & ~(uintptr_t{kSlabBytes} - 1));
 }
@@ -90,18 +115,20 @@ void Unlink(ClassList& list, Slab* s) noexcept {
 }
 
 Slab* NewSlab(int cls, uint64_t owner) {
-  void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
-  if (!memory) throw std::bad_alloc();
+  void* memory = nullptr;
+  if (posix_memalign(&memory, kSlabBytes, kSlabUsable) != 0) throw std::bad_alloc();
   Slab* s = ::new (memory) Slab();
   s->owner.store(owner, std::memory_order_relaxed);
   s->cls = cls;
   s->bump = static_cast<char*>(memory) + kHeaderBytes;
-  s->end = static_cast<char*>(memory) + kSlabBytes;
+  s->end = static_cast<char*>(memory) + kSlabUsable;
   g_slabs.fetch_add(1, std::memory_order_relaxed);
+  if (owner == kSharedOwner) g_shared_slabs.fetch_add(1, std::memory_order_relaxed);
   return s;
 }
 
 void DeleteSlab(Slab* s) noexcept {
+  if (s->owner.load(std::memory_order_relaxed) == kSharedOwner) g_shared_slabs.fetch_sub(1, std::memory_order_relaxed);
   s->~Slab();
   std::free(s);
   g_slabs.fetch_sub(1, std::memory_order_relaxed);
@@ -165,12 +192,14 @@ Slab* Visit(ClassList& list, Slab* from, int most) noexcept {
 // A slab of the shared list with room, taken over by `heap`; null when the
 // list is busy or has none. Frees the entirely free slabs it passes.
 Slab* Adopt(Heap& heap, int cls) noexcept {
+  if (g_shared_slabs.load(std::memory_order_relaxed) == 0) return nullptr;
   std::unique_lock<std::mutex> lock(g_mutex, std::try_to_lock);
   if (!lock.owns_lock()) return nullptr;
   ClassList& shared = g_shared.lists[cls];
   Slab* s = Visit(shared, nullptr, kSlabsVisited);
   if (!s) return nullptr;
   Unlink(shared, s);
+  g_shared_slabs.fetch_sub(1, std::memory_order_relaxed);
   s->owner.store(heap.id, std::memory_order_relaxed);
   Link(heap.lists[cls], s);
   return s;
@@ -178,7 +207,15 @@ Slab* Adopt(Heap& heap, int cls) noexcept {
 
 void* AllocateSlow(Heap& heap, int cls, bool mayAdopt) {
   ClassList& list = heap.lists[cls];
-  Slab* s = list.current && Collect(list.current) ? list.current : Visit(list, list.current, kSlabsVisited);
+  Slab* s = list.current && Collect(list.current) ? list.current : nullptr;
+  if (!s) {
+    const uint64_t events = g_remote_events.load(std::memory_order_acquire);
+    if (list.mayHaveRoom || events != list.remoteEventsSeen) {
+      list.remoteEventsSeen = events;
+      s = Visit(list, list.current, kSlabsVisited);
+      list.mayHaveRoom = s != nullptr;  // there may be more
+    }
+  }
   if (!s && mayAdopt) s = Adopt(heap, cls);
   if (!s) {
     s = NewSlab(cls, heap.id);
@@ -200,6 +237,8 @@ void PushRemote(Slab* s, void* block) noexcept {
   do {
     b->next = head;
   } while (!s->remote.compare_exchange_weak(head, b, std::memory_order_release, std::memory_order_relaxed));
+  // Released after the push: an owner that sees the new count sees the block.
+  if (!head) g_remote_events.fetch_add(1, std::memory_order_release);
 }
 
 // The thread's slabs go to the shared list (the entirely free ones are
@@ -216,6 +255,7 @@ void CloseHeap() noexcept {
       } else {
         s->owner.store(kSharedOwner, std::memory_order_relaxed);
         Link(g_shared.lists[cls], s);
+        g_shared_slabs.fetch_add(1, std::memory_order_relaxed);
       }
     }
     // Visiting every shared slab frees the entirely free ones; the one
@@ -262,9 +302,13 @@ void SlabFree(void* block, size_t bytes) noexcept {
     b->next = s->local;
     s->local = b;
     ClassList& list = heap.lists[s->cls];
-    if (--s->used == 0 && s != list.current) {
+    if (s == list.current) {
+      --s->used;
+    } else if (--s->used == 0) {
       Unlink(list, s);
       DeleteSlab(s);
+    } else {
+      list.mayHaveRoom = true;
     }
     return;
   }

@@ -19,10 +19,13 @@ struct Held {
   size_t bytes;
 };
 
-// Allocates `count` blocks of each size, each filled with its own byte.
+// Allocates `count` blocks of each size (every 24 bytes, and those at the
+// edges of the 8-byte and 16-byte class steps), each filled with its own byte.
 std::vector<Held> Fill(int count, unsigned char seed) {
+  std::vector<size_t> sizes = {1, 127, 128, 129, 136, 137, 144, 145, 255, kPoolBlockMost};
+  for (size_t bytes = 8; bytes <= kPoolBlockMost; bytes += 24) sizes.push_back(bytes);
   std::vector<Held> held;
-  for (size_t bytes = 8; bytes <= kPoolBlockMost; bytes += 24) {
+  for (size_t bytes : sizes) {
     for (int i = 0; i < count; ++i) {
       auto* block = static_cast<unsigned char*>(SlabAllocate(bytes));
       EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
@@ -90,6 +93,33 @@ TEST(Pool, BlocksOutlivingTheirThreadAreReleasedLater) {
   // Another thread needing slabs, and one ending, free the shared slabs.
   std::thread([] { Release(Fill(10, 5)); }).join();
   EXPECT_LE(SlabCount(), before + 2 * kKeptPerThread);
+}
+
+// A thread whose slabs of a class are full uses the room that blocks freed
+// in them leave, on its own thread or on others, before it takes new slabs.
+TEST(Pool, RoomFreedInFullSlabsIsUsedBeforeNewSlabs) {
+  constexpr size_t kBytes = 64;
+  std::thread([] {
+    for (bool elsewhere : {false, true}) {
+      SCOPED_TRACE(elsewhere ? "released on another thread" : "released on the owner");
+      std::vector<void*> blocks;
+      for (int i = 0; i < 2000; ++i) blocks.push_back(SlabAllocate(kBytes));
+      std::vector<void*> kept, released;
+      for (size_t i = 0; i < blocks.size(); ++i) (i % 2 ? released : kept).push_back(blocks[i]);
+      const auto release = [&released] {
+        for (void* b : released) SlabFree(b, kBytes);
+      };
+      if (elsewhere) {
+        std::thread(release).join();
+      } else {
+        release();
+      }
+      const int64_t slabs = SlabCount();
+      for (size_t i = 0; i < released.size(); ++i) kept.push_back(SlabAllocate(kBytes));
+      EXPECT_LE(SlabCount(), slabs + 1);
+      for (void* b : kept) SlabFree(b, kBytes);
+    }
+  }).join();
 }
 
 }  // namespace

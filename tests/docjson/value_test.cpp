@@ -141,6 +141,38 @@ TEST(DocValueConstruction, MadeValuesActLikeNewOnes) {
   EXPECT_EQ(Compact(doc->Clone()), Compact(doc));
 }
 
+// A text keeps its units inside its value's block while they fit (the
+// block Make gives depends on the length) and in a block of their own
+// otherwise: every length around those limits reads back whole, also after
+// a merge replaces it with a shorter or longer text and after Clear.
+TEST(DocValueText, EveryLengthKeepsItsUnitsWhenMadeReplacedAndCleared) {
+  const auto textOf = [](size_t units, char16_t first) {
+    std::u16string text;
+    for (size_t i = 0; i < units; ++i) text.push_back(static_cast<char16_t>(first + i % 1000));
+    if (units > 2) text[1] = u'\0';  // units are counted, not read up to a NUL
+    return text;
+  };
+  const size_t replacements[] = {0, 1, 6, 7, 10, 11, 14, 122, 123, 128, 129, 300};
+  for (size_t units = 0; units <= 300; units += units < 135 ? 1 : 55) {
+    SCOPED_TRACE(units);
+    const std::u16string text = textOf(units, u'a');
+    for (IDocValue v : {IDocValue(TDocValue::Make(std::u16string_view(text))), IDocValue(new TDocValue(text))}) {
+      EXPECT_EQ(v->AsString(), text);
+      EXPECT_EQ(DV(v->AsJSon())->AsString(), text);  // the writer reads it whole
+      for (size_t other : replacements) {
+        const std::u16string replacement = textOf(other, u'\u0400');
+        v->Merge(IDocValue(TDocValue::Make(std::u16string_view(replacement))));
+        ASSERT_EQ(v->AsString(), replacement) << other;
+      }
+      EXPECT_EQ(v->Clone()->AsString(), textOf(300, u'\u0400'));
+      v->Clear();
+      EXPECT_EQ(v->AsString(), u"");
+      v->Merge(IDocValue(TDocValue::Make(std::u16string_view(text))));
+      EXPECT_EQ(v->AsString(), text);
+    }
+  }
+}
+
 // Data pointers are kept beside the values: each value has its own, every
 // kind keeps it, and a value freed with one set does not hand it on to a
 // later value (the pool reuses the freed room at once).

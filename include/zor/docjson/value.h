@@ -77,7 +77,9 @@ class alignas(8) TDocValue {
 
   // The same values as the constructors, each in a block of exactly the
   // room its kind needs: 8 bytes for null, 16 for a boolean, number or
-  // method, 32 for a text, object or array. Count 0, as from `new`.
+  // method, 32 for an object or array, and for a text 24 bytes up to 6
+  // units, then 8 more for each 4 units (see the layout below). Count 0, as
+  // from `new`.
   // Raises std::bad_alloc when memory runs out (nothing is left then).
   // The argument types are those of the constructors: any integer type is
   // an integer value, a UTF-16 literal or pointer a text (null: the empty
@@ -283,6 +285,8 @@ class alignas(8) TDocValue {
 
  private:
   ~TDocValue();
+  // A string value in a block that holds `room` of its units (Make).
+  TDocValue(std::u16string_view text, uint8_t room);
   // Undoes the construction reference (the count is 1 while constructors
   // run). No other thread can reach a value under construction, so a plain
   // store does it.
@@ -315,39 +319,48 @@ class alignas(8) TDocValue {
   // Layout (x86-64): the value is an 8-byte header, and what its kind
   // keeps follows it in the same block:
   //   0  reference count (4), processing flag (1), kind (1), data-pointer
-  //      flag (1), one spare byte;
+  //      flag (1), the units a string's block holds (1);
   //   8  null: nothing (8 bytes in all); a boolean, number or method: the
-  //      payload (16 in all); a text of up to 10 units, or the pointer to
-  //      a longer one, and its length; an object's member table; an
-  //      array's element block, holding up to 2 elements itself (24 each,
-  //      32 in all).
-  // A value from `new` has the 32 bytes whatever its kind. Beyond the
-  // value: a text longer than 10 units takes one pool block of exactly its
-  // units (2 bytes each, rounded up to 8); an array of 3 or more elements
-  // one block of 8 bytes per slot (4, 8, 16, 32 slots, then doubling); each
-  // member one entry (see TDocAvlEntry). The host's data pointer, rarely
-  // set, lives in a side table keyed by the value, and the flag says
-  // whether there is one.
+  //      payload (16 in all); a text: its length (4) and then its units,
+  //      inside the block, or the pointer to a longer text's own block (at
+  //      16); an object's member table; an array's element block, holding
+  //      up to 2 elements itself (24 each, 32 in all).
+  // Make gives a text the block its units need (12 bytes and 2 per unit,
+  // rounded up to 8, at least 24: up to 122 units); a longer text, or one
+  // that outgrows the block later, takes a second pool block of exactly
+  // its units (2 bytes each, rounded up to 8). A value from `new` has 32
+  // bytes whatever its kind (a text of up to 10 units inside). Beyond the
+  // value: an array of 3 or more elements one block of 8 bytes per slot (4,
+  // 8, 16, 32 slots, then doubling); each member one entry (see
+  // TDocAvlEntry). The host's data pointer, rarely set, lives in a side
+  // table keyed by the value, and the flag says whether there is one.
   std::atomic<int32_t> refcount_{1};
   bool processing_ = false;
   TDocType kind_ = stNull;
   bool has_data_ptr_ = false;
+  uint8_t text_room_ = 0;  // a string's units that fit inside its block
   union Payload {
     bool boolean;
     double number;
     int64_t integer;  // also the currency's ten-thousandths
     TDocMethodFunc method;
   };
-  // The text of a string value: up to kInlineUnits code units inside the
-  // value itself (no second block), a longer text in one block of exactly
-  // its units from the document model's pool (operator new past the pool's
-  // largest slot).
+  // The text of a string value, right after the header: its length, then
+  // its units inside the value's block while they fit there (text_room_
+  // units), else the pointer to one block of exactly its units from the
+  // document model's pool (operator new past the pool's largest block).
+  // Only the first 16 bytes are declared: a text's units run on to the end
+  // of its value's block.
   class Text {
    public:
-    static constexpr uint32_t kInlineUnits = 10;
-    Text() noexcept : small_{} {}
+    // The units inside a block of `blockBytes` (header included).
+    static constexpr uint8_t RoomOf(size_t blockBytes) noexcept {
+      return static_cast<uint8_t>((blockBytes - sizeof(TDocValue) - kUnitsOffset) / sizeof(char16_t));
+    }
+    // Empty, or a copy of `text`; the value's text_room_ is set first.
     // Raises std::length_error past 2^31 units and std::bad_alloc when
     // memory runs out.
+    Text() noexcept {}
     explicit Text(std::u16string_view text);
     ~Text() { clear(); }
     Text(const Text&) = delete;
@@ -356,22 +369,31 @@ class alignas(8) TDocValue {
     Text& operator=(std::u16string_view text);
     size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    const char16_t* data() const noexcept { return size_ <= kInlineUnits ? small_ : Large(); }
+    const char16_t* data() const noexcept { return large_ ? Large() : Inside(); }
     operator std::u16string_view() const noexcept { return {data(), size_}; }
     void clear() noexcept;
 
    private:
-    // A longer text's block pointer is kept in the first 8 bytes of small_
-    // (a union with the pointer would round the units up to 24 bytes).
+    static constexpr size_t kUnitsOffset = sizeof(uint32_t);
+    static constexpr size_t kLargeOffset = 8;
+    char16_t* Inside() const noexcept { return const_cast<char16_t*>(inside_); }
     char16_t* Large() const noexcept {
       char16_t* block;
-      std::memcpy(&block, small_, sizeof block);
+      std::memcpy(&block, reinterpret_cast<const char*>(this) + kLargeOffset, sizeof block);
       return block;
     }
-    void SetLarge(char16_t* block) noexcept { std::memcpy(small_, &block, sizeof block); }
+    void SetLarge(char16_t* block) noexcept {
+      std::memcpy(reinterpret_cast<char*>(this) + kLargeOffset, &block, sizeof block);
+      large_ = 1;
+    }
+    // The room of the value this text belongs to (in the header before it).
+    uint8_t Room() const noexcept { return (reinterpret_cast<const TDocValue*>(this) - 1)->text_room_; }
 
-    char16_t small_[kInlineUnits];
-    uint32_t size_ = 0;
+    uint32_t size_ : 31 = 0;
+    uint32_t large_ : 1 = 0;
+    // The first units inside the block, which run on past this array to
+    // the block's end (or, from byte 8, the pointer to a longer text's block).
+    char16_t inside_[6];
   };
 
   // What a container or string keeps right after the header (one
