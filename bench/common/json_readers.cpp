@@ -11,7 +11,8 @@
 //     off by a unit in the last place now and then), and calls the handler's
 //     Int/Uint/Int64/Uint64/Double.
 //   RapidJSON Reader full precision (kParseFullPrecisionFlag): the same with
-//     the nearest double (the slower exact conversion), for reference.
+//     the nearest double (the slower exact conversion): what the handler
+//     taking number values is judged against.
 //   zor EventReader (zor_json::Read, RFC 8259, UTF-8 refused when malformed):
 //     checks the grammar and the UTF-8; views each string and name in the
 //     text (one holding an escape is unescaped into a buffer reused from
@@ -19,7 +20,7 @@
 //     reading, any other number is kept as its digits and exponent until the
 //     handler asks for Double(). The do-nothing handler asks for nothing.
 //   zor EventReader + number values: the handler takes every number's
-//     Double() (the nearest double), the conversion RapidJSON always does.
+//     Double() (the nearest double), as RapidJSON full precision does.
 #include "json_readers.h"
 
 #include <rapidjson/reader.h>

@@ -192,7 +192,8 @@ const std::vector<Goal>& RoundGoals() {
       {"light ParseUtf8Text RFC 8259 vs RapidJSON UTF-8", 0.8, "parse", "RapidJSON UTF-8", "zor light RFC"},
       {"DV memory/byte: min(nlohmann, Boost) / DV", 1.0, "", "", "", MemoryRatio},
       {"EventReader vs RapidJSON Reader (nothing asked)", 1.0, "read", "RapidJSON Reader", "zor EventReader"},
-      {"EventReader + number values vs RapidJSON Reader", 1.0, "read", "RapidJSON Reader",
+      // Both take every number's nearest double.
+      {"EventReader + number values vs RapidJSON full precision", 1.0, "read", "RapidJSON Reader full precision",
        "zor EventReader + number values"},
   };
   return goals;
