@@ -153,19 +153,25 @@ class ZorLightUtf8 : public ZorLight {
 };
 
 // ---- RapidJSON, UTF-16 DOM ----
+// With its default flags (a number's double is not always the nearest one:
+// on canada about one in eight is a unit off), or with
+// kParseFullPrecisionFlag (the nearest, as ours), which parses only: its
+// writing is the same.
+template <unsigned kFlags>
 class RapidUtf16 : public Library {
   using Encoding = rapidjson::UTF16<char16_t>;
   using Doc = rapidjson::GenericDocument<Encoding>;
   using Buffer = rapidjson::GenericStringBuffer<Encoding>;
+  static constexpr bool kExact = kFlags == rapidjson::kParseFullPrecisionFlag;
 
  public:
-  const char* Name() const override { return "RapidJSON UTF-16"; }
+  const char* Name() const override { return kExact ? "RapidJSON UTF-16 exact" : "RapidJSON UTF-16"; }
   bool Parse(const Input& input) override {
     doc_ = std::make_unique<Doc>();
-    doc_->Parse(input.utf16.c_str());
+    doc_->template Parse<kFlags>(input.utf16.c_str());
     return !doc_->HasParseError();
   }
-  bool Writes(Style) const override { return true; }
+  bool Writes(Style) const override { return !kExact; }
   std::string Write(Style style) override {
     Buffer out;
     Render(style, out);
@@ -399,7 +405,8 @@ std::vector<std::unique_ptr<Library>> MakeLibraries(unsigned which) {
   add(kZorUtf8, [] { return std::make_unique<ZorDVUtf8>(); });
   add(kZorParseUtf8, [] { return std::make_unique<ZorParseUtf8>(); });
   add(kZorLightUtf8, [] { return std::make_unique<ZorLightUtf8>(); });
-  add(kRapidUtf16, [] { return std::make_unique<RapidUtf16>(); });
+  add(kRapidUtf16, [] { return std::make_unique<RapidUtf16<rapidjson::kParseDefaultFlags>>(); });
+  add(kRapidUtf16Exact, [] { return std::make_unique<RapidUtf16<rapidjson::kParseFullPrecisionFlag>>(); });
   add(kRapidUtf8, [] { return std::make_unique<RapidUtf8>(); });
   add(kBoost, [] { return std::make_unique<BoostJson>(); });
   add(kNlohmann, [] { return std::make_unique<Nlohmann>(); });

@@ -69,6 +69,7 @@ enum Which : unsigned {
   kZorUtf8 = 1u << 3,  // DVUtf8 / AsJSonUtf8: the document model from and to UTF-8
   kRapidUtf16 = 1u << 4,
   kRapidUtf8 = 1u << 5,
+  kRapidUtf16Exact = 1u << 14,  // the UTF-16 DOM with the nearest doubles (parse only)
   kBoost = 1u << 6,
   kNlohmann = 1u << 7,
   kJsonCpp = 1u << 8,
@@ -77,7 +78,7 @@ enum Which : unsigned {
   kSimdjson = 1u << 11,
   kZorParseUtf8 = 1u << 12,  // ParseUtf8 in the RFC 8259 grammar, through the event reader
   kZorLightUtf8 = 1u << 13,  // the light model's ParseUtf8Text in the RFC 8259 grammar
-  kAll = (1u << 14) - 1,
+  kAll = (1u << 15) - 1,
 };
 // The light model reads and writes the system code page: callers set it to
 // UTF-8 so that it takes the same bytes as the peers.

@@ -202,6 +202,8 @@ const std::vector<Goal>& RoundGoals() {
 // The standing goals besides.
 const std::vector<Goal>& OtherGoals() {
   static const std::vector<Goal> goals = {
+      // Like for like with DV, which gives every number's nearest double.
+      {"DV parse vs RapidJSON UTF-16 DOM, both exact", 1.0, "parse", "RapidJSON UTF-16 exact", "zor DV"},
       {"AsJSon compact vs nlohmann dump()", 1.2, "write compact", "nlohmann::json", "zor DV"},
       {"light GenerateText vs nlohmann dump()", 1.2, "write compact", "nlohmann::json", "zor light"},
       {"light GenerateReadableText vs nlohmann dump(2)", 1.2, "write indented", "nlohmann::json", "zor light"},
