@@ -74,9 +74,11 @@ uint32_t TableBuilder::Rotate(Member* members, uint32_t at) noexcept {
 // TDocAvlTree::Insert for each member in turn, on the nodes: the same
 // comparisons (hashes, names only when they are equal), the same
 // rebalancing candidate, the same factors and rotations.
-uint32_t TableBuilder::Shape(Member* members, size_t count, TDocTableString& table, size_t& distinct) noexcept {
+uint32_t TableBuilder::Shape(Member* members, size_t count, TDocTableString& table, size_t& distinct,
+                             bool& namesCompared) noexcept {
   uint32_t root = 1;
   distinct = 1;
+  namesCompared = false;
   for (uint32_t at = 2; at <= count; ++at) {
     Member& member = members[at - 1];
     uint32_t candidate = root;  // deepest node with a non-zero factor
@@ -90,7 +92,10 @@ uint32_t TableBuilder::Shape(Member* members, size_t count, TDocTableString& tab
     for (;;) {
       Member& there = members[node - 1];
       int32_t cmp = there.hash < member.hash ? -1 : there.hash > member.hash ? 1 : 0;
-      if (cmp == 0) cmp = TDocAvlTree::CompareKeyNode(member.entry->GetName(), member.hash, *there.entry);
+      if (cmp == 0) {
+        namesCompared = true;
+        cmp = TDocAvlTree::CompareKeyNode(member.entry->GetName(), member.hash, *there.entry);
+      }
       if (cmp == 0) {
         // Same name: the first entry takes the new value, the new entry
         // leaves with the old one.
@@ -141,6 +146,43 @@ uint32_t TableBuilder::Shape(Member* members, size_t count, TDocTableString& tab
   return root;
 }
 
+TableBuilder::KeptShape* TableBuilder::KeptShapes() noexcept {
+  thread_local KeptShape shapes[kKeptShapes];
+  return shapes;
+}
+
+uint32_t TableBuilder::ShapeOrReuse(Member* members, size_t count, TDocTableString& table, size_t& distinct) noexcept {
+  bool namesCompared = false;
+  if (count > kShapedMost) return Shape(members, count, table, distinct, namesCompared);
+  uint64_t key = count;
+  for (size_t i = 0; i < count; ++i) key = (key ^ members[i].hash) * 0x9E3779B97F4A7C15u;
+  KeptShape& kept = KeptShapes()[key >> 60];
+  bool same = kept.key == key && kept.count == count;
+  for (size_t i = 0; same && i < count; ++i) same = kept.hash[i] == members[i].hash;
+  if (same) {
+    for (size_t i = 0; i < count; ++i) {
+      members[i].child[0] = kept.child[i][0];
+      members[i].child[1] = kept.child[i][1];
+      members[i].balance = kept.balance[i];
+    }
+    distinct = count;
+    return kept.root;
+  }
+  const uint32_t root = Shape(members, count, table, distinct, namesCompared);
+  if (!namesCompared) {
+    kept.key = key;
+    kept.count = static_cast<uint32_t>(count);
+    kept.root = root;
+    for (size_t i = 0; i < count; ++i) {
+      kept.hash[i] = members[i].hash;
+      kept.child[i][0] = static_cast<uint8_t>(members[i].child[0]);
+      kept.child[i][1] = static_cast<uint8_t>(members[i].child[1]);
+      kept.balance[i] = static_cast<int8_t>(members[i].balance);
+    }
+  }
+  return root;
+}
+
 void TableBuilder::Build(size_t mark, TDocTableString& table) noexcept {
   Member* const first = members_.data() + mark;
   Member* const last = members_.data() + members_.size();
@@ -170,7 +212,7 @@ void TableBuilder::Build(size_t mark, TDocTableString& table) noexcept {
     return;
   }
   size_t distinct = 0;
-  const uint32_t root = Shape(first, n, table, distinct);
+  const uint32_t root = ShapeOrReuse(first, n, table, distinct);
   // Linked as shaped. A new entry is a leaf with factor 0 already: only
   // nodes with a child are written (which spares touching the leaves).
   for (Member* m = first; m != last; ++m) {

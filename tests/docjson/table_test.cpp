@@ -438,6 +438,7 @@ TEST(DocTableBuilder, TreesAreThoseOfSuccessivePutsInReadingOrder) {
     for (size_t i = 0; i < size; ++i) names.push_back(u"m" + std::u16string(1, static_cast<char16_t>(0x100 + i)));
     std::shuffle(names.begin(), names.end(), random);
     ExpectBuiltAsPut(names);
+    ExpectBuiltAsPut(names);  // the same hashes in the same order again: the tree kept from the first
     // Some names again, some of one hash, in random places.
     std::vector<std::u16string> mixed = names;
     for (size_t i = 0; i < size / 3; ++i) mixed[random() % size] = names[random() % size];
@@ -453,6 +454,12 @@ TEST(DocTableBuilder, TreesAreThoseOfSuccessivePutsInReadingOrder) {
       ExpectBuiltAsPut(sorted);
     }
   }
+  // The same sequence of hashes with other names of those hashes: the
+  // kept tree still holds (the names never decided a step).
+  for (const std::u16string& same : kSameHash) ExpectBuiltAsPut({u"x", same, u"y", u"z", u"w"});
+  // A kept tree is not taken where names decided (equal hashes in one object).
+  ExpectBuiltAsPut({u"x", kSameHash[0], u"y", kSameHash[1]});
+  ExpectBuiltAsPut({u"x", kSameHash[1], u"y", kSameHash[0]});
   // All of one hash, the names deciding every step.
   std::vector<std::u16string> collide = sameHash;
   for (int round = 0; round < 20; ++round) {

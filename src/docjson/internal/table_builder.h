@@ -14,7 +14,12 @@
 // TDocAvlTree::Insert does them, on a small node kept beside each gathered
 // member (children as positions on the stack, all of it in cache) and
 // comparing the hashes kept there; the entries are touched only to compare
-// names of equal hash and, at the end, to be linked in one pass.
+// names of equal hash and, at the end, to be linked in one pass. Documents
+// repeat objects of the same names in the same order (records of a kind):
+// the tree of such an object, where no two hashes were equal, is kept per
+// thread keyed by its sequence of hashes, and an object with the same
+// sequence takes it without inserting at all (the same comparisons would
+// give the same tree).
 //
 // Objects nest: the members of every open object share one stack, each
 // object's starting at the Mark taken when it opened, and an inner object
@@ -69,10 +74,28 @@ class TableBuilder {
   // the distinct names into `distinct`. A later entry of a repeated name is
   // released there and its slot's entry set to null, the first entry
   // taking its value.
-  static uint32_t Shape(Member* members, size_t count, TDocTableString& table, size_t& distinct) noexcept;
+  static uint32_t Shape(Member* members, size_t count, TDocTableString& table, size_t& distinct,
+                        bool& namesCompared) noexcept;
   // The rotation TDocAvlTree::balance does, on the nodes, at the node in
   // position `at` - 1; returns the new subtree root's position plus one.
   static uint32_t Rotate(Member* members, uint32_t at) noexcept;
+  // Trees kept for reuse (up to kShapedMost members, all hashes distinct),
+  // children as positions plus one as on the nodes.
+  static constexpr size_t kShapedMost = 64;
+  struct KeptShape {
+    uint64_t key;
+    uint32_t count;
+    uint32_t root;
+    uint32_t hash[kShapedMost];
+    uint8_t child[kShapedMost][2];
+    int8_t balance[kShapedMost];
+  };
+  static constexpr size_t kKeptShapes = 16;
+  static KeptShape* KeptShapes() noexcept;
+  // The tree of `count` members put on their nodes, from a kept shape or by
+  // Shape (keeping what it gives when it can); returns the root's position
+  // plus one.
+  static uint32_t ShapeOrReuse(Member* members, size_t count, TDocTableString& table, size_t& distinct) noexcept;
   // The thread's gathering stack, kept between builders so that a parse
   // does not start by growing a new one (taken at the first member).
   static std::vector<Member>& Kept() noexcept;
