@@ -156,6 +156,7 @@ uint32_t TableBuilder::ShapeOrReuse(Member* members, size_t count, TDocTableStri
   if (count > kShapedMost) return Shape(members, count, table, distinct, namesCompared);
   uint64_t key = count;
   for (size_t i = 0; i < count; ++i) key = (key ^ members[i].hash) * 0x9E3779B97F4A7C15u;
+  static_assert(kKeptShapes == 16, "the slot is the key's top four bits");
   KeptShape& kept = KeptShapes()[key >> 60];
   bool same = kept.key == key && kept.count == count;
   for (size_t i = 0; same && i < count; ++i) same = kept.hash[i] == members[i].hash;

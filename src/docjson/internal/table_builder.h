@@ -73,7 +73,8 @@ class TableBuilder {
   // other on their nodes; returns the root's position plus one and counts
   // the distinct names into `distinct`. A later entry of a repeated name is
   // released there and its slot's entry set to null, the first entry
-  // taking its value.
+  // taking its value. `namesCompared` tells whether two hashes were equal
+  // anywhere (names decided a step, so the tree is not the hashes' alone).
   static uint32_t Shape(Member* members, size_t count, TDocTableString& table, size_t& distinct,
                         bool& namesCompared) noexcept;
   // The rotation TDocAvlTree::balance does, on the nodes, at the node in
