@@ -1,6 +1,6 @@
 // The member table: hash order, replace and delete, the AVL balance under
 // random work, cursors, search relations and the find functions; tables
-// built in one go as successive puts would leave them.
+// built in one go exactly as successive puts would leave them, tree and all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "doc_test_util.h"
 #include "docjson/internal/table_builder.h"
+#include "support/doc_trees.h"
 
 using namespace docjson;
 using docjson_test::Compact;
@@ -352,10 +353,18 @@ TEST(DocTable, ClearAllClearsMemberValuesFirst) {
 // in front and 129 less behind gives the same hash.
 const std::u16string kSameHash[] = {u"a\u0200", u"b\u017f", u"c\u00fe"};
 
+// `count` names of one hash, as above: a unit more in front, 129 less behind.
+std::vector<std::u16string> SameHashNames(int count) {
+  std::vector<std::u16string> names;
+  for (int k = 0; k < count; ++k)
+    names.push_back({static_cast<char16_t>(u'a' + k), static_cast<char16_t>(0x2000 - 129 * k)});
+  return names;
+}
+
 // Builds `names` (in that order, each with a new value) once with one PutO
 // per member and once through the builder, and checks that both tables
-// hold the same members in the same order with the value put last, and
-// that the built one is a valid AVL tree.
+// hold the same members in the same order with the value put last, in
+// the same tree: root, links and balance factors.
 void ExpectBuiltAsPut(const std::vector<std::u16string>& names) {
   std::vector<IDocValue> values;
   for (size_t i = 0; i < names.size(); ++i) values.push_back(TDocValue::Make(static_cast<int64_t>(i)));
@@ -374,6 +383,7 @@ void ExpectBuiltAsPut(const std::vector<std::u16string>& names) {
   EXPECT_EQ(NamesBackwards(b), NamesBackwards(a));
   EXPECT_EQ(b.Count(), a.Count());
   CheckTree(b);
+  zortest::ExpectSameShape(built, put, "built of " + std::to_string(names.size()) + " names");
   for (const std::u16string& name : names) EXPECT_EQ(b.GetO(name).Get(), a.GetO(name).Get()) << Utf8(name);
   // Values replaced by a later one of the same name are held by neither table.
   for (size_t i = 0; i < names.size(); ++i) {
@@ -408,6 +418,53 @@ TEST(DocTableBuilder, LargeObjectsWithRepeatsStayBalanced) {
                                     : u"m" + std::u16string(1, static_cast<char16_t>(0x100 + pick)));
     }
     ExpectBuiltAsPut(names);
+  }
+}
+
+// The tree successive inserts leave depends on the reading order: random
+// orders of every size up to 300 and of a few thousand, names repeated,
+// runs of one hash, and the orders that rotate most (ascending and
+// descending member order).
+TEST(DocTableBuilder, TreesAreThoseOfSuccessivePutsInReadingOrder) {
+  std::mt19937 random(2027);
+  const std::vector<std::u16string> sameHash = SameHashNames(24);
+  EXPECT_EQ(TDocAvlEntry::Hash(sameHash[0]), TDocAvlEntry::Hash(sameHash[23]));
+  std::vector<size_t> sizes;
+  for (size_t size = 0; size <= 300; ++size) sizes.push_back(size);
+  for (size_t size : {1000u, 4096u, 5000u}) sizes.push_back(size);
+  for (size_t size : sizes) {
+    SCOPED_TRACE(size);
+    std::vector<std::u16string> names;
+    for (size_t i = 0; i < size; ++i) names.push_back(u"m" + std::u16string(1, static_cast<char16_t>(0x100 + i)));
+    std::shuffle(names.begin(), names.end(), random);
+    ExpectBuiltAsPut(names);
+    ExpectBuiltAsPut(names);  // the same hashes in the same order again: the tree kept from the first
+    // Some names again, some of one hash, in random places.
+    std::vector<std::u16string> mixed = names;
+    for (size_t i = 0; i < size / 3; ++i) mixed[random() % size] = names[random() % size];
+    for (size_t i = 0; i < size / 5; ++i) mixed[random() % size] = sameHash[random() % sameHash.size()];
+    ExpectBuiltAsPut(mixed);
+    if (size % 50 == 0 || size > 300) {
+      std::vector<std::u16string> sorted = names;
+      std::sort(sorted.begin(), sorted.end(), [](const std::u16string& x, const std::u16string& y) {
+        return TDocAvlTree::CompareKeyNode(x, TDocAvlEntry::Hash(x), *TDocAvlEntry::Create(y, nullptr)) < 0;
+      });
+      ExpectBuiltAsPut(sorted);
+      std::reverse(sorted.begin(), sorted.end());
+      ExpectBuiltAsPut(sorted);
+    }
+  }
+  // The same sequence of hashes with other names of those hashes: the
+  // kept tree still holds (the names never decided a step).
+  for (const std::u16string& same : kSameHash) ExpectBuiltAsPut({u"x", same, u"y", u"z", u"w"});
+  // A kept tree is not taken where names decided (equal hashes in one object).
+  ExpectBuiltAsPut({u"x", kSameHash[0], u"y", kSameHash[1]});
+  ExpectBuiltAsPut({u"x", kSameHash[1], u"y", kSameHash[0]});
+  // All of one hash, the names deciding every step.
+  std::vector<std::u16string> collide = sameHash;
+  for (int round = 0; round < 20; ++round) {
+    std::shuffle(collide.begin(), collide.end(), random);
+    ExpectBuiltAsPut(collide);
   }
 }
 

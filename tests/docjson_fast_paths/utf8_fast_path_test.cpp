@@ -55,7 +55,8 @@ IDocValue MachineTree(const std::string& utf8) {
 }
 
 // Both UTF-8 builders gather an object's members and build its table when
-// it closes: the tables are those one put per member gives.
+// it closes: the tables are those one put per member gives, down to the
+// trees' links and balance factors.
 TEST(Utf8FastPath, BothBuildersBuildTablesAsPutsWould) {
   std::vector<std::string> texts = {R"({"a":1,"b":{"a":2,"a":3},"a":[{},{"x":{"y":{}}}],"c":4,"b":5})",
                                     R"([{"dup":1,"dup":2,"dup":3},{"k":[{"k":1}],"k":2}])"};
@@ -66,9 +67,11 @@ TEST(Utf8FastPath, BothBuildersBuildTablesAsPutsWould) {
     IDocValue fast;
     ASSERT_TRUE(internal::ParseUtf8Fast(text, {}, fast));
     zortest::ExpectSameTree(fast, expected, "$");
+    zortest::ExpectSameShape(fast, expected, "fast path");
     const TDocParseResult read = internal::ParseUtf8ThroughReader(text, {});
     ASSERT_TRUE(read);
     zortest::ExpectSameTree(read.Value, expected, "$");
+    zortest::ExpectSameShape(read.Value, expected, "reader");
   }
 }
 

@@ -3,7 +3,8 @@
 // position), fed whole, one unit per call and in random pieces, the
 // tokenizer ends every call in the same state either way: the same result,
 // code, Consumed, Line and Column, the same levels (states, member names,
-// the values they hold) and the same token text and counters.
+// the values they hold, their member tables' trees) and the same token
+// text and counters.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "docjson/internal/parse_machine.h"
 #include "parser_test_util.h"
+#include "support/doc_trees.h"
 #include "support/files.h"
 
 namespace {
@@ -38,7 +40,7 @@ std::string Printable(std::u16string_view text) {
 
 // Everything a host can see in the tokenizer after a call, as text.
 std::string Describe(const TDocTokenizer& tok, const IDocValue& result) {
-  std::string out = "result " + Printable(Json(result));
+  std::string out = "result " + Printable(Json(result)) + " tree " + zortest::ShapeOf(result);
   out += " code " + std::to_string(tok.Error) + " consumed " + std::to_string(tok.Consumed);
   out += " at " + std::to_string(tok.Line) + ":" + std::to_string(tok.Column);
   out += " level " + std::to_string(tok.LevelIndex);
@@ -53,7 +55,7 @@ std::string Describe(const TDocTokenizer& tok, const IDocValue& result) {
     if (clean) continue;
     out += "\n  [" + std::to_string(i) + "] " + std::to_string(level.CurrentState) + "/" +
            std::to_string(level.ResumeState) + " name '" + Printable(level.MemberName) + "' node " +
-           Printable(Json(level.Node));
+           Printable(Json(level.Node)) + " tree " + zortest::ShapeOf(level.Node);
   }
   return out;
 }

@@ -2,14 +2,24 @@
 //
 // Private to the docjson module. A parser that reads an object gathers its
 // members here while the object is open (each one an entry with its name
-// copied and hashed) and, at the closing bracket, builds the table: the
-// entries sorted into member order and linked as a balanced AVL tree in
-// one pass, instead of one tree insertion per member. The table ends up
-// holding what successive PutO calls in reading order would leave in it:
-// the same members in the same order, a repeated name keeping its first
-// entry with the value put last (the earlier values are released, not
-// cleared), the same count. Only the tree's shape may differ; it is a
-// valid AVL tree of the least height.
+// copied and hashed) and, at the closing bracket, builds the table. The
+// table ends up exactly as successive PutO calls in reading order would
+// leave it: the same members in the same order, a repeated name keeping
+// its first entry with the value put last (the earlier values are
+// released, not cleared), the same count, and the same tree: root, links
+// and balance factors, which callers can see through GetRoot, GetLess,
+// GetGreater and GetBalance.
+//
+// It gets there by doing those insertions, rotation for rotation as
+// TDocAvlTree::Insert does them, on a small node kept beside each gathered
+// member (children as positions on the stack, all of it in cache) and
+// comparing the hashes kept there; the entries are touched only to compare
+// names of equal hash and, at the end, to be linked in one pass. Documents
+// repeat objects of the same names in the same order (records of a kind):
+// the tree of such an object, where no two hashes were equal, is kept per
+// thread keyed by its sequence of hashes, and an object with the same
+// sequence takes it without inserting at all (the same comparisons would
+// give the same tree).
 //
 // Objects nest: the members of every open object share one stack, each
 // object's starting at the Mark taken when it opened, and an inner object
@@ -39,9 +49,7 @@ class TableBuilder {
   // REQUIRES: hash == TDocAvlEntry::Hash(name).
   void Add(std::u16string_view name, uint32_t hash, IDocValue&& value) {
     if (members_.size() == members_.capacity()) Grow();
-    // 32 bits of position are plenty: the stack's entries are all allocated.
-    const auto order = static_cast<uint32_t>(members_.size());
-    members_.push_back({KeyOf(hash, order), TDocAvlEntry::Create(name, hash, std::move(value)).release()});
+    members_.push_back({TDocAvlEntry::Create(name, hash, std::move(value)).release(), hash, {0, 0}, 0});
   }
   void Add(std::u16string_view name, IDocValue&& value) { Add(name, TDocAvlEntry::Hash(name), std::move(value)); }
   // Puts the members gathered since `mark` into `table` and drops them from
@@ -50,18 +58,45 @@ class TableBuilder {
   void Build(size_t mark, TDocTableString& table) noexcept;
 
  private:
-  // The sort key: the hash inverted above (a higher hash first), the
-  // position on the stack below (equal hashes in reading order).
+  // A gathered member and its node in the tree being shaped: children as
+  // positions counted from the object's first member plus one (0: none),
+  // the balance factor as the entry will have it.
   struct Member {
-    uint64_t key;
     TDocAvlEntry* entry;
-    uint32_t Hash() const noexcept { return ~static_cast<uint32_t>(key >> 32); }
+    uint32_t hash;
+    uint32_t child[2];  // less, greater
+    int32_t balance;
   };
-  static uint64_t KeyOf(uint32_t hash, uint32_t order) noexcept { return uint64_t{~hash} << 32 | order; }
+
   void Grow();
-  static bool Before(const Member& a, const Member& b) noexcept;
-  static void Sort(Member* first, Member* last) noexcept;
-  static TDocAvlEntry* Link(const Member* members, size_t count) noexcept;
+  // The members (`count` of them, in reading order) inserted one after the
+  // other on their nodes; returns the root's position plus one and counts
+  // the distinct names into `distinct`. A later entry of a repeated name is
+  // released there and its slot's entry set to null, the first entry
+  // taking its value. `namesCompared` tells whether two hashes were equal
+  // anywhere (names decided a step, so the tree is not the hashes' alone).
+  static uint32_t Shape(Member* members, size_t count, TDocTableString& table, size_t& distinct,
+                        bool& namesCompared) noexcept;
+  // The rotation TDocAvlTree::balance does, on the nodes, at the node in
+  // position `at` - 1; returns the new subtree root's position plus one.
+  static uint32_t Rotate(Member* members, uint32_t at) noexcept;
+  // Trees kept for reuse (up to kShapedMost members, all hashes distinct),
+  // children as positions plus one as on the nodes.
+  static constexpr size_t kShapedMost = 64;
+  struct KeptShape {
+    uint64_t key;
+    uint32_t count;
+    uint32_t root;
+    uint32_t hash[kShapedMost];
+    uint8_t child[kShapedMost][2];
+    int8_t balance[kShapedMost];
+  };
+  static constexpr size_t kKeptShapes = 16;
+  static KeptShape* KeptShapes() noexcept;
+  // The tree of `count` members put on their nodes, from a kept shape or by
+  // Shape (keeping what it gives when it can); returns the root's position
+  // plus one.
+  static uint32_t ShapeOrReuse(Member* members, size_t count, TDocTableString& table, size_t& distinct) noexcept;
   // The thread's gathering stack, kept between builders so that a parse
   // does not start by growing a new one (taken at the first member).
   static std::vector<Member>& Kept() noexcept;
