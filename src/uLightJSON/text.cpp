@@ -231,14 +231,18 @@ size_t FormatNumber15(long double value, char* out) {
 }
 
 size_t FormatNumberExact(long double value, char* out) {
-  // Whole numbers below 2^64 in magnitude (zero aside: -0 keeps its sign).
-  const long double magnitude = std::fabs(value);
-  if (value != 0 && magnitude < 18446744073709551616.0L && value == std::trunc(value)) {
+  constexpr long double kTwoTo64 = 18446744073709551616.0L;
+  const auto wholeDigits = [out](long double whole) {
     char* p = out;
-    if (value < 0) *p++ = '-';
-    return static_cast<size_t>(std::to_chars(p, p + 24, static_cast<uint64_t>(magnitude)).ptr - out);
-  }
+    if (whole < 0) *p++ = '-';
+    return static_cast<size_t>(std::to_chars(p, p + 24, static_cast<uint64_t>(std::fabs(whole))).ptr - out);
+  };
+  // Whole numbers below 2^64 in magnitude (zero aside: -0 keeps its sign).
+  if (value != 0 && std::fabs(value) < kTwoTo64 && value == std::trunc(value)) return wholeDigits(value);
   const double narrow = static_cast<double>(value);
+  // A value whose double is whole is written as that whole number, as the
+  // double read back is: its text then reads back to itself.
+  if (narrow != 0 && std::fabs(narrow) < kTwoTo64 && narrow == std::trunc(narrow)) return wholeDigits(narrow);
   // Outside the double's range the value keeps its own 15 digits.
   if (!std::isfinite(narrow) || (narrow == 0) != (value == 0)) return FormatNumber15(value, out);
   char* end = zor_json::internal::PutShortestDouble(out, narrow);

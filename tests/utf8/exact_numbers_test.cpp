@@ -115,6 +115,28 @@ TEST(Utf8ExactNumbers, TextsOfTheDoorWriters) {
   EXPECT_EQ(uLightJSON::TLightJSON::GenerateText(big.get()), "9.22337203685478E18");
 }
 
+// A light number that is not whole but whose double is (1234000000000 plus
+// a fraction the double cannot hold) was written as that double's shortest
+// text, "1.234e+12", which reads back whole and was then written
+// "1234000000000": the door's text did not read back to itself.
+TEST(Utf8ExactNumbers, ALightNumberWhoseDoubleIsWholeReadsBackToItsOwnText) {
+  const char* const texts[] = {"12340000000000000005E-7", "-4503599627370496.25", "9007199254740993.5",
+                               "0.9999999999999999999"};
+  for (const char* text : texts) {
+    std::unique_ptr<uLightJSON::TLightJSONbase> number(uLightJSON::ParseUtf8Text(text));
+    ASSERT_TRUE(number) << text;
+    const std::string written = uLightJSON::GenerateUtf8Text(number.get());
+    std::unique_ptr<uLightJSON::TLightJSONbase> back(uLightJSON::ParseUtf8Text(written));
+    ASSERT_TRUE(back) << written;
+    EXPECT_EQ(uLightJSON::GenerateUtf8Text(back.get()), written) << text;
+    EXPECT_EQ(static_cast<double>(static_cast<uLightJSON::TLightJSONnumber*>(back.get())->NumberValue),
+              static_cast<double>(static_cast<uLightJSON::TLightJSONnumber*>(number.get())->NumberValue))
+        << text;
+  }
+  std::unique_ptr<uLightJSON::TLightJSONbase> first(uLightJSON::ParseUtf8Text(texts[0]));
+  EXPECT_EQ(uLightJSON::GenerateUtf8Text(first.get()), "1234000000000");
+}
+
 TEST(Utf8ExactNumbers, NegativeZeroKeepsItsSign) {
   const docjson::TDocParseResult doc =
       docjson::ParseUtf8(docjson::AsJSonUtf8(docjson::IDocValue(docjson::TDocValue::Make(-0.0))));

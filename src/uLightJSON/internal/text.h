@@ -58,7 +58,9 @@ inline bool ExactDecimal(bool negative, uint64_t digits, int exponent, long doub
 size_t FormatNumber15(long double value, char* out);
 
 // The UTF-8 door's text of a finite value (at most 32 bytes): a whole
-// number below 2^64 in magnitude as its exact digits; any other value within
+// number below 2^64 in magnitude as its exact digits, and so a value whose
+// nearest double is such a whole number as that double's digits (so the
+// text reads back to a value written the same); any other value within
 // the double's range as the shortest text that the reader takes back to the
 // same double (see zor_json::internal::PutShortestDouble: "-0e0" for
 // negative zero); beyond that range, as FormatNumber15.
