@@ -1,7 +1,8 @@
 // The document model's reader over one text (the input decoded as UTF-8):
 // parsed whole, in two pieces cut where the input's last two bytes say, and
 // from a stream with a UTF-16LE mark, a UTF-8 mark or none. The pieces give
-// what the whole text gives, a marked stream what the same units give, and
+// what the whole text gives (unless the value completes within the first
+// piece, where a host stops feeding), a marked stream what the same units give, and
 // whatever parses writes a text that parses back to the same text (compact
 // and escaped; indented and unescaped).
 #include <cmath>
@@ -19,15 +20,28 @@ namespace {
 
 std::u16string Json(const IDocValue& value) { return value ? value->AsJSon(false, true) : u"none"; }
 
-IDocValue ParsePieces(const std::u16string& text, size_t cut, bool strict) {
+struct Pieces {
+  IDocValue value;
+  bool completeInFirst = false;  // the host stops feeding there
+};
+
+Pieces ParsePieces(const std::u16string& text, size_t cut, bool strict) {
   TDocTokenizer tok;
   IDocValue first =
       TDocValue::ParseEx(tok, text.c_str(), static_cast<int32_t>(cut), strict, nullptr, {}, nullptr, stNull);
-  if (tok.Error == teSuccess) return first;  // complete within the first piece
-  if (tok.Error != teContinue) return nullptr;
+  if (tok.Error == teSuccess) return {first, true};
+  if (tok.Error != teContinue) return {};
   // The rest, with the terminating NUL.
-  return TDocValue::ParseEx(tok, text.c_str() + cut, static_cast<int32_t>(text.size() - cut + 1), strict, nullptr, {},
-                            nullptr, stNull);
+  return {TDocValue::ParseEx(tok, text.c_str() + cut, static_cast<int32_t>(text.size() - cut + 1), strict, nullptr,
+                             {}, nullptr, stNull)};
+}
+
+// Whether one call over the whole text fails at or after the offset: in text
+// that a value complete before the offset never reaches (a lone '/' after it).
+bool FailsFrom(const std::u16string& text, size_t offset, bool strict) {
+  TDocTokenizer tok;
+  TDocValue::ParseEx(tok, text.c_str(), -1, strict, nullptr, {}, nullptr, stNull);
+  return tok.Error != teSuccess && static_cast<size_t>(tok.Consumed) >= offset;
 }
 
 IDocValue ParseBytes(const std::string& bytes, bool strict) {
@@ -70,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool strict : {false, true}) {
       const IDocValue value = TDocValue::ParseString(text.c_str(), strict, true);
       const std::u16string json = Json(value);
-      zorfuzz::Check(Json(ParsePieces(text, cut, strict)) == json, "two pieces give the whole result");
+      const Pieces pieces = ParsePieces(text, cut, strict);
+      zorfuzz::Check(Json(pieces.value) == json || (pieces.completeInFirst && FailsFrom(text, cut, strict)),
+                     "two pieces give the whole result");
 
       // Streams: UTF-16LE after its mark, one unit per byte after a UTF-8
       // mark, and whatever the reader makes of the bare bytes.
