@@ -8,6 +8,7 @@
 #include "docjson/internal/parse_view.h"
 #include "docjson/internal/utf8_pieces.h"
 #include "docjson/internal/utf8_tree.h"
+#include "docjson/internal/utf8_widened.h"
 #include "docjson/utf8.h"
 #include "json_common/internal/text_tables.h"
 #include "platform/exceptions.h"
@@ -69,6 +70,17 @@ TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial) {
 }
 
 TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial, TDocUtf8Check check) {
+  std::string_view body = text;
+  if (body.substr(0, kUtf8Mark.size()) == kUtf8Mark) body.remove_prefix(kUtf8Mark.size());
+  // RFC 8259 text reads the same in every grammar: in one pass, straight
+  // into the tree.
+  if (TDocParseResult result; internal::ParseUtf8WidenedFast(body, result)) return result;
+  return internal::ParseUtf8Tokenized(text, strict, partial, check);
+}
+
+namespace internal {
+
+TDocParseResult ParseUtf8Tokenized(std::string_view text, bool strict, bool partial, TDocUtf8Check check) {
   if (text.substr(0, kUtf8Mark.size()) == kUtf8Mark) text.remove_prefix(kUtf8Mark.size());
   TDocParseResult result;
   // A text that parses is read a piece at a time; a failure is read again
@@ -100,6 +112,8 @@ TDocParseResult ParseUtf8(std::string_view text, bool strict, bool partial, TDoc
   }
   return result;
 }
+
+}  // namespace internal
 
 TDocParseResult ParseUtf8(std::string_view text, const TDocUtf8Options& options) {
   if (options.Grammar == grRfc8259) return internal::ParseUtf8Standard(text, options);

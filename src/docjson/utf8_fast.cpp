@@ -108,14 +108,23 @@ struct DocBuilder {
   const TDocValue* innermost = nullptr;
 };
 
-}  // namespace
-
-bool ParseUtf8Fast(std::string_view text, const TDocUtf8Options& options, IDocValue& out) {
+bool ReadTree(std::string_view text, uint64_t maxDepth, bool partial, IDocValue& out) {
   DocBuilder builder;
-  zor_json::internal::FastUtf8Reader<DocBuilder> reader(builder, text, options.MaxDepth, options.Partial);
+  zor_json::internal::FastUtf8Reader<DocBuilder> reader(builder, text, maxDepth, partial);
   if (!reader.Run(out)) return false;
   if (out.Get() == builder.innermost) builder.BuildInnermost();  // the outermost value
   return true;
+}
+
+}  // namespace
+
+bool ParseUtf8Fast(std::string_view text, const TDocUtf8Options& options, IDocValue& out) {
+  return ReadTree(text, options.MaxDepth, options.Partial, out);
+}
+
+bool ParseUtf8FastAsTokenized(std::string_view text, IDocValue& out) {
+  // Values on the tokenizer's levels 0 to 31 only: at most 31 containers open.
+  return ReadTree(text, TDocTokenizer::kLevelCount - 1, false, out);
 }
 
 }  // namespace docjson::internal

@@ -22,4 +22,10 @@ TDocParseResult ParseUtf8ThroughReader(std::string_view text, const TDocUtf8Opti
 // is the reader's.
 bool ParseUtf8Fast(std::string_view text, const TDocUtf8Options& options, IDocValue& out);
 
+// The same reading within the tokenizer's levels: true for an RFC 8259
+// value, at most 31 containers open at once, with only white space after it
+// to the end of the text. A mark (EF BB BF) at the start is skipped: the
+// caller decides about it first.
+bool ParseUtf8FastAsTokenized(std::string_view text, IDocValue& out);
+
 }  // namespace docjson::internal
