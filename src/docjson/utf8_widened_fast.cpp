@@ -36,17 +36,31 @@ bool CanEndValue(char c) noexcept {
   return c == '}' || c == ']' || c == '"' || (c >= '0' && c <= '9') || c == 'e' || c == 'l';
 }
 
-int Ones(unsigned mask) noexcept { return __builtin_popcount(mask); }
+#if defined(__SSE2__)
+// The sum of count(block) over the blocks of 16 bytes from `p` on (p moves
+// past them), each lane of count's result at most `most`: the lanes gather
+// as bytes for as many steps as they can hold, then are added up.
+template <int most, class Count>
+uint64_t CountBlocks(const char*& p, const char* end, Count count) noexcept {
+  uint64_t n = 0;
+  while (end - p >= 16) {
+    __m128i sum = _mm_setzero_si128();
+    for (int step = 0; step < 255 / most && end - p >= 16; ++step, p += 16)
+      sum = _mm_add_epi8(sum, count(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    const __m128i halves = _mm_sad_epu8(sum, _mm_setzero_si128());
+    n += static_cast<uint64_t>(_mm_cvtsi128_si32(halves)) + static_cast<uint64_t>(_mm_extract_epi16(halves, 4));
+  }
+  return n;
+}
+#endif
 
 // The line feeds among the bytes.
 uint64_t LineFeeds(const char* p, const char* end) noexcept {
   uint64_t n = 0;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
-  for (; end - p >= 16; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    n += static_cast<uint64_t>(Ones(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))));
-  }
+  const __m128i one = _mm_set1_epi8(1);
+  n += CountBlocks<1>(p, end, [&](__m128i v) { return _mm_and_si128(_mm_cmpeq_epi8(v, lf), one); });
 #endif
   for (; p != end; ++p) n += *p == '\n';
   return n;
@@ -65,14 +79,16 @@ uint64_t Columns(const char* p, const char* end) noexcept {
   const __m128i beforeFourByteLead = _mm_set1_epi8(-17);
   const __m128i zero = _mm_setzero_si128();
   const __m128i tab = _mm_set1_epi8('\t');
-  for (; end - p >= 16; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto characters = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, lastContinuation)));
-    const auto pairs = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, beforeFourByteLead), _mm_cmplt_epi8(v, zero))));
-    const auto tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, tab)));
-    n += static_cast<uint64_t>(Ones(characters) + Ones(pairs) + static_cast<int>(kTabExtra) * Ones(tabs));
-  }
+  const __m128i one = _mm_set1_epi8(1);
+  const __m128i tabExtra = _mm_set1_epi8(static_cast<char>(kTabExtra));
+  // A tab counts the most: 1 + 3.
+  n += CountBlocks<1 + kTabExtra>(p, end, [&](__m128i v) {
+    const __m128i unit = _mm_and_si128(_mm_cmpgt_epi8(v, lastContinuation), one);
+    const __m128i pair =
+        _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi8(v, beforeFourByteLead), _mm_cmplt_epi8(v, zero)), one);
+    const __m128i tabs = _mm_and_si128(_mm_cmpeq_epi8(v, tab), tabExtra);
+    return _mm_add_epi8(_mm_add_epi8(unit, pair), tabs);
+  });
 #endif
   for (; p != end; ++p) {
     const auto byte = static_cast<unsigned char>(*p);

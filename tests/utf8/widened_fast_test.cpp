@@ -64,6 +64,18 @@ bool ExpectSameAsTokenizer(const std::string& text) {
   return FastPathAnswers(text);
 }
 
+// One long line: strings of characters of two to four bytes, tabs between
+// the elements (every kind of column a block counts, past a block's counts
+// in bytes), and line feeds every `perLine` elements (0: none).
+std::string LongLines(int elements, int perLine) {
+  std::string text = "[";
+  for (int i = 0; i < elements; ++i) {
+    text += "\"\xF0\x9F\x98\x80\xC3\xA9\xE2\x82\xAC a\",\t\t";
+    if (perLine && i % perLine == perLine - 1) text += "\n";
+  }
+  return text + "0]\t";
+}
+
 std::string Nested(int depth, const std::string& open, const std::string& inner, const std::string& close) {
   std::string text;
   for (int i = 0; i < depth; ++i) text += open;
@@ -198,6 +210,9 @@ TEST(Utf8WidenedFast, TrickyTextsReadAsTheTokenizerReadsThem) {
        true},
       {"[1,\n2,\n3]\n\n\n", true},
       {"[1,\r2]\r", true},
+      {LongLines(2000, 0), true},
+      {LongLines(2000, 7), true},
+      {LongLines(2000, 1999), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
