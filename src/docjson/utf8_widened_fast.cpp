@@ -27,13 +27,20 @@ constexpr std::string_view kSpace = " \t\n\r";
 // byte) stays within 32 bits.
 constexpr size_t kLongestText = size_t{1} << 29;
 
-bool CanStartValue(char c) noexcept {
-  return c == '{' || c == '[' || c == '"' || c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' || c == 'n';
-}
-// The last character of a value: a bracket, a quote, a digit, or the last
-// letter of true, false or null.
-bool CanEndValue(char c) noexcept {
-  return c == '}' || c == ']' || c == '"' || (c >= '0' && c <= '9') || c == 'e' || c == 'l';
+// Whether an RFC 8259 value can start with `first` and end with `last`: a
+// container or string closes with its own bracket or quote, a number ends
+// in a digit, true and false in 'e', null in 'l'.
+bool CanBeValue(char first, char last) noexcept {
+  const bool digit = last >= '0' && last <= '9';
+  switch (first) {
+    case '{': return last == '}';
+    case '[': return last == ']';
+    case '"': return last == '"';
+    case 't':
+    case 'f': return last == 'e';
+    case 'n': return last == 'l';
+    default: return (first == '-' || (first >= '0' && first <= '9')) && digit;
+  }
 }
 
 #if defined(__SSE2__)
@@ -106,9 +113,9 @@ bool ParseUtf8WidenedFast(std::string_view text, TDocParseResult& result) {
   // What the reader would give up on only at the end (a comment or text
   // after the value, most often) is left at once.
   const size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos || !CanStartValue(text[first])) return false;
+  if (first == std::string_view::npos) return false;
   const size_t last = text.find_last_not_of(kSpace);
-  if (!CanEndValue(text[last])) return false;
+  if (!CanBeValue(text[first], text[last])) return false;
   IDocValue value;
   if (!ParseUtf8FastAsTokenized(text, value)) return false;
 
