@@ -191,6 +191,10 @@ TEST(Utf8WidenedFast, TrickyTextsReadAsTheTokenizerReadsThem) {
       {"[\"\x80\"]", false},
       {"[1] \xC3", false},
       {"[\"\xEF\xBF\xBD\"]", true},
+      // Every form's first and last character, and the noncharacters.
+      {"[\"\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBE\xEF\xBF\xBF\xF0\x90\x80\x80"
+       "\xF4\x8F\xBF\xBF\x7F\"]",
+       true},
       {"{\"\xEF\xBF\xBD\": \"\xEF\xBF\xBD\"}", true},
       // The widened forms.
       {"{a: 1}", false},
