@@ -1,9 +1,10 @@
 // The widened and strict grammars' fast path over UTF-8. On RFC 8259 text
 // the tokenizer and the RFC door's one-pass reader build the same tree (the
-// same number kinds and conversions, a repeated name keeping its first place
-// with its last value), once the reader keeps the tokenizer's depth and
-// name rules: the reader builds it, and the place where the tokenizer would
-// stand at the end is counted from the bytes.
+// same number kinds and conversions, member names kept whole, an escaped
+// NUL too, a repeated name keeping its first place with its last value),
+// once the reader keeps within the tokenizer's levels: the reader builds
+// it, and the place where the tokenizer would stand at the end is counted
+// from the bytes.
 #include <string.h>  // memrchr
 #include <cstdint>
 #include <string_view>
