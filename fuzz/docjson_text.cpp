@@ -32,8 +32,8 @@ Pieces ParsePieces(const std::u16string& text, size_t cut, bool strict) {
   if (tok.Error == teSuccess) return {first, true};
   if (tok.Error != teContinue) return {};
   // The rest, with the terminating NUL.
-  return {TDocValue::ParseEx(tok, text.c_str() + cut, static_cast<int32_t>(text.size() - cut + 1), strict, nullptr,
-                             {}, nullptr, stNull)};
+  return {TDocValue::ParseEx(tok, text.c_str() + cut, static_cast<int32_t>(text.size() - cut + 1), strict, nullptr, {},
+                             nullptr, stNull)};
 }
 
 // Whether one call over the whole text fails at or after the offset: in text
