@@ -488,6 +488,57 @@ TEST(DocWriteContainers, ShortArraysOfScalarsAreTheirElementsJoined) {
   }
 }
 
+// Compact text writes a short object of scalars whole too, in the run of
+// its member or element: the text is the object's own text (written at the
+// top, member by member), for every member count around the limit and a mix
+// of member kinds (a method left out, a valueless entry, a long text, a long
+// or escaped name, a non-empty container or the object itself send it the
+// general way), in both escaping modes, through the in-place buffer, a
+// writer of its own and UTF-8.
+TEST(DocWriteContainers, ShortObjectsOfScalarsAreWrittenAsTheirOwnText) {
+  const std::u16string longName(70, u'n');
+  for (size_t count = 0; count <= 6; ++count) {
+    for (size_t seed = 0; seed < 12; ++seed) {
+      IDocValue object = NewObject();
+      TDocTableString* table = object->AsObject();
+      for (size_t i = 0; i < count; ++i) {
+        const std::u16string name = u"m" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+        switch ((i * (seed % 2 == 0 ? 1 : 5) + seed) % (seed < 4 ? 4 : 12)) {
+          case 0: table->PutI(name, static_cast<int64_t>(i) - 3); break;
+          case 1: table->PutD(name, -65.61361699999998); break;
+          case 2: table->PutS(name, u"t\"\u00e9/"); break;
+          case 3: table->PutO(name, NewArray()); break;
+          case 4: table->PutO(name, nullptr); break;
+          case 5: table->PutM(name, &NoOp); break;
+          case 6: table->PutS(name, std::u16string(100, u'y')); break;
+          case 7: table->PutI(longName + name, 1); break;
+          case 8: table->PutI(u"q\"/\x01" + name, 2); break;
+          case 9: table->PutO(name, DV(u"[1]")); break;
+          case 10: table->PutO(name, object); break;
+          default: table->PutB(name, true); break;
+        }
+      }
+      for (bool escape : {false, true}) {
+        const std::u16string own = object->AsJSon(false, escape);
+        const std::string ownUtf8 = AsJSonUtf8(object, false, escape);
+        IDocValue doc = NewObject();
+        doc->AsObject()->PutO(u"v", object);
+        IDocValue outer = NewArray();
+        outer->AsArray()->Add(object);
+        outer->AsArray()->Add(doc);
+        const std::u16string expected = u"[" + own + u",{\"v\":" + own + u"}]";
+        ASSERT_EQ(outer->AsJSon(false, escape), expected) << count << " " << seed;
+        RecordingWriter recording;
+        outer->Write(recording, false, escape, 0);
+        ASSERT_EQ(recording.text, expected);
+        ASSERT_EQ(AsJSonUtf8(outer, false, escape), "[" + ownUtf8 + ",{\"v\":" + ownUtf8 + "}]");
+        EXPECT_FALSE(object->GetProcessing());
+      }
+      object->Clear(true);
+    }
+  }
+}
+
 // The documented escaping, one unit at a time.
 std::u16string EscapedByRule(std::u16string_view text, bool full) {
   static const char16_t* const kHex = u"0123456789abcdef";

@@ -41,8 +41,12 @@ inline constexpr int32_t kLineBreakMost = 2 + 255 + 3;  // CR LF, spaces, what P
 inline constexpr int32_t kMemberPrefixMost = 1 + kLineBreakMost + 1 + 3;  // , CR LF spaces " ...":
 inline constexpr int32_t kScalarMost = 40;                                // the longest number or literal text
 static_assert(kScalarMost >= internal::kDoubleTextSize);
+// The most units of a member's value in its run: a scalar, or a short
+// array or object of them written whole.
+inline constexpr int32_t kRunValueMost = 512;
+static_assert(kRunValueMost >= 2 + kEscapedUnitMost * static_cast<int32_t>(kMaxFusedUnits));
 inline constexpr int32_t kRunCapacity =
-    kMemberPrefixMost + 2 * (2 + kEscapedUnitMost * static_cast<int32_t>(kMaxFusedUnits));
+    kMemberPrefixMost + kEscapedUnitMost * static_cast<int32_t>(kMaxFusedUnits) + kRunValueMost;
 // The longest text the string buffer takes in place (escaped in one pass,
 // at most six units per unit); longer ones go in runs between escapes.
 inline constexpr size_t kInPlaceText = 4096;
