@@ -1,5 +1,5 @@
-// The UTF-8 writers' escaping (PutUtf8Escaped: blocks of eight and four
-// units, short texts and text ends in overlapping blocks, runs of
+// The UTF-8 writers' escaping (PutUtf8Escaped: short plain texts in place,
+// blocks of eight and four units, text ends in overlapping blocks, runs of
 // three-byte characters) against the plain path that takes one unit at a
 // time (PutUtf8EscapedUnits), byte for byte: every kind of unit at every
 // position of texts long and short, in every mode.

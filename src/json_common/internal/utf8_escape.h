@@ -161,8 +161,10 @@ inline bool PutShortPlain(char* out, const char16_t* data, size_t size, __m128i 
 // is shorter) ends in blocks that overlap what was written; runs of
 // three-byte characters go eight at a time. REQUIRES: room for six bytes
 // per unit at `out` (bytes past the end of the text may be written over).
+// Out of line: PutUtf8Escaped, inline, takes short plain texts first.
 template <bool kUpperHex>
-inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool escapeSlash, bool asciiOnly) noexcept {
+__attribute__((noinline)) char* PutUtf8EscapedBlocks(char* out, const char16_t* data, size_t size, bool escapeSlash,
+                                                     bool asciiOnly) noexcept {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i slash = _mm_set1_epi16(escapeSlash ? '/' : '"');
@@ -175,9 +177,6 @@ inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool e
     out += plain;
     return bits == 0;
   };
-  if (size < 8) {
-    if (size >= 2 && PutShortPlain(out, data, size, slash)) return out + size;
-  }
 #endif
   while (i < size) {
 #if defined(__SSE2__)
@@ -224,6 +223,30 @@ inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool e
     }
   }
   return out;
+}
+
+// The same (see PutUtf8EscapedBlocks); a text of 2 to 16 units of plain
+// ASCII, most names and many short values, is stored here in place as one
+// or two blocks that may overlap.
+template <bool kUpperHex>
+inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool escapeSlash, bool asciiOnly) noexcept {
+#if defined(__SSE2__)
+  if (size - 2 <= 14) {
+    const __m128i slash = _mm_set1_epi16(escapeSlash ? '/' : '"');
+    if (size < 8) {
+      if (PutShortPlain(out, data, size, slash)) return out + size;
+    } else {
+      const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+      const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 8));
+      if ((CareBits(head, slash) | CareBits(tail, slash)) == 0) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(head, head));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size - 8), _mm_packus_epi16(tail, tail));
+        return out + size;
+      }
+    }
+  }
+#endif
+  return PutUtf8EscapedBlocks<kUpperHex>(out, data, size, escapeSlash, asciiOnly);
 }
 
 }  // namespace zor_json::internal
