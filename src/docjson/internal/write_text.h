@@ -143,14 +143,67 @@ inline char16_t* PutLineBreak(char16_t* out, int32_t level) noexcept {
   return out + spaces;
 }
 
+// The text escaped in the chosen mode one unit at a time: the plain path
+// PutEscaped's blocks must match (its tests compare the two).
+template <bool kEscape>
+inline char16_t* PutEscapedUnits(char16_t* out, const char16_t* data, size_t size) noexcept {
+  for (size_t i = 0; i < size; ++i) {
+    const char16_t c = data[i];
+    if (NeedsEscape<kEscape>(c)) {
+      out += EscapeUnit(c, out);
+    } else {
+      *out++ = c;
+    }
+  }
+  return out;
+}
+
+#if defined(__SSE2__)
+// A text of 2 to 16 units none of which the mode escapes, stored as two
+// blocks that may overlap (eight, four or two units from each end); false,
+// with nothing taken, when one of them needs escaping.
+template <bool kEscape>
+inline bool PutShortPlain(char16_t* out, const char16_t* data, size_t size) noexcept {
+  if (size >= 8) {
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 8));
+    if ((EscapeBits<kEscape>(head) | EscapeBits<kEscape>(tail)) != 0) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), head);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size - 8), tail);
+    return true;
+  }
+  if (size >= 4) {
+    const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data));
+    const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + size - 4));
+    if (((EscapeBits<kEscape>(head) | EscapeBits<kEscape>(tail)) & 0xFF) != 0) return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), head);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size - 4), tail);
+    return true;
+  }
+  int headUnits;
+  int tailUnits;
+  std::memcpy(&headUnits, data, 4);
+  std::memcpy(&tailUnits, data + size - 2, 4);
+  const __m128i head = _mm_cvtsi32_si128(headUnits);
+  const __m128i tail = _mm_cvtsi32_si128(tailUnits);
+  if (((EscapeBits<kEscape>(head) | EscapeBits<kEscape>(tail)) & 0xF) != 0) return false;
+  std::memcpy(out, &headUnits, 4);
+  std::memcpy(out + size - 2, &tailUnits, 4);
+  return true;
+}
+#endif
+
 // The text escaped in the chosen mode. The room holds six units per unit of
-// the text: blocks of eight (then four) units are stored whole while they
-// are checked, and the output goes on right after the first unit of a block
-// that needs escaping, so what was stored past it is written over.
+// the text: a short text none of whose units needs escaping is stored as
+// two blocks that may overlap; else blocks of eight (then four) units are
+// stored whole while they are checked, and the output goes on right after
+// the first unit of a block that needs escaping, so what was stored past it
+// is written over.
 template <bool kEscape>
 inline char16_t* PutEscaped(char16_t* out, const char16_t* data, size_t size) noexcept {
   size_t i = 0;
 #if defined(__SSE2__)
+  if (size - 2 <= 14 && PutShortPlain<kEscape>(out, data, size)) return out + size;
   // Past a block stored whole: all of it when no unit needs escaping, else
   // its plain units and the escape of the first unit that does.
   const auto advance = [&](int bits, size_t block) noexcept {
