@@ -18,6 +18,7 @@
 #include "docjson/internal/limits.h"
 #include "json_common/internal/json_escapes.h"
 #include "json_common/internal/text_tables.h"
+#include "json_common/internal/utf8_escape.h"
 
 namespace docjson::internal {
 
@@ -160,35 +161,14 @@ inline char16_t* PutEscapedUnits(char16_t* out, const char16_t* data, size_t siz
 
 #if defined(__SSE2__)
 // A text of 2 to 16 units none of which the mode escapes, stored as two
-// blocks that may overlap (eight, four or two units from each end); false,
-// with nothing taken, when one of them needs escaping.
+// blocks that may overlap; false, with nothing taken, when one of them
+// needs escaping.
 template <bool kEscape>
 inline bool PutShortPlain(char16_t* out, const char16_t* data, size_t size) noexcept {
-  if (size >= 8) {
-    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
-    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 8));
-    if ((EscapeBits<kEscape>(head) | EscapeBits<kEscape>(tail)) != 0) return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), head);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size - 8), tail);
-    return true;
-  }
-  if (size >= 4) {
-    const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data));
-    const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + size - 4));
-    if (((EscapeBits<kEscape>(head) | EscapeBits<kEscape>(tail)) & 0xFF) != 0) return false;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), head);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size - 4), tail);
-    return true;
-  }
-  int headUnits;
-  int tailUnits;
-  std::memcpy(&headUnits, data, 4);
-  std::memcpy(&tailUnits, data + size - 2, 4);
-  const __m128i head = _mm_cvtsi32_si128(headUnits);
-  const __m128i tail = _mm_cvtsi32_si128(tailUnits);
-  if (((EscapeBits<kEscape>(head) | EscapeBits<kEscape>(tail)) & 0xF) != 0) return false;
-  std::memcpy(out, &headUnits, 4);
-  std::memcpy(out + size - 2, &tailUnits, 4);
+  const zor_json::internal::ShortTextBlocks blocks(data, size);
+  if (((EscapeBits<kEscape>(blocks.head) | EscapeBits<kEscape>(blocks.tail)) & blocks.lanes) != 0) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), blocks.head);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size - blocks.width), blocks.tail);
   return true;
 }
 #endif

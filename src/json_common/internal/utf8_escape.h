@@ -123,33 +123,40 @@ inline char* PutUtf8EscapedUnits(char* out, const char16_t* data, size_t size, b
 }
 
 #if defined(__SSE2__)
-// A text of plain ASCII under eight units, as its bytes in two blocks that
-// may overlap (four units from each end, or two); false, with the bytes
-// stored but not taken, when a unit needs care. REQUIRES: 2 <= size < 8.
-inline bool PutShortPlain(char* out, const char16_t* data, size_t size, __m128i slash) noexcept {
-  if (size >= 4) {
-    const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data));
-    const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + size - 4));
-    if (((CareBits(head, slash) | CareBits(tail, slash)) & 0xFF) != 0) return false;
-    const int first = _mm_cvtsi128_si32(_mm_packus_epi16(head, head));
-    const int last = _mm_cvtsi128_si32(_mm_packus_epi16(tail, tail));
-    std::memcpy(out, &first, 4);
-    std::memcpy(out + size - 4, &last, 4);
-    return true;
+// The units of a text of 2 to 16 units as two blocks that may overlap: the
+// first and the last `width` units (8, 4 or 2; the lanes past them zero),
+// and the bit pairs (_mm_movemask_epi8) of the lanes they hold. Stored at
+// `out` and `out + size - width`, the two blocks give the whole text, and
+// write past its end up to 8 - width lanes.
+struct ShortTextBlocks {
+  __m128i head;
+  __m128i tail;
+  size_t width;
+  int lanes;
+
+  ShortTextBlocks(const char16_t* data, size_t size) noexcept {
+    if (size >= 8) {
+      width = 8;
+      lanes = 0xFFFF;
+      head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+      tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 8));
+    } else if (size >= 4) {
+      width = 4;
+      lanes = 0xFF;
+      head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data));
+      tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + size - 4));
+    } else {
+      width = 2;
+      lanes = 0xF;
+      int first;
+      int last;
+      std::memcpy(&first, data, 4);
+      std::memcpy(&last, data + size - 2, 4);
+      head = _mm_cvtsi32_si128(first);
+      tail = _mm_cvtsi32_si128(last);
+    }
   }
-  int headUnits;
-  int tailUnits;
-  std::memcpy(&headUnits, data, 4);
-  std::memcpy(&tailUnits, data + size - 2, 4);
-  const __m128i head = _mm_cvtsi32_si128(headUnits);
-  const __m128i tail = _mm_cvtsi32_si128(tailUnits);
-  if (((CareBits(head, slash) | CareBits(tail, slash)) & 0xF) != 0) return false;
-  const auto first = static_cast<uint16_t>(_mm_cvtsi128_si32(_mm_packus_epi16(head, head)));
-  const auto last = static_cast<uint16_t>(_mm_cvtsi128_si32(_mm_packus_epi16(tail, tail)));
-  std::memcpy(out, &first, 2);
-  std::memcpy(out + size - 2, &last, 2);
-  return true;
-}
+};
 #endif
 
 // UTF-16 units as escaped UTF-8: the quote, the backslash and controls as
@@ -233,16 +240,12 @@ inline char* PutUtf8Escaped(char* out, const char16_t* data, size_t size, bool e
 #if defined(__SSE2__)
   if (size - 2 <= 14) {
     const __m128i slash = _mm_set1_epi16(escapeSlash ? '/' : '"');
-    if (size < 8) {
-      if (PutShortPlain(out, data, size, slash)) return out + size;
-    } else {
-      const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
-      const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 8));
-      if ((CareBits(head, slash) | CareBits(tail, slash)) == 0) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(head, head));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size - 8), _mm_packus_epi16(tail, tail));
-        return out + size;
-      }
+    const ShortTextBlocks blocks(data, size);
+    if (((CareBits(blocks.head, slash) | CareBits(blocks.tail, slash)) & blocks.lanes) == 0) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(blocks.head, blocks.head));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size - blocks.width),
+                       _mm_packus_epi16(blocks.tail, blocks.tail));
+      return out + size;
     }
   }
 #endif
