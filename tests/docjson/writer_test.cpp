@@ -440,6 +440,23 @@ TEST(DocWriteEntryPoints, EverySinkKindGetsTheSameText) {
   }
 }
 
+// The value written compact as an element and as a member (the runs of
+// both) gives `text` (UTF-16) and `utf8` each time, through the in-place
+// buffer, a writer of its own and UTF-8.
+void ExpectWrittenInRuns(const IDocValue& value, bool escape, const std::u16string& text, const std::string& utf8) {
+  IDocValue doc = NewObject();
+  doc->AsObject()->PutO(u"v", value);
+  IDocValue outer = NewArray();
+  outer->AsArray()->Add(value);
+  outer->AsArray()->Add(doc);
+  const std::u16string expected = u"[" + text + u",{\"v\":" + text + u"}]";
+  EXPECT_EQ(outer->AsJSon(false, escape), expected);
+  RecordingWriter recording;
+  outer->Write(recording, false, escape, 0);
+  EXPECT_EQ(recording.text, expected);
+  EXPECT_EQ(AsJSonUtf8(outer, false, escape), "[" + utf8 + ",{\"v\":" + utf8 + "}]");
+}
+
 // Compact text writes a short array of scalars whole, in the run of its
 // member or element: the text is the elements' own texts joined, for every
 // length around the limit and a mix of element kinds (one that is written on
@@ -473,17 +490,8 @@ TEST(DocWriteContainers, ShortArraysOfScalarsAreTheirElementsJoined) {
       }
       joined += u']';
       joinedUtf8 += ']';
-      IDocValue doc = NewObject();
-      doc->AsObject()->PutO(u"v", array);
-      IDocValue outer = NewArray();
-      outer->AsArray()->Add(array);
-      outer->AsArray()->Add(doc);
-      const std::u16string expected = u"[" + joined + u",{\"v\":" + joined + u"}]";
-      ASSERT_EQ(outer->AsJSon(false, false), expected) << length << " " << seed;
-      RecordingWriter recording;
-      outer->Write(recording, false, false, 0);
-      ASSERT_EQ(recording.text, expected);
-      ASSERT_EQ(AsJSonUtf8(outer, false, false), "[" + joinedUtf8 + ",{\"v\":" + joinedUtf8 + "}]");
+      SCOPED_TRACE(std::to_string(length) + " " + std::to_string(seed));
+      ExpectWrittenInRuns(array, false, joined, joinedUtf8);
     }
   }
 }
@@ -519,19 +527,8 @@ TEST(DocWriteContainers, ShortObjectsOfScalarsAreWrittenAsTheirOwnText) {
         }
       }
       for (bool escape : {false, true}) {
-        const std::u16string own = object->AsJSon(false, escape);
-        const std::string ownUtf8 = AsJSonUtf8(object, false, escape);
-        IDocValue doc = NewObject();
-        doc->AsObject()->PutO(u"v", object);
-        IDocValue outer = NewArray();
-        outer->AsArray()->Add(object);
-        outer->AsArray()->Add(doc);
-        const std::u16string expected = u"[" + own + u",{\"v\":" + own + u"}]";
-        ASSERT_EQ(outer->AsJSon(false, escape), expected) << count << " " << seed;
-        RecordingWriter recording;
-        outer->Write(recording, false, escape, 0);
-        ASSERT_EQ(recording.text, expected);
-        ASSERT_EQ(AsJSonUtf8(outer, false, escape), "[" + ownUtf8 + ",{\"v\":" + ownUtf8 + "}]");
+        SCOPED_TRACE(std::to_string(count) + " " + std::to_string(seed));
+        ExpectWrittenInRuns(object, escape, object->AsJSon(false, escape), AsJSonUtf8(object, false, escape));
         EXPECT_FALSE(object->GetProcessing());
       }
       object->Clear(true);
