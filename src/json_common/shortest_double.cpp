@@ -69,7 +69,7 @@ char* PutPointedDigits(char* out, uint64_t n, int32_t count, int32_t point) noex
   const uint64_t high = n / kEightDigits;
   Uint128 text = EightDigitsWord(static_cast<uint32_t>(high)) |
                  (Uint128{EightDigitsWord(static_cast<uint32_t>(n - high * kEightDigits))} << 64);
-  text >>= 8 * (16 - count);  // the leading zeros out
+  if (count != 16) text >>= 8 * (16 - count);  // the leading zeros out (most have none)
   const Uint128 fraction = text >> (8 * point);
   std::memcpy(out, &text, 16);
   if (count - point <= 8) {
