@@ -69,7 +69,7 @@ char* PutPointedDigits(char* out, uint64_t n, int32_t count, int32_t point) noex
   const uint64_t high = n / kEightDigits;
   Uint128 text = EightDigitsWord(static_cast<uint32_t>(high)) |
                  (Uint128{EightDigitsWord(static_cast<uint32_t>(n - high * kEightDigits))} << 64);
-  text >>= 8 * (16 - count);  // the leading zeros out
+  if (count != 16) text >>= 8 * (16 - count);  // the leading zeros out (most have none)
   const Uint128 fraction = text >> (8 * point);
   std::memcpy(out, &text, 16);
   if (count - point <= 8) {
@@ -81,11 +81,26 @@ char* PutPointedDigits(char* out, uint64_t n, int32_t count, int32_t point) noex
   return out + count + 1;
 }
 
-// The digit count of n (nonzero): 1233 / 4096 is log10(2) from below, so the
-// guess from the bit length is the count or one more.
+// For each bit length, the digit count of its largest numbers and the
+// power of ten below which a number of that length has one digit less
+// (1233 / 4096 is log10(2) from below, so the two counts are all there is).
+struct DigitCountTable {
+  uint64_t below[65];
+  int32_t most[65];
+  constexpr DigitCountTable() : below{}, most{} {
+    for (int bits = 1; bits <= 64; ++bits) {
+      const int guess = (bits * 1233) >> 12;
+      below[bits] = kPowersOfTen.value[guess];
+      most[bits] = guess + 1;
+    }
+  }
+};
+constexpr DigitCountTable kDigitCounts;
+
+// The digit count of n (nonzero), from its bit length by the table.
 int32_t DigitCount(uint64_t n) noexcept {
-  const int guess = ((64 - __builtin_clzll(n)) * 1233) >> 12;
-  return guess + 1 - (n < kPowersOfTen.value[guess] ? 1 : 0);
+  const int bits = 64 - __builtin_clzll(n);
+  return kDigitCounts.most[bits] - (n < kDigitCounts.below[bits] ? 1 : 0);
 }
 
 }  // namespace

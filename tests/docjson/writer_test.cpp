@@ -440,6 +440,23 @@ TEST(DocWriteEntryPoints, EverySinkKindGetsTheSameText) {
   }
 }
 
+// The value written compact as an element and as a member (the runs of
+// both) gives `text` (UTF-16) and `utf8` each time, through the in-place
+// buffer, a writer of its own and UTF-8.
+void ExpectWrittenInRuns(const IDocValue& value, bool escape, const std::u16string& text, const std::string& utf8) {
+  IDocValue doc = NewObject();
+  doc->AsObject()->PutO(u"v", value);
+  IDocValue outer = NewArray();
+  outer->AsArray()->Add(value);
+  outer->AsArray()->Add(doc);
+  const std::u16string expected = u"[" + text + u",{\"v\":" + text + u"}]";
+  EXPECT_EQ(outer->AsJSon(false, escape), expected);
+  RecordingWriter recording;
+  outer->Write(recording, false, escape, 0);
+  EXPECT_EQ(recording.text, expected);
+  EXPECT_EQ(AsJSonUtf8(outer, false, escape), "[" + utf8 + ",{\"v\":" + utf8 + "}]");
+}
+
 // Compact text writes a short array of scalars whole, in the run of its
 // member or element: the text is the elements' own texts joined, for every
 // length around the limit and a mix of element kinds (one that is written on
@@ -473,17 +490,48 @@ TEST(DocWriteContainers, ShortArraysOfScalarsAreTheirElementsJoined) {
       }
       joined += u']';
       joinedUtf8 += ']';
-      IDocValue doc = NewObject();
-      doc->AsObject()->PutO(u"v", array);
-      IDocValue outer = NewArray();
-      outer->AsArray()->Add(array);
-      outer->AsArray()->Add(doc);
-      const std::u16string expected = u"[" + joined + u",{\"v\":" + joined + u"}]";
-      ASSERT_EQ(outer->AsJSon(false, false), expected) << length << " " << seed;
-      RecordingWriter recording;
-      outer->Write(recording, false, false, 0);
-      ASSERT_EQ(recording.text, expected);
-      ASSERT_EQ(AsJSonUtf8(outer, false, false), "[" + joinedUtf8 + ",{\"v\":" + joinedUtf8 + "}]");
+      SCOPED_TRACE(std::to_string(length) + " " + std::to_string(seed));
+      ExpectWrittenInRuns(array, false, joined, joinedUtf8);
+    }
+  }
+}
+
+// Compact text writes a short object of scalars whole too, in the run of
+// its member or element: the text is the object's own text (written at the
+// top, member by member), for every member count around the limit and a mix
+// of member kinds (a method left out, a valueless entry, a long text, a long
+// or escaped name, a non-empty container or the object itself send it the
+// general way), in both escaping modes, through the in-place buffer, a
+// writer of its own and UTF-8.
+TEST(DocWriteContainers, ShortObjectsOfScalarsAreWrittenAsTheirOwnText) {
+  const std::u16string longName(70, u'n');
+  for (size_t count = 0; count <= 6; ++count) {
+    for (size_t seed = 0; seed < 12; ++seed) {
+      IDocValue object = NewObject();
+      TDocTableString* table = object->AsObject();
+      for (size_t i = 0; i < count; ++i) {
+        const std::u16string name = u"m" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+        switch ((i * (seed % 2 == 0 ? 1 : 5) + seed) % (seed < 4 ? 4 : 12)) {
+          case 0: table->PutI(name, static_cast<int64_t>(i) - 3); break;
+          case 1: table->PutD(name, -65.61361699999998); break;
+          case 2: table->PutS(name, u"t\"\u00e9/"); break;
+          case 3: table->PutO(name, NewArray()); break;
+          case 4: table->PutO(name, nullptr); break;
+          case 5: table->PutM(name, &NoOp); break;
+          case 6: table->PutS(name, std::u16string(100, u'y')); break;
+          case 7: table->PutI(longName + name, 1); break;
+          case 8: table->PutI(u"q\"/\x01" + name, 2); break;
+          case 9: table->PutO(name, DV(u"[1]")); break;
+          case 10: table->PutO(name, object); break;
+          default: table->PutB(name, true); break;
+        }
+      }
+      for (bool escape : {false, true}) {
+        SCOPED_TRACE(std::to_string(count) + " " + std::to_string(seed));
+        ExpectWrittenInRuns(object, escape, object->AsJSon(false, escape), AsJSonUtf8(object, false, escape));
+        EXPECT_FALSE(object->GetProcessing());
+      }
+      object->Clear(true);
     }
   }
 }

@@ -18,6 +18,7 @@
 #include "docjson/internal/limits.h"
 #include "json_common/internal/json_escapes.h"
 #include "json_common/internal/text_tables.h"
+#include "json_common/internal/utf8_escape.h"
 
 namespace docjson::internal {
 
@@ -41,8 +42,12 @@ inline constexpr int32_t kLineBreakMost = 2 + 255 + 3;  // CR LF, spaces, what P
 inline constexpr int32_t kMemberPrefixMost = 1 + kLineBreakMost + 1 + 3;  // , CR LF spaces " ...":
 inline constexpr int32_t kScalarMost = 40;                                // the longest number or literal text
 static_assert(kScalarMost >= internal::kDoubleTextSize);
+// The most units of a member's value in its run: a scalar, or a short
+// array or object of them written whole.
+inline constexpr int32_t kRunValueMost = 512;
+static_assert(kRunValueMost >= 2 + kEscapedUnitMost * static_cast<int32_t>(kMaxFusedUnits));
 inline constexpr int32_t kRunCapacity =
-    kMemberPrefixMost + 2 * (2 + kEscapedUnitMost * static_cast<int32_t>(kMaxFusedUnits));
+    kMemberPrefixMost + kEscapedUnitMost * static_cast<int32_t>(kMaxFusedUnits) + kRunValueMost;
 // The longest text the string buffer takes in place (escaped in one pass,
 // at most six units per unit); longer ones go in runs between escapes.
 inline constexpr size_t kInPlaceText = 4096;
@@ -139,14 +144,46 @@ inline char16_t* PutLineBreak(char16_t* out, int32_t level) noexcept {
   return out + spaces;
 }
 
+// The text escaped in the chosen mode one unit at a time: the plain path
+// PutEscaped's blocks must match (its tests compare the two).
+template <bool kEscape>
+inline char16_t* PutEscapedUnits(char16_t* out, const char16_t* data, size_t size) noexcept {
+  for (size_t i = 0; i < size; ++i) {
+    const char16_t c = data[i];
+    if (NeedsEscape<kEscape>(c)) {
+      out += EscapeUnit(c, out);
+    } else {
+      *out++ = c;
+    }
+  }
+  return out;
+}
+
+#if defined(__SSE2__)
+// A text of 2 to 16 units none of which the mode escapes, stored as two
+// blocks that may overlap; false, with nothing taken, when one of them
+// needs escaping.
+template <bool kEscape>
+inline bool PutShortPlain(char16_t* out, const char16_t* data, size_t size) noexcept {
+  const zor_json::internal::ShortTextBlocks blocks(data, size);
+  if (((EscapeBits<kEscape>(blocks.head) | EscapeBits<kEscape>(blocks.tail)) & blocks.lanes) != 0) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), blocks.head);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size - blocks.width), blocks.tail);
+  return true;
+}
+#endif
+
 // The text escaped in the chosen mode. The room holds six units per unit of
-// the text: blocks of eight (then four) units are stored whole while they
-// are checked, and the output goes on right after the first unit of a block
-// that needs escaping, so what was stored past it is written over.
+// the text: a short text none of whose units needs escaping is stored as
+// two blocks that may overlap; else blocks of eight (then four) units are
+// stored whole while they are checked, and the output goes on right after
+// the first unit of a block that needs escaping, so what was stored past it
+// is written over.
 template <bool kEscape>
 inline char16_t* PutEscaped(char16_t* out, const char16_t* data, size_t size) noexcept {
   size_t i = 0;
 #if defined(__SSE2__)
+  if (size - 2 <= 14 && PutShortPlain<kEscape>(out, data, size)) return out + size;
   // Past a block stored whole: all of it when no unit needs escaping, else
   // its plain units and the escape of the first unit that does.
   const auto advance = [&](int bits, size_t block) noexcept {

@@ -94,13 +94,19 @@ class TDocValue::WriteWalk {
   }
 
   // The most units of a member's or an element's value in its run: a
-  // scalar's, or in compact text a short array's whose elements are all
-  // written as scalars (it reaches no other container, so it is written
-  // whole, without a frame); 0 when the value is written on its own.
+  // scalar's, or in compact text a short array's or object's whose elements
+  // or members are all written as scalars (it reaches no other container,
+  // so it is written whole, without a frame); 0 when the value is written
+  // on its own.
   int32_t RunValueMost(const TDocValue* value) const noexcept {
     if (!value) return 4;  // null
     const int32_t most = ScalarMost(*value);
-    if (most != 0 || indent_ || value->kind_ != stArray) return most;
+    if (most != 0 || indent_) return most;
+    if (value->kind_ != stArray) {
+      if (value->kind_ != stObject) return 0;
+      const TDocTableString& table = value->storage().table;
+      return table.Count() <= kShortObject ? ShortObjectMost(table) : 0;
+    }
     const TDocArray& array = value->storage().array;
     if (array.length_ > kShortArray) return 0;
     int32_t total = 2;
@@ -133,8 +139,67 @@ class TDocValue::WriteWalk {
     }
   }
 
-  // Adds what RunValueMost measured: a scalar, or a short array of them.
+  // Visits the members of a tree of at most kShortObject entries in member
+  // order (the in-order walk, its path in a fixed array: a tree of n
+  // entries is at most n deep); stops when `visit` returns false and then
+  // returns false.
+  template <typename Visit>
+  static bool ForShortTree(const TDocAvlEntry* entry, Visit&& visit) {
+    const TDocAvlEntry* path[kShortObject];
+    size_t depth = 0;
+    while (entry || depth != 0) {
+      if (entry) {
+        path[depth++] = entry;
+        entry = entry->GetLess();
+        continue;
+      }
+      entry = path[--depth];
+      if (!visit(*entry)) return false;
+      entry = entry->GetGreater();
+    }
+    return true;
+  }
+
+  // RunValueMost of a non-empty object of at most kShortObject members: its
+  // members' names and scalar values, when none is left out and the whole
+  // fits kRunValueMost; else 0.
+  __attribute__((noinline)) static int32_t ShortObjectMost(const TDocTableString& table) noexcept {
+    int32_t total = 2;
+    const bool fits = ForShortTree(table.GetRoot(), [&](const TDocAvlEntry& entry) {
+      const TDocValue* member = entry.GetValue().Get();
+      const size_t name = entry.GetName().size();
+      if (internal::IsSkipped(member) || name > internal::kMaxFusedUnits) return false;
+      const int32_t most = member ? ScalarMost(*member) : 4;
+      total += 4 + internal::kEscapedUnitMost * static_cast<int32_t>(name) + most;  // , "name": value
+      return most != 0 && total <= internal::kRunValueMost;
+    });
+    return fits ? total : 0;
+  }
+
+  // Adds a short object that ShortObjectMost measured (out of line, so that
+  // the member's and the element's paths stay small).
+  __attribute__((noinline)) Unit* PutShortObject(const TDocTableString& table, Unit* out) const {
+    *out++ = '{';
+    bool first = true;
+    ForShortTree(table.GetRoot(), [&](const TDocAvlEntry& entry) {
+      if (!first) *out++ = ',';
+      first = false;
+      *out++ = '"';
+      out = text_.PutText(out, entry.GetName());
+      out[0] = '"';
+      out[1] = ':';
+      out += 2;
+      const TDocValue* member = entry.GetValue().Get();
+      out = member ? PutScalar(*member, out) : internal::PutAscii(out, "null");
+      return true;
+    });
+    *out++ = '}';
+    return out;
+  }
+
+  // Adds what RunValueMost measured: a scalar, or a short array or object of them.
   Unit* PutRunValue(const TDocValue& value, Unit* out) const {
+    if (value.kind_ == stObject && !value.storage().table.IsEmpty()) return PutShortObject(value.storage().table, out);
     if (value.kind_ != stArray) return PutScalar(value, out);
     const TDocArray& array = value.storage().array;
     TDocValue* const* const slots = array.Slots();
@@ -309,8 +374,12 @@ class TDocValue::WriteWalk {
   // the longest member prefix).
   static constexpr int32_t kShortArray = 8;
   static constexpr int32_t kShortArrayMost = 2 + kShortArray * (1 + internal::kScalarMost);
-  static_assert(internal::kMemberPrefixMost + internal::kEscapedUnitMost * internal::kMaxFusedUnits + kShortArrayMost <=
+  static_assert(kShortArrayMost <= internal::kRunValueMost);
+  static_assert(internal::kMemberPrefixMost + internal::kEscapedUnitMost * internal::kMaxFusedUnits +
+                    internal::kRunValueMost <=
                 internal::kRunCapacity);
+  // The most members of an object written whole in a run.
+  static constexpr int32_t kShortObject = 4;
 
   Sink& sink_;
   const Form& text_;

@@ -26,6 +26,9 @@ struct ShortestDecimal {
   // strictly shorter than fixed notation.
   bool ScientificIsShorter() const noexcept {
     const int32_t point = count + exponent;  // digits before the point
+    // The common case first: digits on both sides of the point (count + 1
+    // characters, and the scientific form has at least three more).
+    if (exponent < 0 && point > 0) return false;
     const int32_t fixed = exponent >= 0 ? point : (point > 0 ? count + 1 : 2 - point + count);
     const int32_t leading = point - 1;
     const int32_t scientific = count + (count > 1 ? 1 : 0) + 2 + (leading >= 100 || leading <= -100 ? 3 : 2);
