@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "support/nested_text.h"
 #include "uLightJSON.h"
 
 namespace {
@@ -154,15 +155,7 @@ TEST(LightParser, ObjectsAreIndexedAndKeepTheFirstDuplicate) {
   EXPECT_EQ(object->OldGetField(u"k")->GetValue().ToInt32(), 1);
 }
 
-// `depth` containers, each opened with `open` and closed with `close`,
-// around `inner`.
-std::string Nested(int depth, const std::string& open, const std::string& inner, const std::string& close) {
-  std::string text;
-  for (int i = 0; i < depth; ++i) text += open;
-  text += inner;
-  for (int i = 0; i < depth; ++i) text += close;
-  return text;
-}
+using zortest::Nested;
 
 TEST(LightParser, NestingDepthIsBounded) {
   const int limit = TLightJSON::kMaxNestingDepth;

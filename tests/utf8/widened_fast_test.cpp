@@ -13,6 +13,7 @@
 #include "docjson/internal/utf8_widened.h"
 #include "support/doc_trees.h"
 #include "support/files.h"
+#include "support/nested_text.h"
 
 namespace {
 
@@ -76,13 +77,7 @@ std::string LongLines(int elements, int perLine) {
   return text + "0]\t";
 }
 
-std::string Nested(int depth, const std::string& open, const std::string& inner, const std::string& close) {
-  std::string text;
-  for (int i = 0; i < depth; ++i) text += open;
-  text += inner;
-  for (int i = 0; i < depth; ++i) text += close;
-  return text;
-}
+using zortest::Nested;
 
 struct Case {
   std::string text;
