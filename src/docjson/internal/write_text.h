@@ -208,15 +208,7 @@ inline char16_t* PutEscaped(char16_t* out, const char16_t* data, size_t size) no
     advance(EscapeBits<kEscape>(v) & 0xFF, 4);
   }
 #endif
-  for (; i < size; ++i) {
-    const char16_t c = data[i];
-    if (NeedsEscape<kEscape>(c)) {
-      out += EscapeUnit(c, out);
-    } else {
-      *out++ = c;
-    }
-  }
-  return out;
+  return PutEscapedUnits<kEscape>(out, data + i, size - i);
 }
 
 inline char16_t* PutEscaped(char16_t* out, std::u16string_view text, bool escape) noexcept {
